@@ -1,0 +1,16 @@
+#include "engine/FileSystem.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace zarvok {
+
+std::int64_t FileSystem::CopyRange(const FileHandle& from, const FileHandle& to, std::size_t count) {
+    ssize_t n;
+    do
+        n = ::copy_file_range(from.Fd(), nullptr, to.Fd(), nullptr, count, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+} // namespace zarvok

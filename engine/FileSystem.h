@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/FilePrimitives.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zarvok {
+
+// The engines reach files only through this interface, so tests can inject
+// faults (short writes, ENOSPC, read errors, little free space) by overriding
+// one call. The default implementation is the real file system.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual FileHandle OpenRead(const std::string& name, ShareMode mode) {
+        return FileOpenRead(name, mode);
+    }
+    virtual FileHandle OpenWrite(const std::string& name) { return FileOpenWrite(name); }
+    virtual FileHandle Create(const std::string& name) { return FileCreate(name); }
+
+    virtual std::int64_t Read(const FileHandle& file, void* buffer, std::size_t count) {
+        return FileRead(file, buffer, count);
+    }
+    virtual std::int64_t Write(const FileHandle& file, const void* buffer, std::size_t count) {
+        return FileWrite(file, buffer, count);
+    }
+    // Copies up to count bytes in the kernel from the current position of from to
+    // the current position of to, advancing both; the count moved, 0 at the end of
+    // from, -1 on failure (errno EXDEV, ENOSYS, EINVAL, ... where the kernel cannot).
+    virtual std::int64_t CopyRange(const FileHandle& from, const FileHandle& to, std::size_t count);
+
+    virtual std::int64_t Seek(const FileHandle& file, std::int64_t offset, SeekOrigin origin) {
+        return FileSeek(file, offset, origin);
+    }
+    virtual bool Flush(const FileHandle& file) { return FileFlush(file); }
+    virtual bool Close(FileHandle& file) { return file.Close(); }
+
+    virtual std::optional<FileIdentity> Identity(const std::string& name) {
+        return IdentityOf(name);
+    }
+    virtual std::optional<FileIdentity> Identity(const FileHandle& file) {
+        return IdentityOf(file);
+    }
+    virtual std::optional<FileDate> GetDate(const FileHandle& file) { return FileGetDate(file); }
+    virtual bool SetDate(const FileHandle& file, const FileDate& date) {
+        return FileSetDate(file, date);
+    }
+
+    // Free bytes on the file system that holds path, -1 when it cannot be read.
+    virtual std::int64_t FreeBytes(const std::string& path) { return zarvok::FreeBytes(path); }
+    virtual bool IsRemovable(const std::string& path) { return IsOnRemovableDevice(path); }
+};
+
+} // namespace zarvok

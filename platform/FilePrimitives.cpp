@@ -1,0 +1,139 @@
+#include "platform/FilePrimitives.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace zarvok {
+
+namespace {
+
+// Takes the share lock without waiting; a lock that cannot be had is a failed open.
+FileHandle Locked(FileHandle file, int lock) {
+    if (!file)
+        return file;
+    if (::flock(file.Fd(), lock | LOCK_NB) != 0) {
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        file.Close();
+        errno = error;
+    }
+    return file;
+}
+
+// Refuses directories: they open for reading on POSIX but are no files to copy.
+FileHandle RegularOrFail(FileHandle file) {
+    struct stat st {};
+    if (file && ::fstat(file.Fd(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        file.Close();
+        errno = EISDIR;
+    }
+    return file;
+}
+
+} // namespace
+
+FileHandle FileOpenRead(const std::string& name, ShareMode mode) {
+    FileHandle file = RegularOrFail(FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+    return Locked(std::move(file), mode == ShareMode::Shared ? LOCK_SH : LOCK_EX);
+}
+
+FileHandle FileOpenWrite(const std::string& name) {
+    return Locked(FileHandle(::open(name.c_str(), O_WRONLY | O_CLOEXEC)), LOCK_EX);
+}
+
+FileHandle FileCreate(const std::string& name) {
+    FileHandle file = Locked(FileHandle(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)),
+                             LOCK_EX);
+    if (file && ::ftruncate(file.Fd(), 0) != 0) {
+        const int error = errno;
+        file.Close();
+        errno = error;
+    }
+    return file;
+}
+
+std::int64_t FileRead(const FileHandle& file, void* buffer, std::size_t count) {
+    ssize_t n;
+    do
+        n = ::read(file.Fd(), buffer, count);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+std::int64_t FileWrite(const FileHandle& file, const void* buffer, std::size_t count) {
+    ssize_t n;
+    do
+        n = ::write(file.Fd(), buffer, count);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin origin) {
+    return ::lseek(file.Fd(), offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
+}
+
+bool FileFlush(const FileHandle& file) { return ::fsync(file.Fd()) == 0; }
+
+std::optional<FileIdentity> IdentityOf(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
+    struct stat st {};
+    if (::fstat(file.Fd(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileDate> FileGetDate(const FileHandle& file) {
+    struct stat st {};
+    if (::fstat(file.Fd(), &st) != 0)
+        return std::nullopt;
+    return st.st_mtim;
+}
+
+bool FileSetDate(const FileHandle& file, const FileDate& date) {
+    const timespec times[2] = {{0, UTIME_OMIT}, date};
+    return ::futimens(file.Fd(), times) == 0;
+}
+
+std::int64_t FreeBytes(const std::string& path) {
+    struct statvfs fs {};
+    if (::statvfs(path.empty() ? "." : path.c_str(), &fs) != 0)
+        return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
+bool IsOnRemovableDevice(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0)
+        return false;
+    // A partition's own folder has no "removable"; its disk, one level up, has.
+    const std::string base = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+                             std::to_string(minor(st.st_dev));
+    for (const char* candidate : {"/removable", "/../removable"}) {
+        std::ifstream in(base + candidate);
+        char flag = 0;
+        if (in >> flag)
+            return flag == '1';
+    }
+    return false;
+}
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not be in buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+} // namespace zarvok

@@ -1,0 +1,59 @@
+#include "platform/StrToInt.h"
+
+#include "platform/Errors.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zarvok {
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view text) {
+    throw ConversionError("'" + std::string(text) + "' is not a valid integer value.");
+}
+
+int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+} // namespace
+
+std::int32_t StrToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size())
+        Fail(text);
+    // Accumulate in 64 bits; stop as soon as the value leaves the 32-bit range.
+    const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i], base);
+        if (digit < 0)
+            Fail(text);
+        value = value * base + digit;
+        if (value > limit)
+            Fail(text);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace zarvok

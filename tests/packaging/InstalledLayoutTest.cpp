@@ -1,0 +1,270 @@
+// `cmake --install` into a private DESTDIR must lay out what a Linux desktop
+// looks for, in forms its own validators accept.
+#include "Command.h"
+#include "ExpectedLayout.h"
+#include "TempDir.h"
+
+#include <QImage>
+#include <QString>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace zarvok::packaging_test;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The keys of a desktop entry's [Desktop Entry] group.
+std::map<std::string, std::string> ReadDesktopEntry(const fs::path& path) {
+    std::map<std::string, std::string> keys;
+    bool inEntry = false;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        if (line.starts_with('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (inEntry && equals != std::string::npos && !line.starts_with('#'))
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+struct Metainfo {
+    std::string id;
+    std::string launchable;
+    std::vector<std::string> binaries;
+    std::vector<std::string> releases; // newest first, as AppStream orders them
+};
+
+Metainfo ReadMetainfo(const fs::path& path) {
+    Metainfo info;
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(path)));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"id")
+            info.id = xml.readElementText().toStdString();
+        else if (name == u"launchable")
+            info.launchable = xml.readElementText().toStdString();
+        else if (name == u"binary")
+            info.binaries.push_back(xml.readElementText().toStdString());
+        else if (name == u"release")
+            info.releases.push_back(xml.attributes().value("version").toString().toStdString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return info;
+}
+
+// Lines in which a validator reports a problem of any level.
+std::vector<std::string> ReportedIssues(const std::string& output) {
+    static const std::regex issue(R"(^[EWIP]: |: (error|warning|hint): )");
+    std::vector<std::string> issues;
+    for (const std::string& line : Lines(output)) {
+        if (std::regex_search(line, issue))
+            issues.push_back(line);
+    }
+    return issues;
+}
+
+// The man page as a reader sees it, without hyphenation or justification.
+CommandResult RenderManPage(const fs::path& page) {
+    return RunCommand("LC_ALL=C.UTF-8 MANWIDTH=100 man --nh --nj -l " + ShellQuote(page.string()));
+}
+
+class InstalledLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stage_ = new TempDir;
+        install_ = RunCommand("DESTDIR=" + ShellQuote(stage_->path().string()) + " " +
+                              ShellQuote(ZARVOK_CMAKE) + " --install " +
+                              ShellQuote(ZARVOK_BUILD_DIR) + " --prefix /usr");
+    }
+    static void TearDownTestSuite() {
+        delete stage_;
+        stage_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(install_.exitCode, 0) << install_.output; }
+
+    static fs::path Usr() { return stage_->path() / "usr"; }
+    static fs::path DesktopEntry() { return Usr() / "share/applications" / (kAppId + ".desktop"); }
+    static fs::path MetainfoFile() { return Usr() / "share/metainfo" / (kAppId + ".metainfo.xml"); }
+
+private:
+    static inline TempDir* stage_ = nullptr;
+    static inline CommandResult install_;
+};
+
+TEST_F(InstalledLayout, HoldsEveryFileUnderThePrefixAndNothingOutsideIt) {
+    for (const std::string& file : ExpectedFiles()) {
+        SCOPED_TRACE(file);
+        std::error_code missing;
+        EXPECT_TRUE(fs::is_regular_file(Usr() / file));
+        EXPECT_GT(fs::file_size(Usr() / file, missing), 0u);
+    }
+    for (const std::string& program : kExpectedPrograms) {
+        SCOPED_TRACE(program);
+        EXPECT_NE(fs::status(Usr() / program).permissions() & fs::perms::others_exec,
+                  fs::perms::none);
+    }
+    for (const auto& entry : fs::directory_iterator(Usr().parent_path()))
+        EXPECT_EQ(entry.path().filename(), "usr") << "installed outside the prefix";
+}
+
+TEST_F(InstalledLayout, IconsAreDrawnAtTheSizeTheirFolderNames) {
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(IconPath(size));
+        const QImage icon(QString::fromStdString((Usr() / IconPath(size)).string()));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.width(), size);
+        EXPECT_EQ(icon.height(), size);
+        // A blank or fully transparent render would pass every check above.
+        int opaque = 0;
+        int blue = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                opaque += pixel.alpha() > 200;
+                blue += pixel.alpha() > 200 && pixel.blue() > pixel.red() + 60;
+            }
+        }
+        EXPECT_GT(opaque, size * size / 5);
+        EXPECT_GT(blue, size * size / 10);
+    }
+    const QSvgRenderer scalable(
+        QString::fromStdString((Usr() / "share/icons/hicolor/scalable/apps/zarvok.svg").string()));
+    EXPECT_TRUE(scalable.isValid());
+}
+
+TEST_F(InstalledLayout, DesktopEntryAndMetainfoPassTheirValidators) {
+    const struct {
+        std::string validator;
+        fs::path file;
+    } cases[] = {
+        {"desktop-file-validate", DesktopEntry()},
+        {"appstreamcli validate --no-net --pedantic", MetainfoFile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.validator);
+        const CommandResult result = RunCommand(c.validator + " " + ShellQuote(c.file.string()));
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(ReportedIssues(result.output).empty()) << result.output;
+    }
+}
+
+TEST_F(InstalledLayout, DesktopEntryMetainfoAndProgramsNameTheSameThings) {
+    auto entry = ReadDesktopEntry(DesktopEntry());
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Name"], "Zarvok");
+    for (const char* key : {"Name[zh_CN]", "GenericName[zh_CN]", "Comment[zh_CN]", "Keywords"})
+        EXPECT_FALSE(entry[key].empty()) << key;
+
+    // The menu starts a program that is installed, with the file it is given.
+    EXPECT_EQ(entry["Exec"], "zarvok %f");
+    EXPECT_TRUE(fs::is_regular_file(Usr() / "bin" / entry["TryExec"])) << entry["TryExec"];
+    // The icon name resolves in the hicolor theme at every size.
+    const std::string icon = entry["Icon"];
+    EXPECT_EQ(icon, "zarvok");
+    for (int size : kIconSizes)
+        EXPECT_TRUE(fs::exists(Usr() / IconPath(size))) << size;
+
+    const Metainfo info = ReadMetainfo(MetainfoFile());
+    EXPECT_EQ(info.id, kAppId);
+    EXPECT_EQ(info.launchable, DesktopEntry().filename().string());
+    EXPECT_EQ(info.binaries, (std::vector<std::string>{"zarvok", "zarvok-cli"}));
+    for (const std::string& binary : info.binaries)
+        EXPECT_TRUE(fs::is_regular_file(Usr() / "bin" / binary)) << binary;
+    ASSERT_FALSE(info.releases.empty());
+    EXPECT_EQ(info.releases.front(), ZARVOK_VERSION) << "the newest release is this version";
+}
+
+TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {
+    for (const char* page : {"zarvok.1.gz", "zarvok-cli.1.gz"}) {
+        SCOPED_TRACE(page);
+        const fs::path file = Usr() / "share/man/man1" / page;
+        const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                                  ShellQuote(file.string()) + " 2>&1 >/dev/null");
+        EXPECT_EQ(warnings.exitCode, 0);
+        EXPECT_EQ(warnings.output, "");
+        const CommandResult text = RenderManPage(file);
+        EXPECT_NE(text.output.find("SYNOPSIS"), std::string::npos) << text.output;
+        EXPECT_NE(text.output.find("Zarvok " ZARVOK_VERSION), std::string::npos) << text.output;
+    }
+}
+
+// The man page repeats what `zarvok-cli --help` says; both must tell the same.
+TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) {
+    const CommandResult help =
+        RunCommand(ShellQuote((Usr() / "bin/zarvok-cli").string()) + " --help");
+    ASSERT_EQ(help.exitCode, 0) << help.output;
+    const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
+    ASSERT_EQ(man.exitCode, 0) << man.output;
+
+    static const std::regex usage(R"(^\s+(zarvok-cli \S+))");
+    static const std::regex option(R"(--[a-z][a-z-]*)");
+    static const std::regex exitLine(R"(^\s+(\d+)\s\s)");
+    std::set<std::string> helpCodes;
+    bool inExitStatus = false;
+    for (const std::string& line : Lines(help.output)) {
+        std::smatch match;
+        if (std::regex_search(line, match, usage)) {
+            EXPECT_NE(man.output.find(match[1]), std::string::npos) << match[1];
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+             it != std::sregex_iterator(); ++it) {
+            EXPECT_NE(man.output.find(it->str()), std::string::npos) << it->str();
+        }
+        if (line.starts_with("Exit status"))
+            inExitStatus = true;
+        else if (inExitStatus && std::regex_search(line, match, exitLine))
+            helpCodes.insert(match[1]);
+    }
+    EXPECT_FALSE(helpCodes.empty()) << help.output;
+
+    std::set<std::string> manCodes;
+    bool inManExitStatus = false;
+    for (const std::string& line : Lines(man.output)) {
+        std::smatch match;
+        if (!line.empty() && line[0] != ' ')
+            inManExitStatus = line == "EXIT STATUS";
+        else if (inManExitStatus && std::regex_search(line, match, exitLine))
+            manCodes.insert(match[1]);
+    }
+    EXPECT_EQ(manCodes, helpCodes);
+}
+
+// The window opens zarvok.html from ../share/zarvok/ relative to its own folder.
+TEST_F(InstalledLayout, HelpPageLiesWhereTheInstalledProgramLooksForIt) {
+    const fs::path programDir = Usr() / "bin";
+    ASSERT_TRUE(fs::is_regular_file(programDir / "zarvok"));
+    const fs::path help = programDir / ".." / "share" / "zarvok" / "zarvok.html";
+    EXPECT_TRUE(fs::is_regular_file(help));
+    EXPECT_NE(ReadFile(help).find("<html"), std::string::npos);
+}
+
+} // namespace

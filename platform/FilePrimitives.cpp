@@ -27,6 +27,21 @@ FileHandle Locked(FileHandle file, int lock) {
     return file;
 }
 
+// Opens without waiting: a plain open of a FIFO blocks until the other end is
+// opened, which would hang the window on a name that happens to be one.
+FileHandle OpenNoWait(const std::string& name, int flags, mode_t mode = 0) {
+    FileHandle file(::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
+    if (!file)
+        return file;
+    const int status = ::fcntl(file.Fd(), F_GETFL);
+    if (status == -1 || ::fcntl(file.Fd(), F_SETFL, status & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        file.Close();
+        errno = error;
+    }
+    return file;
+}
+
 // Refuses directories: they open for reading on POSIX but are no files to copy.
 FileHandle RegularOrFail(FileHandle file) {
     struct stat st {};
@@ -40,17 +55,16 @@ FileHandle RegularOrFail(FileHandle file) {
 } // namespace
 
 FileHandle FileOpenRead(const std::string& name, ShareMode mode) {
-    FileHandle file = RegularOrFail(FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC)));
+    FileHandle file = RegularOrFail(OpenNoWait(name, O_RDONLY));
     return Locked(std::move(file), mode == ShareMode::Shared ? LOCK_SH : LOCK_EX);
 }
 
 FileHandle FileOpenWrite(const std::string& name) {
-    return Locked(FileHandle(::open(name.c_str(), O_WRONLY | O_CLOEXEC)), LOCK_EX);
+    return Locked(OpenNoWait(name, O_WRONLY), LOCK_EX);
 }
 
 FileHandle FileCreate(const std::string& name) {
-    FileHandle file = Locked(FileHandle(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)),
-                             LOCK_EX);
+    FileHandle file = Locked(OpenNoWait(name, O_RDWR | O_CREAT, 0666), LOCK_EX);
     if (file && ::ftruncate(file.Fd(), 0) != 0) {
         const int error = errno;
         file.Close();
@@ -79,7 +93,9 @@ std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin or
     return ::lseek(file.Fd(), offset, origin == SeekOrigin::Start ? SEEK_SET : SEEK_END);
 }
 
-bool FileFlush(const FileHandle& file) { return ::fsync(file.Fd()) == 0; }
+bool FileFlush(const FileHandle& file) {
+    return ::fsync(file.Fd()) == 0;
+}
 
 std::optional<FileIdentity> IdentityOf(const std::string& name) {
     struct stat st {};

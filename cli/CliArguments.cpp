@@ -1,0 +1,157 @@
+#include "cli/CliArguments.h"
+
+#include "engine/PieceNames.h"
+#include "platform/Errors.h"
+#include "platform/StrToInt.h"
+
+#include <getopt.h>
+
+namespace zarvok::cli {
+
+namespace {
+
+Command CommandNamed(const std::string& name) {
+    if (name == "split")
+        return Command::Split;
+    if (name == "extract")
+        return Command::Extract;
+    if (name == "merge")
+        return Command::Merge;
+    if (name == "help" || name == "--help" || name == "-h")
+        return Command::Help;
+    if (!name.empty() && name[0] == '-')
+        throw UsageError("a command must come first (split, extract or merge), not " + name);
+    throw UsageError("unknown command '" + name + "'");
+}
+
+// The size fields take what StrToInt takes; a text it refuses is a usage error
+// here, before any file is opened.
+void CheckWholeNumber(const std::string& what, const std::string& text) {
+    try {
+        StrToInt(text);
+    } catch (const ConversionError& error) {
+        throw UsageError(what + ": " + error.what());
+    }
+}
+
+struct Options {
+    bool help = false;
+    bool yes = false;
+    bool sizeGiven = false;
+    bool toGiven = false;
+    std::string size;
+    std::string to;
+    std::vector<std::string> operands;
+};
+
+// GNU getopt_long over the words after the command: options may stand anywhere,
+// "--opt=value" and "--opt value" both work, "--" ends the options.
+Options ReadOptions(const std::vector<std::string>& words) {
+    std::vector<std::string> copies(words);
+    std::vector<char*> args;
+    for (std::string& word : copies)
+        args.push_back(word.data());
+    args.push_back(nullptr);
+    const int argc = static_cast<int>(copies.size());
+
+    static const option longOptions[] = {
+        {"size", required_argument, nullptr, 's'},
+        {"to", required_argument, nullptr, 't'},
+        {"yes", no_argument, nullptr, 'y'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    opterr = 0; // our own messages
+    optind = 0; // start afresh (glibc), so parsing can run more than once
+    int c;
+    while ((c = getopt_long(argc, args.data(), ":s:t:yh", longOptions, nullptr)) != -1) {
+        switch (c) {
+        case 's':
+            options.size = optarg;
+            options.sizeGiven = true;
+            break;
+        case 't':
+            options.to = optarg;
+            options.toGiven = true;
+            break;
+        case 'y':
+            options.yes = true;
+            break;
+        case 'h':
+            options.help = true;
+            break;
+        case ':':
+            throw UsageError("option " + std::string(args[optind - 1]) + " needs a value");
+        default:
+            if (optopt != 0)
+                throw UsageError(std::string("unknown option -") + static_cast<char>(optopt));
+            throw UsageError("unknown option " + std::string(args[optind - 1]));
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        options.operands.push_back(args[i]);
+    return options;
+}
+
+void RequireOperands(const Options& options, std::size_t least, std::size_t most,
+                     const std::string& usage) {
+    const std::size_t count = options.operands.size();
+    if (count < least)
+        throw UsageError("missing arguments; usage: " + usage);
+    if (count > most)
+        throw UsageError("too many arguments (" + options.operands[most] + "); usage: " + usage);
+}
+
+} // namespace
+
+CliArguments ParseArguments(const std::vector<std::string>& argv) {
+    if (argv.size() < 2)
+        throw UsageError("no command given (split, extract or merge)");
+    CliArguments arguments;
+    arguments.command = CommandNamed(argv[1]);
+    if (arguments.command == Command::Help)
+        return arguments;
+
+    const Options options = ReadOptions(std::vector<std::string>(argv.begin() + 1, argv.end()));
+    if (options.help) {
+        arguments.command = Command::Help;
+        return arguments;
+    }
+    arguments.yes = options.yes;
+    const std::vector<std::string>& operands = options.operands;
+
+    switch (arguments.command) {
+    case Command::Split:
+        RequireOperands(options, 1, 1, "zarvok-cli split SOURCE [--size KB] [--to FIRST_PIECE]");
+        arguments.source = operands[0];
+        arguments.pieceSizeKb = options.sizeGiven ? options.size : kDefaultPieceSizeKb;
+        CheckWholeNumber("--size", arguments.pieceSizeKb);
+        arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
+        break;
+    case Command::Extract:
+        if (options.sizeGiven)
+            throw UsageError("--size is no option of extract: it takes START_KB END_KB");
+        RequireOperands(options, 3, 3, "zarvok-cli extract SOURCE START_KB END_KB [--to TARGET]");
+        arguments.source = operands[0];
+        arguments.startKb = operands[1];
+        arguments.endKb = operands[2];
+        CheckWholeNumber("START_KB", arguments.startKb);
+        CheckWholeNumber("END_KB", arguments.endKb);
+        arguments.target = options.toGiven ? options.to : arguments.source + ".part";
+        break;
+    case Command::Merge:
+        if (options.sizeGiven || options.toGiven)
+            throw UsageError(std::string(options.sizeGiven ? "--size" : "--to") +
+                             " is no option of merge: the output is its first argument");
+        RequireOperands(options, 2, SIZE_MAX, "zarvok-cli merge OUTPUT ITEM...");
+        arguments.output = operands[0];
+        arguments.items.assign(operands.begin() + 1, operands.end());
+        break;
+    case Command::Help:
+        break;
+    }
+    return arguments;
+}
+
+} // namespace zarvok::cli

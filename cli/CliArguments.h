@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zarvok::cli {
+
+// The piece size the split takes when --size is not given: the "1.44M" preset.
+inline constexpr const char* kDefaultPieceSizeKb = "1423";
+
+enum class Command { Help, Split, Extract, Merge };
+
+// What the command line asks for. Numbers are kept as the user typed them (they
+// are the texts of the size fields) after they have been checked to be whole numbers.
+struct CliArguments {
+    Command command = Command::Help;
+    bool yes = false;               // answer every question OK / Yes
+    std::string source;             // split, extract
+    std::string target;             // split: first piece name; extract: segment file
+    std::string pieceSizeKb;        // split
+    std::string startKb;            // extract
+    std::string endKb;              // extract
+    std::string output;             // merge
+    std::vector<std::string> items; // merge, in the given order
+};
+
+// A command line that cannot be run; the text says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads argv (argv[0] is the program). Fills in the defaults: the first piece name
+// from the source (MakePieceName), the segment file SOURCE + ".part", 1423 KB pieces.
+// Throws UsageError.
+CliArguments ParseArguments(const std::vector<std::string>& argv);
+
+} // namespace zarvok::cli

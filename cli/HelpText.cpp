@@ -1,0 +1,63 @@
+#include "cli/HelpText.h"
+
+namespace zarvok::cli {
+
+std::string HelpText() {
+    return R"(Usage:
+  zarvok-cli split SOURCE [--size KB] [--to FIRST_PIECE] [--yes]
+  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [--yes]
+  zarvok-cli merge OUTPUT ITEM... [--yes]
+  zarvok-cli --help
+
+Splits a file into numbered pieces, copies one stretch of a file into a file of
+its own, or joins files into one, byte for byte, with no header of its own.
+Sizes and positions are whole KB of 1024 bytes, written as in the window: decimal,
+or '$' and hexadecimal digits, with an optional sign.
+
+split SOURCE
+  Cuts SOURCE into pieces of KB each (default 1423, the "1.44M" preset); the last
+  piece holds the rest. The pieces are named from the first piece name less its
+  last three characters, numbered 001, 002, ...; by default the first piece name
+  is SOURCE with every '.' made '$' and ".000" added, so report.doc gives
+  report$doc.001, report$doc.002, ... Existing pieces of those names are replaced.
+  A piece size below 1 KB is refused.
+  --size KB, -s KB        piece size in KB
+  --to NAME, -t NAME      first piece name (only all but its last 3 characters count)
+
+extract SOURCE START_KB END_KB
+  Copies the bytes from START_KB*1024 up to, not including, END_KB*1024 into
+  TARGET (default: SOURCE.part, replaced if it exists). A start below 0 or an end
+  below the start is an error. A range past the end of SOURCE gives a shorter
+  file; you are told, and the exit status is 1.
+  --to TARGET, -t TARGET  the segment file
+
+merge OUTPUT ITEM...
+  Joins the ITEMs, in the order given, into OUTPUT: a new OUTPUT (an existing
+  file of that name is replaced) gets them all; when the first ITEM is OUTPUT
+  itself, the others are appended to it in place. Needs at least two ITEMs;
+  refuses an OUTPUT that is one of the later ITEMs (by name or by file). It asks
+  for confirmation first. Ctrl-C cancels a running merge; what was written stays.
+
+Options for every command:
+  --yes, -y     answer every question OK / Yes
+  --help, -h    show this text
+
+Questions (the merge's confirmation; in the split: "磁盘已满 - 请插入新盘?" when the
+target's file system is full, "错误: 不能建立存盘文件,再试吗?" when a piece cannot be
+created) are asked on the terminal: answer y or OK to go on, n or Cancel to stop.
+With --yes they are answered OK / Yes. With no terminal and no --yes they are
+answered Cancel. A run nobody answers never loops: a question that comes back
+with nothing changed after 3 answers OK is answered Cancel.
+
+Messages go to standard error; a progress bar too, when it is a terminal.
+
+Exit status:
+  0  the whole job was done
+  1  it failed: a file could not be read or written, a check refused it, or an
+     error was raised (the message says which)
+  2  the command line is wrong
+  3  it was cancelled: a question was answered Cancel or No, or Ctrl-C
+)";
+}
+
+} // namespace zarvok::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/FileHandle.h"
+
+#include <string>
+
+namespace zarvok::cli {
+
+// How the engines' questions are answered.
+enum class AnswerMode {
+    Ask,       // on the terminal, when there is one; Cancel when there is none
+    AlwaysYes, // OK / Yes without asking (--yes)
+};
+
+enum class QuestionKind { OkCancel, YesNo };
+
+// Asks the engines' questions on the controlling terminal (or on stdin when it is
+// a terminal), and answers them itself when no person can. An unattended run never
+// loops: a question that comes back with nothing changed is answered Cancel once it
+// has been answered OK kMaxUnattendedRepeats times in a row.
+class TerminalQuestions {
+public:
+    static constexpr int kMaxUnattendedRepeats = 3;
+
+    explicit TerminalQuestions(AnswerMode mode);
+
+    // Prints the question on stderr (and on the terminal, if stderr is not it) and
+    // returns true for OK / Yes. state names what would differ if the job had moved
+    // on since the same question was last asked.
+    bool Ask(const std::string& question, QuestionKind kind, const std::string& state);
+
+private:
+    bool AskPerson(const std::string& prompt, QuestionKind kind);
+    bool AnswerUnattended(const std::string& prompt, QuestionKind kind, const std::string& key);
+    void Say(const std::string& text);
+
+    AnswerMode mode_;
+    FileHandle ownTerminal_; // /dev/tty, when it could be opened
+    int inFd_ = -1;          // where answers are read, -1 without a terminal
+    int outFd_ = -1;         // where prompts go
+    bool stderrIsPrompt_ = false;
+    std::string lastKey_;
+    int repeats_ = 0;
+};
+
+} // namespace zarvok::cli

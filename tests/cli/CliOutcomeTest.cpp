@@ -1,0 +1,146 @@
+// Exit status, messages and questions of the real zarvok-cli.
+#include "CliRunner.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zarvok::cli::test {
+namespace {
+
+constexpr const char* kConfirm = "将这些文件合并到 joined - 确认吗?";
+constexpr const char* kRetryCreate = "错误: 不能建立存盘文件,再试吗?";
+
+class CliOutcomeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        a_ = RandomBytes(3000, 11);
+        b_ = RandomBytes(2000, 12);
+        WriteFile(folder_ / "a", a_);
+        WriteFile(folder_ / "b", b_);
+    }
+    CliResult Run(const std::vector<std::string>& args) { return RunCli(args, folder_.Path()); }
+
+    TempFolder folder_;
+    std::string a_, b_;
+};
+
+TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"split"},
+                                                 {"split", "a", "--size", "abc"},
+                                                 {"frobnicate"},
+                                                 {"merge", "joined", "a", "--nope"}}) {
+        const CliResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
+    }
+    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a valid integer value."),
+              std::string::npos);
+    EXPECT_FALSE(Exists(folder_ / "a$.000"));
+    EXPECT_FALSE(Exists(folder_ / "joined"));
+}
+
+TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
+    const CliResult run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"split SOURCE", "extract SOURCE START_KB END_KB", "merge OUTPUT ITEM",
+                             "--size", "--to", "--yes", "no terminal", "Exit status", "  3  "})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(CliOutcomeTest, MissingSourceFailsWithTheEnginesMessage) {
+    CliResult run = Run({"split", "missing.bin"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("错误: 不能读文件:missing.bin"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "missing$bin.001"));
+
+    run = Run({"extract", "missing.bin", "0", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("错误: 不能读取文件:missing.bin"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "missing.bin.part"));
+}
+
+TEST_F(CliOutcomeTest, EndBelowStartFailsWithTheRangeMessage) {
+    const CliResult run = Run({"extract", "a", "2", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Value must be between 1 and 2147483647"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "a.part"));
+    EXPECT_EQ(ReadFile(folder_ / "a"), a_);
+}
+
+TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
+    for (const char* kb : {"0", "-5"}) {
+        const CliResult run = Run({"split", "a", "--size", kb});
+        EXPECT_EQ(run.exitCode, 1) << kb << run.err;
+        EXPECT_FALSE(Exists(folder_ / "a.001")) << kb;
+    }
+}
+
+TEST_F(CliOutcomeTest, MergeWithoutTerminalOrYesIsCancelledAndWritesNothing) {
+    const CliResult run = Run({"merge", "joined", "a", "b"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] No (no terminal"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("合并结束"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "joined"));
+}
+
+TEST_F(CliOutcomeTest, YesAnswersTheConfirmation) {
+    const CliResult run = Run({"merge", "joined", "a", "b", "--yes"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] Yes (--yes)"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "joined"), a_ + b_);
+}
+
+TEST_F(CliOutcomeTest, MergeChecksRefuseBeforeAnyFileIsTouched) {
+    CliResult run = Run({"merge", "joined", "a", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("在文件列表框中无足够文件"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "joined"));
+
+    run = Run({"merge", "b", "a", "b", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("有一相同文件:b 在列表框中"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "b"), b_);
+}
+
+TEST_F(CliOutcomeTest, UnansweredRetryOfAPieceEndsInsteadOfLooping) {
+    // The piece cannot be created: the folder does not exist.
+    CliResult run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000", "--yes"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(Count(run.err, kRetryCreate), 4) << run.err; // 3 times OK, then Cancel
+    EXPECT_EQ(Count(run.err, "[OK/Cancel] OK (--yes)"), 3) << run.err;
+    EXPECT_NE(run.err.find("[OK/Cancel] Cancel (asked again"), std::string::npos) << run.err;
+
+    run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(Count(run.err, kRetryCreate), 1) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "a"), a_);
+}
+
+TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
+    CliResult run = RunCliOnTerminal({"merge", "joined", "a", "b"}, folder_.Path(), {"n"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "joined"));
+
+    run = RunCliOnTerminal({"merge", "joined", "a", "b"}, folder_.Path(), {"maybe", "y"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Count(run.err, std::string(kConfirm) + " [y/n] "), 2) << run.err; // asked again
+    EXPECT_EQ(ReadFile(folder_ / "joined"), a_ + b_);
+
+    // Ctrl-C at the question cancels the merge; it does not kill the program.
+    run = RunCliOnTerminal({"merge", "joined2", "a", "b"}, folder_.Path(), {"\x03"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "joined2"));
+
+    // A person may retry as often as they like; the end of input is Cancel.
+    run = RunCliOnTerminal({"split", "a", "-s", "1", "--to", "nowhere/p.000"}, folder_.Path(),
+                           {"ok", "OK", "ok", "ok", "ok"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(Count(run.err, std::string("警告: ") + kRetryCreate + " [OK/Cancel] "), 6) << run.err;
+}
+
+} // namespace
+} // namespace zarvok::cli::test

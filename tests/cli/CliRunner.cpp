@@ -1,0 +1,198 @@
+#include "CliRunner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zarvok::cli::test {
+
+namespace {
+
+std::vector<char*> ArgV(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+std::vector<std::string> CommandLine(const std::vector<std::string>& args) {
+    std::vector<std::string> words{ZARVOK_CLI_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+// A program that hangs (a question asked for ever, say) is killed after this, so
+// the test fails instead of hanging; it is no measure of speed.
+constexpr auto kHangLimit = std::chrono::seconds(120);
+
+int ExitCodeOf(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() > deadline)
+            ::kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAllOf(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& folder) {
+    std::vector<std::string> words = CommandLine(args);
+    std::vector<char*> argv = ArgV(words);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (!out || !err)
+        throw std::runtime_error("tmpfile failed");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(::fileno(out), STDOUT_FILENO);
+        ::dup2(::fileno(err), STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    CliResult result;
+    result.exitCode = ExitCodeOf(pid);
+    result.out = ReadAllOf(out);
+    result.err = ReadAllOf(err);
+    return result;
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
+                           std::vector<std::string> answers) {
+    std::vector<std::string> words = CommandLine(args);
+    std::vector<char*> argv = ArgV(words);
+    std::fflush(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    CliResult result;
+    std::size_t answered = 0; // questions answered so far
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break; // EIO once the program has ended
+        result.err.append(buffer, static_cast<std::size_t>(n));
+        const int asked = Count(result.err, "[y/n] ") + Count(result.err, "[OK/Cancel] ");
+        while (answered < static_cast<std::size_t>(asked)) {
+            if (answered < answers.size()) {
+                const std::string line = answers[answered] + "\n";
+                if (::write(master, line.data(), line.size()) < 0)
+                    break;
+            } else {
+                const char endOfInput = 4; // Ctrl-D
+                if (::write(master, &endOfInput, 1) < 0)
+                    break;
+            }
+            ++answered;
+        }
+    }
+    ::close(master);
+    result.exitCode = ExitCodeOf(pid);
+    return result;
+}
+
+TempFolder::TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zarvok-cli-test-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string RandomBytes(std::size_t size, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::string bytes(size, '\0');
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint64_t word = random();
+        std::memcpy(&bytes[i], &word, 8);
+    }
+    for (; i < size; ++i)
+        bytes[i] = static_cast<char>(random());
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+int Count(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (auto at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+} // namespace zarvok::cli::test

@@ -1,0 +1,16 @@
+#include "shell/DesktopServices.h"
+
+#include <QDesktopServices>
+
+namespace zarvok {
+
+bool SystemDesktopServices::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+DesktopServices& systemDesktopServices() {
+    static SystemDesktopServices services;
+    return services;
+}
+
+} // namespace zarvok

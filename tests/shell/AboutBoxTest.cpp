@@ -1,0 +1,150 @@
+#include "RecordingDesktopServices.h"
+#include "shell/Unit2.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+
+namespace {
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    RecordingDesktopServices desktop;
+    TAboutBox box{desktop};
+
+    int boxesAlive() const {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            count += qobject_cast<TAboutBox*>(widget) != nullptr;
+        }
+        return count;
+    }
+};
+
+TEST_F(AboutBoxTest, IsAFixedDialogWithItsCaption) {
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("关于Zarvok 1.33版"));
+    EXPECT_EQ(box.size(), QSize(298, 213));
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    EXPECT_EQ(box.windowType(), Qt::Dialog);
+    EXPECT_FALSE(box.isModal());
+    EXPECT_EQ(box.font().pixelSize(), 11);
+}
+
+struct ControlCase {
+    const char* name;
+    QRect geometry;
+    const char* text;
+};
+
+TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
+    const ControlCase cases[] = {
+        {"Panel1", {8, 8, 281, 161}, nullptr},
+        {"ProgramIcon", {8, 8, 65, 49}, nullptr},
+        {"ProductName", {88, 16, 160, 13}, "Zarvok For Win95 /98 /NT"},
+        {"Label4", {88, 42, 73, 15}, "Zarvok"},
+        {"Version", {176, 40, 59, 13}, "Version 1.33"},
+        {"Copyright", {8, 78, 101, 13}, "Copyright © 1999 Zarvok"},
+        {"Label1", {8, 98, 129, 12}, nullptr},
+        {"Label3", {10, 120, 119, 13}, "E-mail:zarvok@example.com"},
+        {"Label2", {10, 136, 168, 13}, "http://www.zarvok.example.com/"},
+        {"Image1", {208, 104, 65, 49}, nullptr},
+        {"OKButton", {111, 180, 75, 25}, nullptr},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* widget = box.findChild<QWidget*>(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        // The panel's children are placed relative to the panel.
+        if (QByteArray(c.name) != "Panel1" && QByteArray(c.name) != "OKButton") {
+            EXPECT_EQ(widget->parentWidget(), box.Panel1);
+        }
+        if (c.text) {
+            EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), QString::fromUtf8(c.text));
+        }
+    }
+    EXPECT_EQ(box.OKButton->text(), "&OK");
+    EXPECT_TRUE(box.OKButton->isDefault());
+    EXPECT_FALSE(box.Label1->text().isEmpty());
+    EXPECT_EQ(box.Label4->font().pixelSize(), 12);
+    EXPECT_EQ(box.Label1->font().pixelSize(), 12);
+    EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
+}
+
+TEST_F(AboutBoxTest, PicturesAreDrawnAndImage1HintsAPage) {
+    for (QLabel* picture : {box.ProgramIcon, box.Image1}) {
+        const QPixmap pixmap = picture->pixmap();
+        ASSERT_FALSE(pixmap.isNull());
+        EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(32, 32));
+        EXPECT_TRUE(picture->alignment() & Qt::AlignCenter);
+        // Not blank: a transparent corner and a painted middle.
+        const QImage image = pixmap.toImage();
+        EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
+    }
+    EXPECT_TRUE(box.Image1->toolTip().startsWith("http://www.zarvok.example.com/"));
+}
+
+TEST_F(AboutBoxTest, LinksAreColouredUnderlinedAndOpenTheirAddresses) {
+    EXPECT_EQ(box.Label3->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(box.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    for (QLabel* link : {box.Label3, box.Label2}) {
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    }
+    box.showAbout();
+    QTest::mouseClick(box.Label3, Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(box.Label2, Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(box.Label2, Qt::RightButton, {}, QPoint(20, 6));
+    EXPECT_EQ(desktop.urls, (QList<QUrl>{QUrl("mailto:zarvok@example.com"),
+                                         QUrl("http://www.zarvok.example.com/")}));
+}
+
+TEST_F(AboutBoxTest, ShownWithoutBeingModalCentredOnTheScreen) {
+    box.showAbout();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Within the window frame, which is known only once the box is shown.
+    const QPoint centre = box.screen()->geometry().center();
+    EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 8);
+}
+
+TEST_F(AboutBoxTest, OkOrEnterHidesTheOneBoxWhichShowsAgain) {
+    box.showAbout();
+    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), 1);
+
+    box.showAbout();
+    box.showAbout();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(boxesAlive(), 1);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_FALSE(box.isVisible());
+    box.showAbout();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(boxesAlive(), 1);
+}
+
+TEST_F(AboutBoxTest, ClosingItNeverEndsTheProgram) {
+    // The main window is hidden in the notification area meanwhile.
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.hide();
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    box.showAbout();
+    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    box.showAbout();
+    box.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastClosed.count(), 0);
+}
+
+} // namespace

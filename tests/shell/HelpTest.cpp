@@ -1,0 +1,152 @@
+#include "RecordingDesktopServices.h"
+#include "shell/HelpLocator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+
+namespace {
+
+void writeFile(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE html>");
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program folder inside an installation prefix, and data folders of its own,
+// so the user's real folders play no part.
+class HelpLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home-data")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("system-data")));
+        programDir = root.filePath("prefix/bin");
+        ASSERT_TRUE(QDir().mkpath(programDir));
+    }
+    void TearDown() override {
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        qputenv("XDG_DATA_DIRS", savedDataDirs);
+    }
+
+    QTemporaryDir root;
+    QString programDir;
+    QByteArray savedDataHome;
+    QByteArray savedDataDirs;
+};
+
+TEST_F(HelpLookup, LooksNextToTheProgramThenInTheShareFolders) {
+    EXPECT_EQ(HelpFileCandidates(programDir),
+              (QStringList{root.filePath("prefix/bin/zarvok.html"),
+                           root.filePath("prefix/share/zarvok/zarvok.html"),
+                           root.filePath("home-data/zarvok/zarvok.html"),
+                           root.filePath("system-data/zarvok/zarvok.html")}));
+}
+
+TEST_F(HelpLookup, TakesTheFirstThatExists) {
+    const QStringList candidates = HelpFileCandidates(programDir);
+    EXPECT_EQ(FindHelpFile(programDir), QString());
+    for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
+        writeFile(candidates[i]);
+        EXPECT_EQ(FindHelpFile(programDir), candidates[i]);
+    }
+}
+
+TEST_F(HelpLookup, AFolderOfThatNameIsNoHelpFile) {
+    ASSERT_TRUE(QDir().mkpath(programDir + "/zarvok.html"));
+    writeFile(root.filePath("prefix/share/zarvok/zarvok.html"));
+    EXPECT_EQ(FindHelpFile(programDir), root.filePath("prefix/share/zarvok/zarvok.html"));
+}
+
+TEST_F(HelpLookup, OpensTheHelpPageWithTheDesktopsViewer) {
+    writeFile(root.filePath("prefix/share/zarvok/zarvok.html"));
+    RecordingDesktopServices desktop;
+    EXPECT_TRUE(OpenHelpFile(desktop, programDir));
+    EXPECT_EQ(desktop.urls,
+              QList<QUrl>{QUrl::fromLocalFile(root.filePath("prefix/share/zarvok/zarvok.html"))});
+}
+
+TEST_F(HelpLookup, MissingHelpOpensNothingAndSaysNothing) {
+    RecordingDesktopServices desktop;
+    EXPECT_FALSE(OpenHelpFile(desktop, programDir));
+    EXPECT_TRUE(desktop.urls.isEmpty());
+}
+
+TEST(HelpPage, SitsNextToTheBuiltProgram) {
+    EXPECT_FALSE(readAll(QStringLiteral(ZARVOK_BUILT_HELP)).isEmpty());
+    EXPECT_EQ(readAll(QStringLiteral(ZARVOK_BUILT_HELP)),
+              readAll(QStringLiteral(ZARVOK_HELP_SOURCE)));
+    RecordingDesktopServices desktop;
+    EXPECT_TRUE(OpenHelpFile(desktop, QFileInfo(QStringLiteral(ZARVOK_BUILT_HELP)).path()));
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(ZARVOK_BUILT_HELP)});
+}
+
+TEST(HelpPage, IsWellFormedSelfContainedUtf8) {
+    const QByteArray bytes = readAll(QStringLiteral(ZARVOK_HELP_SOURCE));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    ASSERT_FALSE(decoder.hasError());
+
+    QXmlStreamReader xml(bytes);
+    QStringList anchors;
+    QStringList links;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+                if (attribute.name() == u"id") {
+                    anchors << attribute.value().toString();
+                }
+                if (attribute.name() == u"href" || attribute.name() == u"src") {
+                    links << attribute.value().toString();
+                }
+            }
+            EXPECT_NE(xml.name(), u"script");
+            EXPECT_NE(xml.name(), u"link");
+            EXPECT_NE(xml.name(), u"img");
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
+                                 << xml.lineNumber();
+    // Every link stays on the page and leads somewhere on it.
+    for (const QString& link : links) {
+        ASSERT_TRUE(link.startsWith(u'#')) << link.toStdString();
+        EXPECT_TRUE(anchors.contains(link.mid(1))) << link.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("<meta charset=\"utf-8\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("lang=\"zh-CN\"")));
+}
+
+TEST(HelpPage, ExplainsWhatTheProgramOffers) {
+    const QString text = QString::fromUtf8(readAll(QStringLiteral(ZARVOK_HELP_SOURCE)));
+    const char* const expected[] = {
+        // the presets and their sizes
+        "2.88M", "2846 KB", "1.44M", "1423 KB", "1.20M", "1184 KB", "720K", "713 KB", "360K",
+        "353 KB",
+        // the disk question, the piece names and merging back
+        "磁盘已满 - 请插入新盘?", "report$doc.001", "report.doc", "&amp;C执行文件合并",
+        // split and extract commands
+        "&amp;Go,进行切割", "&amp;Go,执行截取",
+        // tray, drops, verb
+        "&amp;S显示主画面", "&amp;x退出程序", "&amp;S保持在最前面", "拖放", "用Zarvok拆分",
+        "&amp;A将功能添加到系统菜单", "&amp;D将功能从系统菜单中删除"};
+    for (const char* phrase : expected) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
+    }
+}
+
+} // namespace

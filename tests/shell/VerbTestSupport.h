@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DesktopEntryExec.h"
+#include "shell/FileManagerVerb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <optional>
+
+// A private home for the verb files: data and config folders inside a
+// temporary folder that is removed afterwards.
+struct TemporaryHomes {
+    QTemporaryDir root;
+    zarvok::XdgHomes homes{root.filePath(QStringLiteral("data")),
+                           root.filePath(QStringLiteral("config"))};
+
+    QString kdeServiceMenu() const {
+        return homes.dataHome + QStringLiteral("/kio/servicemenus/zarvok.desktop");
+    }
+    QString fileManagerAction() const {
+        return homes.dataHome + QStringLiteral("/file-manager/actions/zarvok.desktop");
+    }
+    QStringList scripts() const {
+        const QString name = QStringLiteral("用Zarvok拆分");
+        return {homes.dataHome + QStringLiteral("/nautilus/scripts/") + name,
+                homes.dataHome + QStringLiteral("/nemo/scripts/") + name,
+                homes.configHome + QStringLiteral("/caja/scripts/") + name};
+    }
+};
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The raw Exec value of `group` in the desktop entry file at `path`.
+inline std::optional<QString> rawExec(const QString& path, const QString& group) {
+    const auto keyFile = desktop_entry::Parse(readAll(path));
+    if (!keyFile || !keyFile->contains(group) || !keyFile->value(group).contains("Exec")) {
+        return std::nullopt;
+    }
+    return keyFile->value(group).value(QStringLiteral("Exec"));
+}
+
+inline const QString kKdeActionGroup = QStringLiteral("Desktop Action zarvokSplit");
+inline const QString kActionProfileGroup = QStringLiteral("X-Action-Profile zarvok_split");

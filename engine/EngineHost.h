@@ -2,6 +2,7 @@
 
 #include "platform/Gauge.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     virtual bool MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) = 0;
     // Handles every pending event of the application, then returns.
     virtual void ProcessMessages() = 0;
+    // The least time between two calls of ProcessMessages while bytes move: a call
+    // costs little, a repaint much more, and a copy should not wait for either.
+    // Zero hands control to the host before every chunk.
+    virtual std::chrono::milliseconds EventInterval() const {
+        return std::chrono::milliseconds(50);
+    }
 
     // Cut page.
     virtual Gauge& Gauge2() = 0;
@@ -51,6 +58,9 @@ public:
 
 // How an operation ended, for callers that need to know (the terminal front end's
 // exit status). The window shows what the engines told the user and nothing more.
+// Done: the whole job was done. Cancelled: the user said Cancel or No at a question,
+// or cancelled the merge. Failed: anything else that stopped the job or left it
+// incomplete; the user has been told why in a message box.
 enum class Outcome { Done, Cancelled, Failed };
 
 } // namespace zarvok

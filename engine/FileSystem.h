@@ -36,6 +36,8 @@ public:
     virtual std::int64_t Seek(const FileHandle& file, std::int64_t offset, SeekOrigin origin) {
         return FileSeek(file, offset, origin);
     }
+    // Moves the position by offset from where it is; the new position, -1 on failure.
+    virtual std::int64_t SeekCurrent(const FileHandle& file, std::int64_t offset);
     virtual bool Flush(const FileHandle& file) { return FileFlush(file); }
     virtual bool Close(FileHandle& file) { return file.Close(); }
 

@@ -45,8 +45,8 @@ TEST(PieceNames, NumberedPieceName) {
         long long number;
         const char* name;
     } cases[] = {
-        {"Cuted.", 7, "Cuted.007"}, {"x", 42, "x042"},     {"x", 100, "x100"},
-        {"x", 999, "x999"},         {"x", 1000, "x1000"},  {"", 1, "001"},
+        {"Cuted.", 7, "Cuted.007"}, {"x", 42, "x042"},    {"x", 100, "x100"},
+        {"x", 999, "x999"},         {"x", 1000, "x1000"}, {"", 1, "001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberedPieceName(c.base, c.number), c.name) << c.base << c.number;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Errors.h"
+
+#include <string>
+
+namespace zarvok::texts {
+
+// Texts the engines show. The fixed ones are the program's own; the rest name the
+// file and the system's reason.
+
+// Split.
+inline const char* const kPieceTooSmall = "错误: 切割文件的大小不能小于 1 KB";
+inline const char* const kCannotReadSource = "错误: 不能读文件:";
+inline const char* const kDiskFull = "磁盘已满 - 请插入新盘?";
+inline const char* const kDiskFullCaption = "注意";
+inline const char* const kCannotCreatePiece = "错误: 不能建立存盘文件,再试吗?";
+inline const char* const kCannotCreatePieceCaption = "警告";
+
+// Extraction.
+inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
+inline const char* const kCannotCreate = "错误: 不能建立文件:";
+inline const char* const kNegativeStart = "错误: 开始位置不能小于 0 KB";
+
+// Merge.
+inline const char* const kTooFewFiles = "在文件列表框中无足够文件";
+inline const char* const kCannotOpen = "不能打开文件:";
+inline const char* const kMergeDone = "合并结束";
+
+inline std::string SameFileInList(const std::string& output) {
+    return "有一相同文件:" + output + " 在列表框中";
+}
+inline std::string ConfirmMerge(const std::string& output) {
+    return "将这些文件合并到 " + output + " - 确认吗?";
+}
+inline std::string CannotOpenOutput(const std::string& output) {
+    return "打开文件 :" + output + " 出错!";
+}
+
+// Any operation.
+inline std::string WriteFailed(const std::string& name, int error) {
+    return "错误: 写文件出错:" + name + " (" + ErrorText(error) + ")";
+}
+inline std::string ReadFailed(const std::string& name, int error) {
+    return "错误: 读文件出错:" + name + " (" + ErrorText(error) + ")";
+}
+// The source held fewer bytes than it had when the operation measured it.
+inline std::string SplitSourceEnded(const std::string& source) {
+    return "错误: 文件提前结束:" + source + " - 切割没有完成";
+}
+inline std::string SegmentShort(const std::string& source, const std::string& target) {
+    return "注意: 文件 " + source + " 在所选范围内提前结束, " + target + " 比要求的短";
+}
+inline std::string MergeItemShort(const std::string& item, const std::string& output) {
+    return "错误: 文件提前结束:" + item + " - " + output + " 不完整";
+}
+
+} // namespace zarvok::texts

@@ -1,0 +1,241 @@
+#include "engine/ChunkCopier.h"
+#include "engine/EngineTexts.h"
+#include "engine/EventPump.h"
+#include "engine/Operations.h"
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+namespace zarvok {
+
+namespace {
+
+constexpr std::int64_t kBlock = 1024;
+
+// One merge: the list and the output name as they were when the command started.
+class MergeRun {
+public:
+    MergeRun(EngineHost& host, FileSystem& files)
+        : host_(host), files_(files), items_(host.ListItems()), output_(host.CopyEditText()),
+          copier_(files), pump_(host) {}
+
+    Outcome Run();
+
+private:
+    enum class Copied { All, Cancelled, Stopped };
+
+    bool Checked();
+    bool IsOutput(const std::string& item) const;
+    bool CopyStep();
+    bool AppendStep(const std::string& item);
+    std::int64_t MeasureForGauge(const FileHandle& file, const std::string& name);
+    Copied CopyFile(const FileHandle& from, const std::string& fromName, const FileHandle& to,
+                    std::int64_t size);
+    bool CloseOutput(FileHandle& output);
+    void Report(const std::string& text);
+
+    EngineHost& host_;
+    FileSystem& files_;
+    const std::vector<std::string> items_;
+    const std::string output_;
+    std::optional<FileIdentity> outputId_;
+    ChunkCopier copier_;
+    EventPump pump_;
+    Outcome outcome_ = Outcome::Done;
+};
+
+Outcome MergeRun::Run() {
+    if (!Checked())
+        return outcome_;
+    if (IsOutput(items_[0])) {
+        // Append in place: the output is item 0 itself and is never emptied.
+        for (std::size_t i = 1; i < items_.size(); ++i)
+            if (!AppendStep(items_[i]))
+                return outcome_;
+    } else {
+        if (!CopyStep())
+            return outcome_;
+        for (std::size_t i = 2; i < items_.size(); ++i)
+            if (!AppendStep(items_[i]))
+                return outcome_;
+    }
+    host_.MessageDlg(texts::kMergeDone, MsgDlgType::Information, MsgDlgButtons::Ok);
+    return outcome_;
+}
+
+bool MergeRun::Checked() {
+    if (items_.size() < 2) {
+        host_.MessageDlg(texts::kTooFewFiles, MsgDlgType::Information, MsgDlgButtons::Ok);
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    outputId_ = files_.Identity(output_);
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        if (IsOutput(items_[i])) {
+            host_.MessageDlg(texts::SameFileInList(output_), MsgDlgType::Information,
+                             MsgDlgButtons::Ok);
+            outcome_ = Outcome::Failed;
+            return false;
+        }
+    }
+    if (!host_.MessageDlg(texts::ConfirmMerge(output_), MsgDlgType::Warning,
+                          MsgDlgButtons::YesNo)) {
+        outcome_ = Outcome::Cancelled;
+        return false;
+    }
+    return true;
+}
+
+// The same name byte for byte, or another name of the same file.
+bool MergeRun::IsOutput(const std::string& item) const {
+    return item == output_ || (outputId_ && files_.Identity(item) == outputId_);
+}
+
+// Item 0 and item 1 into a new output. Without item 0 or the output there is
+// nothing to append the rest to: the merge ends here.
+bool MergeRun::CopyStep() {
+    FileHandle first = files_.OpenRead(items_[0], ShareMode::Shared);
+    if (!first) {
+        Report(texts::kCannotOpen + items_[0]);
+        return false;
+    }
+    const std::int64_t firstSize = MeasureForGauge(first, items_[0]);
+    if (firstSize < 0)
+        return false;
+
+    // Never empty a file this merge reads, under whatever name.
+    bool readsOutput = false;
+    if (const auto target = files_.Identity(output_))
+        for (const std::string& item : items_)
+            readsOutput = readsOutput || files_.Identity(item) == target;
+    FileHandle output;
+    if (!readsOutput)
+        output = files_.Create(output_);
+    if (!output) {
+        Report(texts::kCannotCreate + output_);
+        return false;
+    }
+    outputId_ = files_.Identity(output);
+
+    switch (CopyFile(first, items_[0], output, firstSize)) {
+    case Copied::All:
+        break;
+    case Copied::Cancelled:
+        return CloseOutput(output);
+    case Copied::Stopped:
+        files_.Close(output);
+        return false;
+    }
+    const auto date = files_.GetDate(first);
+    first.Close();
+
+    if (const FileHandle second = files_.OpenRead(items_[1], ShareMode::Shared); !second) {
+        Report(texts::kCannotOpen + items_[1]);
+    } else {
+        const std::int64_t secondSize = MeasureForGauge(second, items_[1]);
+        const Copied copied =
+            secondSize < 0 ? Copied::Stopped : CopyFile(second, items_[1], output, secondSize);
+        if (copied == Copied::Cancelled)
+            return CloseOutput(output);
+        if (copied == Copied::Stopped) {
+            files_.Close(output);
+            return false;
+        }
+    }
+    if (date)
+        files_.SetDate(output, *date);
+    return CloseOutput(output);
+}
+
+// One more item onto the end of the output.
+bool MergeRun::AppendStep(const std::string& item) {
+    FileHandle output = files_.OpenWrite(output_);
+    const FileHandle second = files_.OpenRead(item, ShareMode::Shared);
+    // Only ever the file this merge writes: not one put under its name meanwhile.
+    if (!output || (outputId_ && files_.Identity(output) != outputId_)) {
+        Report(texts::CannotOpenOutput(output_));
+        return true;
+    }
+    if (!second) {
+        Report(texts::kCannotOpen + item);
+        return true;
+    }
+    const std::int64_t size = MeasureForGauge(second, item);
+    if (size < 0)
+        return false;
+    if (files_.Seek(output, 0, SeekOrigin::End) < 0) {
+        Report(texts::WriteFailed(output_, errno));
+        return false;
+    }
+    if (CopyFile(second, item, output, size) == Copied::Stopped) {
+        files_.Close(output);
+        return false;
+    }
+    return CloseOutput(output);
+}
+
+// The size of a file about to be copied, which the gauge shows in whole KB;
+// the file is left at its start. -1 (reported) when it cannot be measured.
+std::int64_t MergeRun::MeasureForGauge(const FileHandle& file, const std::string& name) {
+    const std::int64_t size = files_.Seek(file, 0, SeekOrigin::End);
+    if (size < 0 || files_.Seek(file, 0, SeekOrigin::Start) != 0) {
+        Report(texts::ReadFailed(name, errno));
+        return -1;
+    }
+    host_.Gauge3().SetProgress(0);
+    host_.Gauge3().SetMaxValue(size / kBlock);
+    return size;
+}
+
+MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& fromName,
+                                    const FileHandle& to, std::int64_t size) {
+    std::int64_t moved = 0;
+    while (moved < size) {
+        pump_.Pump();
+        if (host_.CancelMerge()) {
+            if (outcome_ == Outcome::Done)
+                outcome_ = Outcome::Cancelled;
+            return Copied::Cancelled;
+        }
+        const ChunkResult chunk = copier_.Copy(from, to, size - moved);
+        moved += chunk.moved;
+        host_.Gauge3().SetProgress(moved / kBlock);
+        switch (chunk.status) {
+        case ChunkStatus::Moved:
+            break;
+        case ChunkStatus::SourceEnded:
+            Report(texts::MergeItemShort(fromName, output_));
+            return Copied::Stopped;
+        case ChunkStatus::ReadFailed:
+            Report(texts::ReadFailed(fromName, chunk.error));
+            return Copied::Stopped;
+        case ChunkStatus::WriteFailed:
+            Report(texts::WriteFailed(output_, chunk.error));
+            return Copied::Stopped;
+        }
+    }
+    return Copied::All;
+}
+
+// A close can report a write-back failure; it is the last word on the output.
+bool MergeRun::CloseOutput(FileHandle& output) {
+    if (files_.Close(output))
+        return true;
+    Report(texts::WriteFailed(output_, errno));
+    return false;
+}
+
+void MergeRun::Report(const std::string& text) {
+    host_.ShowMessage(text);
+    outcome_ = Outcome::Failed;
+}
+
+} // namespace
+
+Outcome MergeFiles(EngineHost& host, FileSystem& files) {
+    host.SetCancelMerge(false);
+    return MergeRun(host, files).Run();
+}
+
+} // namespace zarvok

@@ -1,0 +1,271 @@
+#include "engine/ChunkCopier.h"
+#include "engine/EngineTexts.h"
+#include "engine/EventPump.h"
+#include "engine/FreeSpace.h"
+#include "engine/Operations.h"
+#include "engine/PieceNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace zarvok {
+
+namespace {
+
+// The unit of sizes, of the gauge and of the room test.
+constexpr std::int64_t kBlock = 1024;
+
+// One run of the split: the source, the piece being written and where the run stands.
+class SplitRun {
+public:
+    SplitRun(EngineHost& host, FileSystem& files, const std::string& sourceName,
+             std::int64_t pieceSize)
+        : host_(host), files_(files), sourceName_(sourceName), pieceSize_(pieceSize),
+          copier_(files), pump_(host) {}
+
+    Outcome Run(const std::string& targetName);
+
+private:
+    bool OpenSource();
+    bool BeginPiece();
+    bool CopyPiece();
+    bool CompletePiece();
+    Outcome Finish();
+
+    bool CreatePiece();
+    bool OpenPieceAgain();
+    bool ClosePiece(bool flush);
+    bool AskForDisk();
+    bool AskRetryCreate();
+    bool FlushLastPiece();
+    bool Stop(Outcome outcome);
+    bool Fail(const std::string& text);
+
+    EngineHost& host_;
+    FileSystem& files_;
+    const std::string sourceName_;
+    const std::int64_t pieceSize_;
+    ChunkCopier copier_;
+    EventPump pump_;
+
+    FileHandle source_;
+    std::optional<FileIdentity> sourceId_;
+    std::int64_t sourceLeft_ = 0;
+    std::int64_t moved_ = 0;
+    std::string base_;
+    long long pieceNumber_ = 0;
+
+    FileHandle piece_;
+    std::string pieceName_;
+    std::optional<FileIdentity> pieceId_;
+    std::int64_t pieceLeft_ = 0;
+    bool removable_ = false;
+
+    // The piece closed last, flushed before a disk question unless it was on closing.
+    std::string lastPieceName_;
+    bool lastPieceFlushed_ = true;
+
+    Outcome outcome_ = Outcome::Done;
+};
+
+Outcome SplitRun::Run(const std::string& targetName) {
+    host_.Gauge2().SetProgress(0);
+    if (!OpenSource())
+        return outcome_;
+    base_ = PieceBaseName(targetName);
+    while (sourceLeft_ > 0) {
+        ++pieceNumber_;
+        if (!BeginPiece() || !CopyPiece())
+            break;
+        // A piece cut short by the end of the source is the last; it is not completed
+        // the way a full piece is (no page switch for it).
+        if (pieceLeft_ > 0 || !CompletePiece())
+            break;
+    }
+    return Finish();
+}
+
+bool SplitRun::OpenSource() {
+    source_ = files_.OpenRead(sourceName_, ShareMode::Shared);
+    if (!source_)
+        return Fail(texts::kCannotReadSource + sourceName_);
+    sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
+    if (sourceLeft_ < 0)
+        return Fail(texts::ReadFailed(sourceName_, errno));
+    host_.Gauge2().SetMaxValue(sourceLeft_ / kBlock);
+    if (files_.Seek(source_, 0, SeekOrigin::Start) != 0)
+        return Fail(texts::ReadFailed(sourceName_, errno));
+    sourceId_ = files_.Identity(source_);
+    return true;
+}
+
+// Waits for room, then names, lists and creates the piece; asks again while it cannot.
+bool SplitRun::BeginPiece() {
+    const std::string name = NumberedPieceName(base_, pieceNumber_);
+    for (;;) {
+        while (FreeBytesFor(files_, name) < kBlock)
+            if (!AskForDisk())
+                return false;
+        host_.SetSaveEditText(name);
+        host_.AddListItem(host_.SaveEditText());
+        pieceName_ = host_.SaveEditText();
+        if (CreatePiece())
+            return true;
+        if (!AskRetryCreate())
+            return false;
+    }
+}
+
+// Moves the piece in chunks no larger than the room on its medium in whole KB, so
+// the disk question comes at the byte where 1 KB blocks would have brought it.
+bool SplitRun::CopyPiece() {
+    pieceLeft_ = pieceSize_;
+    bool full = false;
+    while (pieceLeft_ > 0 && sourceLeft_ > 0) {
+        pump_.Pump();
+        const std::int64_t free = full ? 0 : FreeBytesFor(files_, pieceName_);
+        full = false;
+        if (free < kBlock) {
+            if (!ClosePiece(true) || !AskForDisk())
+                return false;
+            continue;
+        }
+        if (!piece_ && !OpenPieceAgain()) {
+            if (!AskRetryCreate())
+                return false;
+            continue;
+        }
+        const std::int64_t limit = std::min({pieceLeft_, sourceLeft_, free / kBlock * kBlock});
+        const ChunkResult chunk = copier_.Copy(source_, piece_, limit);
+        pieceLeft_ -= chunk.moved;
+        sourceLeft_ -= chunk.moved;
+        moved_ += chunk.moved;
+        host_.Gauge2().SetProgress(moved_ / kBlock);
+        switch (chunk.status) {
+        case ChunkStatus::Moved:
+            break;
+        case ChunkStatus::SourceEnded:
+            return Fail(texts::SplitSourceEnded(sourceName_));
+        case ChunkStatus::ReadFailed:
+            return Fail(texts::ReadFailed(sourceName_, chunk.error));
+        case ChunkStatus::WriteFailed:
+            if (chunk.error != ENOSPC && chunk.error != EDQUOT)
+                return Fail(texts::WriteFailed(pieceName_, chunk.error));
+            full = true; // the medium took no more, whatever it says of its room
+            break;
+        }
+    }
+    return true;
+}
+
+bool SplitRun::CompletePiece() {
+    if (!ClosePiece(removable_))
+        return false;
+    pump_.PumpNow();
+    host_.ShowMergePage();
+    host_.SetCopyEditText(host_.CutEditText());
+    return true;
+}
+
+Outcome SplitRun::Finish() {
+    // On a removable medium the data must be there before the user pulls it.
+    ClosePiece(removable_);
+    return outcome_;
+}
+
+// Never over the source: the lock refuses that too, this says it for a second name.
+bool SplitRun::CreatePiece() {
+    if (sourceId_ && files_.Identity(pieceName_) == sourceId_)
+        return false;
+    piece_ = files_.Create(pieceName_);
+    if (!piece_)
+        return false;
+    pieceId_ = files_.Identity(piece_);
+    if (!pieceId_) {
+        piece_.Close();
+        return false;
+    }
+    removable_ = files_.IsRemovable(DirectoryOf(pieceName_));
+    return true;
+}
+
+// After a disk question: where the name still leads to the part already written
+// (the same medium), go on at its end; otherwise start the rest on the new medium.
+bool SplitRun::OpenPieceAgain() {
+    if (pieceId_ && files_.Identity(pieceName_) == pieceId_) {
+        piece_ = files_.OpenWrite(pieceName_);
+        if (piece_ && files_.Seek(piece_, 0, SeekOrigin::End) < 0)
+            piece_.Close();
+        return piece_.IsOpen();
+    }
+    return CreatePiece();
+}
+
+bool SplitRun::ClosePiece(bool flush) {
+    if (!piece_)
+        return true;
+    lastPieceName_ = pieceName_;
+    lastPieceFlushed_ = flush;
+    if (flush && !files_.Flush(piece_)) {
+        const int error = errno;
+        files_.Close(piece_);
+        return Fail(texts::WriteFailed(pieceName_, error));
+    }
+    if (!files_.Close(piece_))
+        return Fail(texts::WriteFailed(pieceName_, errno));
+    return true;
+}
+
+bool SplitRun::AskForDisk() {
+    if (!FlushLastPiece())
+        return false;
+    if (!host_.MessageBoxOkCancel(texts::kDiskFull, texts::kDiskFullCaption))
+        return Stop(Outcome::Cancelled);
+    return true;
+}
+
+bool SplitRun::AskRetryCreate() {
+    if (!host_.MessageBoxOkCancel(texts::kCannotCreatePiece, texts::kCannotCreatePieceCaption))
+        return Stop(Outcome::Cancelled);
+    return true;
+}
+
+// A disk question may be followed by a change of medium: what lies in the cache
+// for the piece closed last must reach it first.
+bool SplitRun::FlushLastPiece() {
+    if (lastPieceFlushed_)
+        return true;
+    lastPieceFlushed_ = true;
+    const FileHandle written = files_.OpenRead(lastPieceName_, ShareMode::Shared);
+    if (written && !files_.Flush(written))
+        return Fail(texts::WriteFailed(lastPieceName_, errno));
+    return true;
+}
+
+bool SplitRun::Stop(Outcome outcome) {
+    if (outcome_ == Outcome::Done)
+        outcome_ = outcome;
+    return false;
+}
+
+// One message per run: the first failure is the one that tells.
+bool SplitRun::Fail(const std::string& text) {
+    if (outcome_ != Outcome::Failed)
+        host_.ShowMessage(text);
+    outcome_ = Outcome::Failed;
+    return false;
+}
+
+} // namespace
+
+Outcome SplitFile(EngineHost& host, FileSystem& files, const std::string& sourceName,
+                  const std::string& targetName, std::int64_t pieceSize) {
+    if (pieceSize < kBlock) {
+        host.ShowMessage(texts::kPieceTooSmall);
+        return Outcome::Failed;
+    }
+    return SplitRun(host, files, sourceName, pieceSize).Run(targetName);
+}
+
+} // namespace zarvok

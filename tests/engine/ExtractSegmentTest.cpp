@@ -1,0 +1,137 @@
+#include "FakeHost.h"
+#include "FaultFileSystem.h"
+#include "TestFiles.h"
+#include "engine/Operations.h"
+#include "platform/Errors.h"
+#include "platform/FilePrimitives.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class ExtractSegmentTest : public ::testing::Test {
+protected:
+    ExtractSegmentTest() {
+        WriteFile(source, bytes);
+        host.saveEdit = target;
+    }
+
+    Outcome Extract(int start, int end) {
+        host.size1Edit = std::to_string(start);
+        host.size2Edit = std::to_string(end);
+        return ExtractSegment(host, files, source, host.saveEdit);
+    }
+
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    const std::string source = dir / "source.bin";
+    const std::string target = dir / "segment.bin";
+    const std::string bytes = RandomBytes(3000);
+};
+
+struct RangeCase {
+    int start;
+    int end;
+    std::size_t from; // the bytes of the source the segment holds
+    std::size_t count;
+    bool complete; // false: the source ended inside the range
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.start << ".." << c.end << " KB";
+}
+
+class ExtractRangeTest : public ExtractSegmentTest,
+                         public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
+    const RangeCase& c = GetParam();
+    WriteFile(target, "an older file of that name");
+
+    const Outcome outcome = Extract(c.start, c.end);
+
+    EXPECT_EQ(ReadFile(target), bytes.substr(c.from, c.count));
+    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(c.end - c.start));
+    if (c.complete) {
+        EXPECT_EQ(outcome, Outcome::Done);
+        EXPECT_THAT(host.boxes, IsEmpty());
+        EXPECT_EQ(host.gauge2.Progress(), c.end - c.start);
+    } else {
+        // The user learns the segment is short, and which file ran out.
+        EXPECT_EQ(outcome, Outcome::Failed);
+        EXPECT_THAT(host.BoxTexts(),
+                    ElementsAre("注意: 文件 " + source + " 在所选范围内提前结束, " + target +
+                                " 比要求的短"));
+    }
+    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_EQ(ReadFile(source), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ExtractRangeTest,
+                         ::testing::Values(RangeCase{0, 2, 0, 2048, true},
+                                           RangeCase{1, 2, 1024, 1024, true},
+                                           // Start equal to end: an empty file.
+                                           RangeCase{1, 1, 0, 0, true},
+                                           // Past the end of the source.
+                                           RangeCase{2, 5, 2048, 952, false},
+                                           RangeCase{4, 6, 0, 0, false}));
+
+TEST_F(ExtractSegmentTest, EndBelowStartIsARangeErrorAndMakesNothing) {
+    EXPECT_THROW(Extract(2, 1), RangeError);
+    EXPECT_FALSE(Exists(target));
+    // The source was let go: an open that admits no other succeeds.
+    EXPECT_TRUE(FileOpenRead(source, ShareMode::NotShared).IsOpen());
+}
+
+TEST_F(ExtractSegmentTest, NegativeStartIsRefused) {
+    EXPECT_EQ(Extract(-1, 2), Outcome::Failed);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 开始位置不能小于 0 KB"));
+    EXPECT_FALSE(Exists(target));
+}
+
+TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
+    for (const bool locksIgnored : {false, true}) {
+        files.locksIgnored = locksIgnored;
+        for (const std::string& name : {source, dir / "./source.bin"}) {
+            FakeHost fresh;
+            fresh.saveEdit = name;
+            fresh.size1Edit = "0";
+            fresh.size2Edit = "1";
+            EXPECT_EQ(ExtractSegment(fresh, files, source, name), Outcome::Failed);
+            EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 不能建立文件:" + name));
+        }
+    }
+    EXPECT_EQ(ReadFile(source), bytes);
+}
+
+// The creation message names the target as the cut page shows it.
+TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
+    const std::string missing = dir / "missing/segment.bin";
+    host.saveEdit = missing;
+    EXPECT_EQ(Extract(0, 1), Outcome::Failed);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能建立文件:" + missing));
+}
+
+// The source is read not shared: one held open elsewhere is refused here.
+TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
+    const FileHandle held = FileOpenRead(source, ShareMode::Shared);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_EQ(Extract(0, 1), Outcome::Failed);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能读取文件:" + source));
+    EXPECT_FALSE(Exists(target));
+}
+
+TEST_F(ExtractSegmentTest, EventsRunDuringTheCopy) {
+    files.chunkCap = 1024;
+    EXPECT_EQ(Extract(0, 2), Outcome::Done);
+    EXPECT_EQ(host.pumps, 2);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "FaultFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+
+namespace zarvok::test {
+
+FileHandle FaultFileSystem::Remember(FileHandle file, const std::string& name) {
+    if (file)
+        names_[file.Fd()] = name;
+    return file;
+}
+
+const std::string& FaultFileSystem::NameOf(const FileHandle& file) const {
+    static const std::string unknown;
+    const auto it = names_.find(file.Fd());
+    return it == names_.end() ? unknown : it->second;
+}
+
+FileHandle FaultFileSystem::OpenRead(const std::string& name, ShareMode mode) {
+    if (locksIgnored)
+        return Remember(FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), name);
+    return Remember(FileSystem::OpenRead(name, mode), name);
+}
+
+FileHandle FaultFileSystem::OpenWrite(const std::string& name) {
+    return Remember(FileSystem::OpenWrite(name), name);
+}
+
+FileHandle FaultFileSystem::Create(const std::string& name) {
+    FileHandle file = Remember(FileSystem::Create(name), name);
+    if (file)
+        created.push_back(name);
+    return file;
+}
+
+std::int64_t FaultFileSystem::ReadAllowance(const FileHandle& file, std::size_t count) {
+    std::int64_t allowed = static_cast<std::int64_t>(count);
+    if (chunkCap != 0)
+        allowed = std::min<std::int64_t>(allowed, chunkCap);
+    const std::string& name = NameOf(file);
+    if (!readFailName.empty() && name == readFailName) {
+        const std::int64_t left = readFailAfter - readFrom_[name];
+        if (left <= 0) {
+            errno = EIO;
+            return -1;
+        }
+        allowed = std::min(allowed, left);
+    }
+    return allowed;
+}
+
+std::int64_t FaultFileSystem::WriteAllowance(std::size_t count) {
+    std::int64_t allowed = static_cast<std::int64_t>(count);
+    if (chunkCap != 0)
+        allowed = std::min<std::int64_t>(allowed, chunkCap);
+    if (writeRoom) {
+        if (*writeRoom <= 0) {
+            errno = writeError;
+            return writeMovesNothing ? 0 : -1;
+        }
+        allowed = std::min(allowed, *writeRoom);
+    }
+    return allowed;
+}
+
+std::int64_t FaultFileSystem::Read(const FileHandle& file, void* buffer, std::size_t count) {
+    ++readCalls;
+    const std::int64_t allowed = ReadAllowance(file, count);
+    if (allowed < 0)
+        return -1;
+    const std::int64_t n = FileSystem::Read(file, buffer, static_cast<std::size_t>(allowed));
+    if (n > 0)
+        readFrom_[NameOf(file)] += n;
+    return n;
+}
+
+std::int64_t FaultFileSystem::Write(const FileHandle& file, const void* buffer, std::size_t count) {
+    const std::int64_t allowed = WriteAllowance(count);
+    if (allowed <= 0)
+        return allowed;
+    const std::int64_t n = FileSystem::Write(file, buffer, static_cast<std::size_t>(allowed));
+    if (n > 0) {
+        written += n;
+        if (writeRoom)
+            *writeRoom -= n;
+    }
+    return n;
+}
+
+std::int64_t FaultFileSystem::CopyRange(const FileHandle& from, const FileHandle& to,
+                                        std::size_t count) {
+    ++copyRangeCalls;
+    if (refuseCopyRange != 0) {
+        errno = refuseCopyRange;
+        return -1;
+    }
+    const std::int64_t readable = ReadAllowance(from, count);
+    if (readable < 0)
+        return -1;
+    const std::int64_t allowed = WriteAllowance(static_cast<std::size_t>(readable));
+    if (allowed < 0)
+        return -1;
+    if (allowed == 0) {
+        errno = writeError;
+        return -1;
+    }
+    const std::int64_t n = FileSystem::CopyRange(from, to, static_cast<std::size_t>(allowed));
+    if (n > 0) {
+        readFrom_[NameOf(from)] += n;
+        written += n;
+        if (writeRoom)
+            *writeRoom -= n;
+    }
+    return n;
+}
+
+bool FaultFileSystem::Flush(const FileHandle& file) {
+    flushed.push_back(NameOf(file));
+    return FileSystem::Flush(file);
+}
+
+bool FaultFileSystem::Close(FileHandle& file) {
+    const bool failing = !closeFailName.empty() && NameOf(file) == closeFailName;
+    const bool closed = FileSystem::Close(file);
+    if (failing) {
+        errno = EIO;
+        return false;
+    }
+    return closed;
+}
+
+std::int64_t FaultFileSystem::FreeBytes(const std::string& path) {
+    freeAsked.push_back(path);
+    return freeBytes ? freeBytes(path) : FileSystem::FreeBytes(path);
+}
+
+} // namespace zarvok::test

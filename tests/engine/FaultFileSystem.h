@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarvok::test {
+
+// The real file system with faults on demand, and a record of what was asked.
+class FaultFileSystem : public FileSystem {
+public:
+    FileHandle OpenRead(const std::string& name, ShareMode mode) override;
+    FileHandle OpenWrite(const std::string& name) override;
+    FileHandle Create(const std::string& name) override;
+    std::int64_t Read(const FileHandle& file, void* buffer, std::size_t count) override;
+    std::int64_t Write(const FileHandle& file, const void* buffer, std::size_t count) override;
+    std::int64_t CopyRange(const FileHandle& from, const FileHandle& to,
+                           std::size_t count) override;
+    bool Flush(const FileHandle& file) override;
+    bool Close(FileHandle& file) override;
+    std::int64_t FreeBytes(const std::string& path) override;
+    bool IsRemovable(const std::string&) override { return removable; }
+
+    // Faults.
+    int refuseCopyRange = 0;               // errno with which every kernel copy fails; 0: none
+    std::size_t chunkCap = 0;              // the most any one read, write or copy moves; 0: no cap
+    std::optional<std::int64_t> writeRoom; // bytes all writes together may still move
+    int writeError = ENOSPC;               // errno of a write beyond the room
+    bool writeMovesNothing = false;        // beyond the room a write returns 0 instead of failing
+    std::string readFailName;              // reads of this file fail with EIO...
+    std::int64_t readFailAfter = 0;        // ...once this many bytes were read from it
+    std::string closeFailName;             // closing this file reports EIO
+    std::function<std::int64_t(const std::string&)> freeBytes; // replaces the real answer
+    bool removable = false;
+    // Reads take no share lock, as on a file system that ignores them: only the
+    // engine's own identity checks then keep an output off its input.
+    bool locksIgnored = false;
+
+    // What happened.
+    int copyRangeCalls = 0;
+    int readCalls = 0;
+    std::int64_t written = 0;
+    std::vector<std::string> created;
+    std::vector<std::string> flushed;
+    std::vector<std::string> freeAsked;
+
+private:
+    const std::string& NameOf(const FileHandle& file) const;
+    FileHandle Remember(FileHandle file, const std::string& name);
+    // The count a read of this file may move, -1 (errno set) when it must fail.
+    std::int64_t ReadAllowance(const FileHandle& file, std::size_t count);
+    std::int64_t WriteAllowance(std::size_t count);
+
+    std::map<int, std::string> names_;
+    std::map<std::string, std::int64_t> readFrom_;
+};
+
+} // namespace zarvok::test

@@ -1,0 +1,299 @@
+#include "FakeHost.h"
+#include "FaultFileSystem.h"
+#include "TestFiles.h"
+#include "engine/Operations.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+const std::string kDiskFull = "磁盘已满 - 请插入新盘?";
+
+std::string WriteFailedText(const std::string& name, int error) {
+    return "错误: 写文件出错:" + name + " (" + ErrorText(error) + ")";
+}
+
+std::string ReadFailedText(const std::string& name, int error) {
+    return "错误: 读文件出错:" + name + " (" + ErrorText(error) + ")";
+}
+
+// A real medium that fills up: a small tmpfs, half taken by a filler file the
+// user deletes when asked for room.
+class FullMediumTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (::mount("tmpfs", medium.Path().c_str(), "tmpfs", 0, "size=512k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted)
+            ::umount2(medium.Path().c_str(), MNT_DETACH);
+    }
+
+    TempFolder dir;
+    TempFolder medium;
+    bool mounted = false;
+};
+
+// With the room test seeing the real room, and blind to it (the write itself
+// then meets the full medium): either way the question comes, and after room is
+// made the piece goes on in the same file with no byte lost.
+TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
+    const bool roomTestBlind = GetParam();
+    const std::string source = dir / "source.bin";
+    const std::string bytes = RandomBytes(300 * 1024);
+    WriteFile(source, bytes);
+    const std::string filler = medium / "filler";
+    WriteFile(filler, std::string(400 * 1024, 'x'));
+    FakeHost host;
+    FaultFileSystem files;
+    if (roomTestBlind)
+        files.freeBytes = [](const std::string&) { return std::int64_t{1} << 40; };
+    host.Answer(true, [&] { std::filesystem::remove(filler); });
+
+    EXPECT_EQ(SplitFile(host, files, source, medium / "p.000", 200 * 1024), Outcome::Done);
+
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_THAT(host.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
+    EXPECT_EQ(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomTest, FullMediumTest, ::testing::Values(false, true));
+
+enum class Op { Split, Extract, Merge };
+
+// Each operation on a 6000-byte source, with the file it writes and what that
+// file should hold.
+class OperationFaultTest : public ::testing::TestWithParam<Op> {
+protected:
+    std::string Output() const {
+        switch (GetParam()) {
+        case Op::Split:
+            return dir / "p.001";
+        case Op::Extract:
+            return dir / "segment";
+        case Op::Merge:
+            return dir / "joined";
+        }
+        return {};
+    }
+    // The file the operation reads last.
+    std::string Input() const { return GetParam() == Op::Merge ? dir / "b" : dir / "source"; }
+    std::string Expected() const {
+        return GetParam() == Op::Extract ? bytes.substr(0, 5120) : bytes;
+    }
+    // How much of the output comes before the bytes of Input.
+    std::size_t InputOffset() const { return GetParam() == Op::Merge ? 3000 : 0; }
+
+    Outcome Run() {
+        switch (GetParam()) {
+        case Op::Split:
+            WriteFile(dir / "source", bytes);
+            return SplitFile(host, files, dir / "source", dir / "p.000", 8192);
+        case Op::Extract:
+            WriteFile(dir / "source", bytes);
+            host.size1Edit = "0";
+            host.size2Edit = "5";
+            host.saveEdit = Output();
+            return ExtractSegment(host, files, dir / "source", Output());
+        case Op::Merge:
+            WriteFile(dir / "a", bytes.substr(0, 3000));
+            WriteFile(dir / "b", bytes.substr(3000));
+            host.listItems = {dir / "a", dir / "b"};
+            host.copyEdit = Output();
+            host.Answer(true);
+            return MergeFiles(host, files);
+        }
+        return Outcome::Failed;
+    }
+
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    const std::string bytes = RandomBytes(6000);
+};
+
+std::string OpName(const ::testing::TestParamInfo<Op>& info) {
+    switch (info.param) {
+    case Op::Split:
+        return "Split";
+    case Op::Extract:
+        return "Extract";
+    case Op::Merge:
+        return "Merge";
+    }
+    return "";
+}
+
+// A write that comes up short and then fails: reported with the file and the
+// reason, never taken for success.
+TEST_P(OperationFaultTest, WriteFailureIsReported) {
+    files.writeRoom = 1000;
+    files.writeError = EIO;
+
+    EXPECT_EQ(Run(), Outcome::Failed);
+
+    EXPECT_EQ(host.BoxTexts().back(), WriteFailedText(Output(), EIO));
+    EXPECT_THAT(host.BoxTexts(), Not(Contains("合并结束")));
+    EXPECT_EQ(ReadFile(Output()), Expected().substr(0, 1000));
+}
+
+// Write-back failures surface at the close, which counts as a write.
+TEST_P(OperationFaultTest, CloseFailureIsReported) {
+    files.closeFailName = Output();
+    EXPECT_EQ(Run(), Outcome::Failed);
+    EXPECT_EQ(host.BoxTexts().back(), WriteFailedText(Output(), EIO));
+}
+
+TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
+    files.readFailName = Input();
+    files.readFailAfter = 1024;
+
+    EXPECT_EQ(Run(), Outcome::Failed);
+
+    EXPECT_EQ(host.BoxTexts().back(), ReadFailedText(Input(), EIO));
+    EXPECT_EQ(ReadFile(Output()), Expected().substr(0, InputOffset() + 1024));
+}
+
+// Where the kernel will not copy between the two files, the buffer copy gives
+// the same bytes, and the kernel is not asked again.
+TEST_P(OperationFaultTest, BufferCopyGivesTheSameBytes) {
+    files.refuseCopyRange = EXDEV;
+    EXPECT_EQ(Run(), Outcome::Done);
+    EXPECT_EQ(ReadFile(Output()), Expected());
+    EXPECT_EQ(files.copyRangeCalls, 1);
+    EXPECT_GT(files.readCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, OperationFaultTest,
+                         ::testing::Values(Op::Split, Op::Extract, Op::Merge), OpName);
+
+// Outside the split a full medium is a write failure like any other.
+TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
+    for (const bool movesNothing : {false, true}) {
+        TempFolder dir;
+        FakeHost host;
+        FaultFileSystem files;
+        files.writeRoom = 0;
+        files.writeMovesNothing = movesNothing;
+        WriteFile(dir / "source", RandomBytes(3000));
+        host.size1Edit = "0";
+        host.size2Edit = "2";
+        host.saveEdit = dir / "segment";
+        EXPECT_EQ(ExtractSegment(host, files, dir / "source", dir / "segment"), Outcome::Failed);
+        EXPECT_THAT(host.BoxTexts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
+    }
+}
+
+// In the split a full medium is the disk question; the part written stays,
+// flushed, and nothing passes as done.
+TEST(FullMediumInTheSplit, AsksForADisk) {
+    for (const bool movesNothing : {false, true}) {
+        TempFolder dir;
+        FakeHost host;
+        FaultFileSystem files;
+        const std::string bytes = RandomBytes(6000);
+        WriteFile(dir / "source", bytes);
+        files.writeRoom = 1000;
+        files.writeMovesNothing = movesNothing;
+        host.Answer(false);
+
+        EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
+
+        EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+        EXPECT_EQ(ReadFile(dir / "p.001"), bytes.substr(0, 1000));
+        EXPECT_THAT(files.flushed, ElementsAre(dir / "p.001"));
+    }
+}
+
+struct RoomCase {
+    std::int64_t room;
+    std::int64_t pieceAtQuestion; // -1: asked before the piece was made
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) {
+    *os << c.room << " bytes free";
+}
+
+class RoomTest : public ::testing::TestWithParam<RoomCase> {};
+
+// Chunks never exceed the room in whole KB, so the question comes at the byte
+// where 1 KB blocks, each after its own room test, would have brought it.
+TEST_P(RoomTest, QuestionComesWhereOneKilobyteBlocksWouldBringIt) {
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    WriteFile(dir / "source", RandomBytes(10000));
+    const std::int64_t room = GetParam().room;
+    files.freeBytes = [&](const std::string&) { return room - files.written; };
+    std::int64_t pieceAtQuestion = -2;
+    host.Answer(false, [&] {
+        pieceAtQuestion = Exists(dir / "p.001") ? StatOf(dir / "p.001").st_size : -1;
+    });
+
+    EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
+
+    EXPECT_EQ(pieceAtQuestion, GetParam().pieceAtQuestion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, RoomTest,
+                         ::testing::Values(RoomCase{0, -1}, RoomCase{1023, -1},
+                                           RoomCase{1024, 1024}, RoomCase{2047, 1024},
+                                           RoomCase{3072, 3072}, RoomCase{5000, 4096}));
+
+// A source that shrinks while it is split: the loop ends and the user is told.
+TEST(ShrinkingSource, EndsTheSplitWithAMessage) {
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    const std::string source = dir / "source";
+    WriteFile(source, RandomBytes(4096));
+    files.chunkCap = 1024;
+    host.onPump = [&] { std::filesystem::resize_file(source, 1500); };
+
+    EXPECT_EQ(SplitFile(host, files, source, dir / "p.000", 8192), Outcome::Failed);
+
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
+    EXPECT_EQ(StatOf(dir / "p.001").st_size, 1500);
+}
+
+// A merge item that shrinks after it was measured.
+TEST(ShrinkingSource, EndsTheMergeWithAMessage) {
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    WriteFile(dir / "a", RandomBytes(3000));
+    WriteFile(dir / "b", RandomBytes(3000));
+    files.chunkCap = 1024;
+    host.onPump = [&] {
+        if (host.gauge3.maxValues.size() == 2)
+            std::filesystem::resize_file(dir / "b", 1500);
+    };
+    host.listItems = {dir / "a", dir / "b"};
+    host.copyEdit = dir / "out";
+    host.Answer(true);
+
+    EXPECT_EQ(MergeFiles(host, files), Outcome::Failed);
+
+    EXPECT_EQ(host.BoxTexts().back(),
+              "错误: 文件提前结束:" + dir / "b" + " - " + dir / "out" + " 不完整");
+    EXPECT_EQ(StatOf(dir / "out").st_size, 4500);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "FakeHost.h"
+#include "FaultFileSystem.h"
+#include "TestFiles.h"
+#include "engine/Operations.h"
+#include "engine/PieceNames.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+
+namespace {
+
+struct RoundTripCase {
+    std::size_t size;
+    std::int64_t pieceSize;
+    bool kernelCopy;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.size << " bytes in pieces of " << c.pieceSize;
+}
+
+class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+
+// Split, then merge the listed pieces under the restored name: the same bytes.
+TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
+    const RoundTripCase& c = GetParam();
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "pieces");
+    std::filesystem::create_directory(dir / "joined");
+    const std::string source = dir / "data.bin";
+    const std::string bytes = RandomBytes(c.size, c.size + 3);
+    WriteFile(source, bytes);
+    FaultFileSystem files;
+    if (!c.kernelCopy)
+        files.refuseCopyRange = EXDEV;
+    FakeHost host;
+    host.eventInterval = std::chrono::milliseconds(50);
+    host.cutEdit = source;
+
+    ASSERT_EQ(SplitFile(host, files, source, dir / "pieces/data$bin.000", c.pieceSize),
+              Outcome::Done);
+
+    const std::size_t pieces = (c.size + c.pieceSize - 1) / c.pieceSize;
+    ASSERT_EQ(host.listItems.size(), pieces);
+    if (pieces == 1) {
+        EXPECT_EQ(ReadFile(host.listItems[0]), bytes);
+        return;
+    }
+    if (pieces == 0)
+        return;
+    const std::string restored = RestoreSourceName(host.listItems[0]);
+    EXPECT_EQ(restored, dir / "pieces/data.bin");
+    host.copyEdit = dir / "joined/data.bin";
+    host.Answer(true);
+    ASSERT_EQ(MergeFiles(host, files), Outcome::Done);
+    EXPECT_TRUE(ReadFile(dir / "joined/data.bin") == bytes);
+}
+
+std::vector<RoundTripCase> Cases() {
+    std::vector<RoundTripCase> cases;
+    for (const bool kernel : {true, false}) {
+        for (const std::size_t size :
+             {0u, 1u, 1023u, 1024u, 1025u, 4095u, 4096u, 4097u, 12287u, 12288u, 12289u})
+            cases.push_back({size, 4096, kernel});
+        cases.push_back({50u * 1000 * 1000, 1423 * 1024, kernel});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::to_string(info.param.size) + "_" +
+                                    (info.param.kernelCopy ? "kernel" : "buffer");
+                         });
+
+} // namespace

@@ -1,0 +1,331 @@
+#include "FakeHost.h"
+#include "FaultFileSystem.h"
+#include "TestFiles.h"
+#include "engine/Operations.h"
+#include "engine/PieceNames.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+const std::string kDiskFull = "磁盘已满 - 请插入新盘?";
+const std::string kCannotCreate = "错误: 不能建立存盘文件,再试吗?";
+
+class SplitFileTest : public ::testing::Test {
+protected:
+    SplitFileTest() {
+        host.cutEdit = source;
+        host.saveEdit = "Cuted.QXJ";
+        host.copyEdit = "untouched";
+    }
+
+    Outcome Split(std::int64_t pieceSize, const std::string& targetName) {
+        return SplitFile(host, files, source, targetName, pieceSize);
+    }
+    Outcome Split(std::int64_t pieceSize) { return Split(pieceSize, dir / "report$doc.000"); }
+    std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
+
+    // What the pieces hold, laid end to end.
+    std::string Joined(long long count) const {
+        std::string bytes;
+        for (long long n = 1; n <= count; ++n)
+            bytes += ReadFile(Piece(n));
+        return bytes;
+    }
+
+    TempFolder dir;
+    FakeHost host;
+    FaultFileSystem files;
+    const std::string source = dir / "report.doc";
+};
+
+struct PieceCase {
+    std::size_t sourceSize;
+    std::int64_t pieceSize;
+    std::vector<std::size_t> pieceSizes;
+    std::int64_t gaugeMax;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) {
+    *os << c.sourceSize << " bytes in pieces of " << c.pieceSize;
+}
+
+class SplitPiecesTest : public SplitFileTest, public ::testing::WithParamInterface<PieceCase> {};
+
+// Each piece is named, listed and made in turn; a full piece then brings the merge
+// page with the source as output, the last piece cut short by the source does not.
+TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
+    const PieceCase& c = GetParam();
+    const std::string bytes = RandomBytes(c.sourceSize);
+    WriteFile(source, bytes);
+    // Only the unthrottled pump after each full piece runs.
+    host.eventInterval = std::chrono::hours(1);
+
+    EXPECT_EQ(Split(c.pieceSize), Outcome::Done);
+
+    std::vector<std::string> expected;
+    std::int64_t offset = 0;
+    int fullPieces = 0;
+    for (std::size_t i = 0; i < c.pieceSizes.size(); ++i) {
+        const std::string name = Piece(static_cast<long long>(i + 1));
+        expected.push_back("save:" + name);
+        expected.push_back("list:" + name);
+        if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize) {
+            expected.push_back("page");
+            expected.push_back("copy:" + source);
+            ++fullPieces;
+        }
+        EXPECT_EQ(ReadFile(name), bytes.substr(offset, c.pieceSizes[i])) << name;
+        offset += static_cast<std::int64_t>(c.pieceSizes[i]);
+    }
+    EXPECT_THAT(host.events, ElementsAreArray(expected));
+    EXPECT_FALSE(Exists(Piece(0)));
+    EXPECT_FALSE(Exists(Piece(static_cast<long long>(c.pieceSizes.size()) + 1)));
+    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(c.gaugeMax));
+    EXPECT_EQ(host.gauge2.Progress(), c.gaugeMax);
+    EXPECT_EQ(host.pumps, fullPieces);
+    EXPECT_THAT(host.boxes, IsEmpty());
+    EXPECT_EQ(host.copyEdit, fullPieces > 0 ? source : "untouched");
+    EXPECT_EQ(host.saveEdit, c.pieceSizes.empty() ? "Cuted.QXJ" : Piece(c.pieceSizes.size()));
+    EXPECT_EQ(ReadFile(source), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SplitPiecesTest,
+                         ::testing::Values(
+                             // Two full pieces and a short third.
+                             PieceCase{3000, 1024, {1024, 1024, 952}, 2},
+                             // An exact multiple: no empty piece after the last.
+                             PieceCase{2048, 1024, {1024, 1024}, 2},
+                             // A multiple of 1 KB but not of the piece size.
+                             PieceCase{5120, 2048, {2048, 2048, 1024}, 5},
+                             // Smaller than one piece: no page switch.
+                             PieceCase{500, 2048, {500}, 0},
+                             // Empty: nothing made at all.
+                             PieceCase{0, 1024, {}, 0}));
+
+TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
+    WriteFile(source, RandomBytes(3000));
+    for (const std::int64_t size : {std::int64_t{1023}, std::int64_t{0}, std::int64_t{-1024}}) {
+        FakeHost fresh;
+        EXPECT_EQ(SplitFile(fresh, files, dir / "missing", dir / "x.000", size), Outcome::Failed);
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 切割文件的大小不能小于 1 KB")) << size;
+        EXPECT_THAT(fresh.events, IsEmpty());
+        EXPECT_THAT(fresh.gauge2.maxValues, IsEmpty());
+    }
+    EXPECT_THAT(files.created, IsEmpty());
+}
+
+TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
+    EXPECT_EQ(Split(1024), Outcome::Failed);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能读文件:" + source));
+    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_EQ(host.gauge2.Progress(), 0);
+}
+
+// A missing folder is a failed creation, asked about as such; OK tries again and
+// lists the name once more.
+TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
+    const std::string bytes = RandomBytes(1500);
+    WriteFile(source, bytes);
+    const std::string sub = dir / "sub";
+    host.Answer(true, [&] { std::filesystem::create_directory(sub); });
+
+    EXPECT_EQ(Split(2048, sub + "/a.000"), Outcome::Done);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
+    EXPECT_EQ(host.boxes[0].text, kCannotCreate);
+    EXPECT_EQ(host.boxes[0].caption, "警告");
+    EXPECT_THAT(host.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
+    EXPECT_EQ(ReadFile(sub + "/a.001"), bytes);
+}
+
+TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
+    WriteFile(source, RandomBytes(3000));
+    files.freeBytes = [](const std::string&) { return std::int64_t{1023}; };
+    host.Answer(false);
+
+    EXPECT_EQ(Split(1024), Outcome::Cancelled);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
+    EXPECT_EQ(host.boxes[0].text, kDiskFull);
+    EXPECT_EQ(host.boxes[0].caption, "注意");
+    EXPECT_THAT(files.created, IsEmpty());
+    EXPECT_THAT(host.listItems, IsEmpty());
+    EXPECT_EQ(host.saveEdit, "Cuted.QXJ");
+}
+
+// The room is asked of the folder that will hold the pieces, not of the current one.
+TEST_F(SplitFileTest, RoomIsAskedOfTheTargetFolder) {
+    WriteFile(source, RandomBytes(100));
+    EXPECT_EQ(Split(1024), Outcome::Done);
+    ASSERT_FALSE(files.freeAsked.empty());
+    for (const std::string& path : files.freeAsked)
+        EXPECT_EQ(path, dir.Path());
+}
+
+TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
+    const std::string bytes = RandomBytes(3000);
+    const std::string named = dir / "x001";
+    WriteFile(named, bytes);
+    for (const bool locksIgnored : {false, true}) {
+        FakeHost fresh;
+        files.locksIgnored = locksIgnored;
+        fresh.Answer(false);
+
+        EXPECT_EQ(SplitFile(fresh, files, named, dir / "x000", 1024), Outcome::Cancelled);
+
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(kCannotCreate));
+        EXPECT_THAT(fresh.listItems, ElementsAre(named));
+    }
+    EXPECT_THAT(files.created, IsEmpty());
+    EXPECT_EQ(ReadFile(named), bytes);
+}
+
+TEST_F(SplitFileTest, ThousandthPieceHasFourDigits) {
+    const std::string bytes = RandomBytes(1000 * 1024 + 1);
+    WriteFile(source, bytes);
+    host.eventInterval = std::chrono::hours(1);
+
+    EXPECT_EQ(Split(1024), Outcome::Done);
+
+    ASSERT_EQ(host.listItems.size(), 1001u);
+    EXPECT_EQ(host.listItems[998], dir / "report$doc.999");
+    EXPECT_EQ(host.listItems[999], dir / "report$doc.1000");
+    EXPECT_EQ(ReadFile(dir / "report$doc.1000"), bytes.substr(999 * 1024, 1024));
+    EXPECT_EQ(ReadFile(dir / "report$doc.1001"), bytes.substr(1000 * 1024));
+}
+
+// Events are handled within a piece, not only between pieces.
+TEST_F(SplitFileTest, EventsRunWhileAPieceIsCopied) {
+    WriteFile(source, RandomBytes(4096));
+    files.chunkCap = 1024;
+    int pumpsInPiece = 0;
+    host.onPump = [&] {
+        if (host.events.size() == 2) // named and listed, not yet completed
+            ++pumpsInPiece;
+    };
+    EXPECT_EQ(Split(4096), Outcome::Done);
+    EXPECT_GE(pumpsInPiece, 4);
+}
+
+// Pieces on a removable medium are flushed before the run ends; on a fixed disk
+// nothing waits for write-back.
+TEST_F(SplitFileTest, FlushesPiecesOnlyOnRemovableMedia) {
+    WriteFile(source, RandomBytes(3000));
+    files.removable = true;
+    EXPECT_EQ(Split(1024), Outcome::Done);
+    EXPECT_THAT(files.flushed, ElementsAre(Piece(1), Piece(2), Piece(3)));
+
+    FaultFileSystem fixed;
+    FakeHost again;
+    EXPECT_EQ(SplitFile(again, fixed, source, dir / "report$doc.000", 1024), Outcome::Done);
+    EXPECT_THAT(fixed.flushed, IsEmpty());
+}
+
+// A medium that runs out of room at 2500 bytes (as the room test sees it): the
+// question comes where 1 KB blocks would have brought it, after 2048 bytes.
+class SplitDiskChangeTest : public SplitFileTest {
+protected:
+    SplitDiskChangeTest() {
+        bytes = RandomBytes(10000);
+        WriteFile(source, bytes);
+        files.freeBytes = [this](const std::string&) { return capacity - files.written; };
+        std::filesystem::create_directory(dir / "disk1");
+    }
+
+    // Takes the full medium out: its piece moves away, as with a floppy.
+    void SwapDisk() {
+        std::filesystem::rename(Piece(1), dir / "disk1/piece");
+        capacity = files.written + 100000;
+    }
+
+    std::string bytes;
+    std::int64_t capacity = 2500;
+    std::int64_t pieceSizeAtQuestion = -1;
+};
+
+TEST_F(SplitDiskChangeTest, SameMediumGoesOnAtTheEndOfThePiece) {
+    host.Answer(true, [&] {
+        pieceSizeAtQuestion = StatOf(Piece(1)).st_size;
+        capacity += 100000; // room made on the same medium
+    });
+
+    EXPECT_EQ(Split(4096), Outcome::Done);
+
+    EXPECT_EQ(pieceSizeAtQuestion, 2048);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_EQ(host.boxes[0].caption, "注意");
+    EXPECT_EQ(Joined(3), bytes);
+    EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
+    // Flushed before the question: the medium may change.
+    EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
+}
+
+TEST_F(SplitDiskChangeTest, NewMediumReceivesTheRestOfThePiece) {
+    host.Answer(true, [&] { SwapDisk(); });
+
+    EXPECT_EQ(Split(4096), Outcome::Done);
+
+    EXPECT_EQ(ReadFile(dir / "disk1/piece"), bytes.substr(0, 2048));
+    EXPECT_EQ(ReadFile(Piece(1)), bytes.substr(2048, 2048));
+    EXPECT_EQ(ReadFile(Piece(2)) + ReadFile(Piece(3)), bytes.substr(4096));
+    EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
+}
+
+TEST_F(SplitDiskChangeTest, CancelKeepsWhatIsOnTheFullMedium) {
+    host.Answer(false);
+    EXPECT_EQ(Split(4096), Outcome::Cancelled);
+    EXPECT_EQ(ReadFile(Piece(1)), bytes.substr(0, 2048));
+    EXPECT_FALSE(Exists(Piece(2)));
+    EXPECT_THAT(host.events, ElementsAre("save:" + Piece(1), "list:" + Piece(1)));
+}
+
+// The piece cannot be made on the new medium: asked again, and not a byte is read
+// until it can.
+TEST_F(SplitDiskChangeTest, PieceThatCannotBeMadeAgainIsAskedAbout) {
+    const std::string out = dir / "out";
+    std::filesystem::create_directory(out);
+    const std::string first = out + "/p.001";
+    host.Answer(true, [&] {
+        std::filesystem::rename(out, dir / "disk2");
+        capacity = files.written + 100000;
+    });
+    host.Answer(true, [&] { std::filesystem::create_directory(out); });
+
+    EXPECT_EQ(Split(4096, out + "/p.000"), Outcome::Done);
+
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull, kCannotCreate));
+    EXPECT_EQ(host.boxes[1].caption, "警告");
+    EXPECT_EQ(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048));
+    EXPECT_EQ(ReadFile(first), bytes.substr(2048, 2048));
+    EXPECT_EQ(ReadFile(out + "/p.002") + ReadFile(out + "/p.003"), bytes.substr(4096));
+    EXPECT_THAT(host.listItems, ElementsAre(first, out + "/p.002", out + "/p.003"));
+}
+
+// A piece that fills its medium exactly: the question comes before the next
+// piece, after the full one was flushed.
+TEST_F(SplitDiskChangeTest, FullMediumBetweenPiecesIsFlushedFirst) {
+    capacity = 2048 + 1023;
+    host.Answer(true, [&] { capacity = files.written + 100000; });
+
+    EXPECT_EQ(Split(2048), Outcome::Done);
+
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
+    EXPECT_EQ(Joined(5), bytes);
+}
+
+} // namespace

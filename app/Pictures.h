@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace zarvok {
+
+// The program's pictures, drawn from its own resources.
+
+// The window's icon: a blue sigma-shaped figure with a black shadow, 32 x 32.
+QIcon WindowIcon();
+// The floppy disk with a printed label of Image1 and Image4: 32 x 32 and 16 x 16.
+QIcon LabelledDiskIcon();
+// The picture buttons, 17 x 17: an open folder with an arrow, a floppy disk.
+QPixmap OpenFolderPicture();
+QPixmap FloppyPicture();
+
+} // namespace zarvok

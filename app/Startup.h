@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/DesktopIntegration.h"
+#include "platform/InstanceLock.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+namespace zarvok {
+
+class Dialogs;
+class FileSystem;
+class TForm1;
+
+// The title of the application: the caption of its message boxes.
+extern const QString kApplicationTitle;
+// The name every copy of the program locks to find out whether another one runs.
+extern const char* const kInstanceName;
+
+// Parts of the program that start-up creates beside the main window; each may be
+// left empty.
+struct StartupParts {
+    // Attaches the desktop (tray icon, drops, minimising) at the end of FormCreate.
+    std::function<std::unique_ptr<DesktopIntegration>()> makeDesktopIntegration;
+    // The About box, created hidden after the main window.
+    std::function<std::unique_ptr<QWidget>(TForm1& form)> makeAboutBox;
+};
+
+// Everything that lives while the program runs. Destroyed in reverse order: the
+// About box, the desktop integration, the window, and last the instance lock.
+struct RunningProgram {
+    explicit RunningProgram(InstanceLock guard);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    InstanceLock lock;
+    std::unique_ptr<FileSystem> files;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<DesktopIntegration> desktop;
+    std::unique_ptr<QWidget> aboutBox;
+};
+
+// Start-up up to the event loop: refuses a second copy (a box, then nothing), else
+// creates, sets up and shows the main window. arguments are the command line's,
+// without the program name. Null when the program must end at once.
+std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
+                                             const std::vector<std::string>& arguments,
+                                             const StartupParts& parts);
+
+// The whole program: translations, start-up, the event loop. Returns the exit code.
+int RunProgram(QApplication& application, const std::vector<std::string>& arguments,
+               const StartupParts& parts);
+
+} // namespace zarvok

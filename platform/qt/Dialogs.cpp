@@ -1,0 +1,68 @@
+#include "platform/qt/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <utility>
+
+namespace zarvok {
+
+namespace {
+
+// Runs a box modal to the whole application and returns the button pressed.
+QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                   const QString& text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QtDialogs::QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
+
+void QtDialogs::ShowMessage(QWidget* parent, const QString& text) {
+    RunBox(parent, QMessageBox::NoIcon, applicationTitle_, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::MessageBox(QWidget* parent, const QString& text, const QString& caption,
+                           bool withCancel) {
+    const auto buttons = withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    return RunBox(parent, QMessageBox::NoIcon, caption, text, buttons, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+}
+
+bool QtDialogs::MessageDlg(QWidget* parent, const QString& text, DialogKind kind,
+                           DialogButtons buttons) {
+    const bool warning = kind == DialogKind::Warning;
+    const auto icon = warning ? QMessageBox::Warning : QMessageBox::Information;
+    const QString caption = warning ? QStringLiteral("警告") : QStringLiteral("信息");
+    if (buttons == DialogButtons::Ok)
+        return RunBox(parent, icon, caption, text, QMessageBox::Ok, QMessageBox::Ok) ==
+               QMessageBox::Ok;
+    return RunBox(parent, icon, caption, text, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtDialogs::ShowError(QWidget* parent, const QString& text) {
+    RunBox(parent, QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok,
+           QMessageBox::Ok);
+}
+
+std::optional<QString> QtDialogs::GetOpenFileName(QWidget* parent, const QString& lastName) {
+    const QString name = QFileDialog::getOpenFileName(parent, QString(), lastName);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> QtDialogs::GetSaveFileName(QWidget* parent, const QString& lastName) {
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), lastName, QString(),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace zarvok

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Gauge.h"
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+
+namespace zarvok {
+
+// A horizontal percentage gauge in a single-line frame: the done part in one
+// colour, the rest in another, and "N%" in the middle, drawn in the colours
+// inverted against the bar. It repaints only when the shown percentage changes.
+class GaugeWidget : public QWidget, public Gauge {
+    Q_OBJECT
+public:
+    explicit GaugeWidget(QWidget* parent = nullptr);
+
+    void SetProgress(std::int64_t progress) override;
+    std::int64_t Progress() const override { return progress_; }
+    void SetMaxValue(std::int64_t maxValue) override;
+    std::int64_t MaxValue() const override { return maxValue_; }
+
+    // The whole percentage shown: 0 for a maximum of 0.
+    int PercentDone() const;
+
+    void SetColors(const QColor& fore, const QColor& back);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void RepaintIfShownChanged(int percentBefore);
+
+    std::int64_t progress_ = 0;
+    std::int64_t maxValue_ = 100;
+    QColor foreColor_{0, 0, 255};
+    QColor backColor_{255, 255, 255};
+};
+
+} // namespace zarvok

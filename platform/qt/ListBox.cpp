@@ -1,0 +1,72 @@
+#include "platform/qt/ListBox.h"
+
+#include "platform/qt/FileNames.h"
+
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace zarvok {
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole;
+
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    ItemHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(height_, option.fontMetrics.height()));
+        return size;
+    }
+
+private:
+    int height_;
+};
+
+} // namespace
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSortingEnabled(true);
+    setUniformItemSizes(true);
+}
+
+void ListBox::AddName(const std::string& name) {
+    auto* item = new QListWidgetItem(DecodeName(name));
+    item->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    addItem(item);
+}
+
+std::string ListBox::NameAt(int index) const {
+    const QListWidgetItem* entry = item(index);
+    if (entry == nullptr)
+        return {};
+    const QVariant name = entry->data(kNameRole);
+    if (!name.isValid())
+        return EncodeName(entry->text());
+    const QByteArray bytes = name.toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::vector<std::string> ListBox::Names() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count()));
+    for (int i = 0; i < count(); ++i)
+        names.push_back(NameAt(i));
+    return names;
+}
+
+void ListBox::SetSorted(bool sorted) {
+    setSortingEnabled(sorted);
+    if (sorted)
+        sortItems();
+}
+
+void ListBox::SetItemHeight(int height) {
+    setItemDelegate(new ItemHeightDelegate(height, this));
+}
+
+} // namespace zarvok

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+namespace zarvok {
+
+// A list of file names with several items selectable (Shift, Ctrl), optionally
+// kept in alphabetical order. Names are bytes and come back as given.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    // Adds at the end, or at its sorted place while sorting is on.
+    void AddName(const std::string& name);
+    std::string NameAt(int index) const;
+    std::vector<std::string> Names() const;
+
+    bool Sorted() const { return isSortingEnabled(); }
+    // Turning sorting on puts the items already there in order.
+    void SetSorted(bool sorted);
+
+    // The least height of an item, in pixels; taller when the font needs it.
+    void SetItemHeight(int height);
+};
+
+} // namespace zarvok

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace zarvok {
+
+// Opens the nearest pop-up menu on a right click: the menu of the control under
+// the mouse if it has one, else that of the first widget around it that has one.
+// Widgets under a routed root never offer their own built-in menu (an edit's
+// editing menu, for instance).
+class PopupMenuRouter : public QObject {
+    Q_OBJECT
+public:
+    explicit PopupMenuRouter(QObject* parent = nullptr);
+
+    void SetPopupMenu(QWidget* widget, QMenu* menu);
+    // Takes over the context menus of root and of every widget inside it.
+    void Route(QWidget* root);
+
+    // The menu a right click on widget opens, or null.
+    QMenu* MenuFor(QWidget* widget) const;
+
+private:
+    void Open(QWidget* widget, const QPoint& position);
+
+    QHash<QWidget*, QMenu*> menus_;
+};
+
+} // namespace zarvok

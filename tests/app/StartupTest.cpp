@@ -1,0 +1,71 @@
+// Start-up: a second copy is refused with a box; otherwise the window opens.
+#include "app/Startup.h"
+
+#include "ScriptedDialogs.h"
+#include "app/dragdrop.h"
+#include "platform/qt/FileNameEdit.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zarvok::test {
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime_.isValid());
+        previous_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+
+    QTemporaryDir runtime_;
+    QByteArray previous_;
+    ScriptedDialogs dialogs_;
+};
+
+TEST_F(StartupTest, SecondCopyIsRefusedWithBoxAndNoWindow) {
+    const InstanceLock first = InstanceLock::Acquire(kInstanceName);
+    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+
+    bool desktopMade = false;
+    StartupParts parts;
+    parts.makeDesktopIntegration = [&] {
+        desktopMade = true;
+        return std::unique_ptr<DesktopIntegration>();
+    };
+    const auto program = StartProgram(dialogs_, {"some-file"}, parts);
+
+    EXPECT_EQ(program, nullptr);
+    ASSERT_EQ(dialogs_.asked().size(), 1u);
+    const auto& box = dialogs_.asked().front();
+    EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Box);
+    EXPECT_EQ(box.text, QStringLiteral("Program already running!"));
+    EXPECT_EQ(box.caption, QStringLiteral("Warning!"));
+    EXPECT_FALSE(box.withCancel);
+    EXPECT_FALSE(desktopMade);
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("a.txt").toStdString();
+    auto program = StartProgram(dialogs_, {file}, {});
+
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(dialogs_.asked().empty());
+    EXPECT_EQ(Form1, program->form.get());
+    EXPECT_TRUE(program->form->isVisible());
+    EXPECT_EQ(program->form->CutEditText(), file);
+    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::AlreadyRunning);
+
+    program.reset();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::Acquired)
+        << "the guard ends with the program";
+}
+
+} // namespace
+} // namespace zarvok::test

@@ -1,0 +1,95 @@
+// The real program on a real X display: its window, both pages, one copy only.
+#include "window_XSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace zarvok::e2e {
+namespace {
+
+const QString kCaption = QStringLiteral("Zarvok 1.33版        1999.05");
+const QString kWindowPattern = QStringLiteral("^Zarvok 1\\.33");
+
+class WindowE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.Ready()) << session_.Error().toStdString();
+        ASSERT_TRUE(folder_.isValid());
+        QDir().mkpath(QStringLiteral(ZARVOK_ARTIFACTS_DIR));
+    }
+
+    static QString Artifact(const QString& name) {
+        return QStringLiteral(ZARVOK_ARTIFACTS_DIR "/") + name;
+    }
+
+    XSession session_;
+    QTemporaryDir folder_;
+};
+
+TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
+    auto program = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(session_.Title(window), kCaption);
+    EXPECT_EQ(session_.ClientSize(window), QSize(281, 280));
+
+    const QString cutPage = Artifact(QStringLiteral("cut-page.png"));
+    ASSERT_TRUE(session_.Screenshot(window, cutPage));
+    std::cout << "cut page: " << cutPage.toStdString() << std::endl;
+
+    // The merge tab is the first one, at the left of the tab row.
+    const QString mergePage = Artifact(QStringLiteral("merge-page.png"));
+    // The silver backgrounds of the merge page's two labels tell it is shown.
+    const QString silver = QStringLiteral("#c0c0c0");
+    const int cutSilver = PixelsOfColour(cutPage, silver);
+    session_.Click(window, 30, 10);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ASSERT_TRUE(session_.Screenshot(window, mergePage));
+        if (PixelsOfColour(mergePage, silver) > cutSilver + 1000)
+            break;
+    }
+    std::cout << "merge page: " << mergePage.toStdString() << std::endl;
+
+    for (const QString& page : {cutPage, mergePage}) {
+        SCOPED_TRACE(page.toStdString());
+        EXPECT_GT(ColourCount(page), 50) << "a page of several colours, not a blank";
+        // The Chinese captions of the labels are drawn in teal.
+        EXPECT_GT(PixelsOfColour(page, QStringLiteral("#008080")), 100);
+    }
+    EXPECT_GT(PixelsOfColour(mergePage, silver), cutSilver + 1000);
+
+    session_.Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(WaitForExit(*program));
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
+TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
+    auto first = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+
+    auto second = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {QStringLiteral("file.txt")},
+                                 folder_.path());
+    const unsigned long box = session_.WaitForWindow(QStringLiteral("^Warning!$"));
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(session_.Title(box), QStringLiteral("Warning!"));
+    const QString boxPicture = Artifact(QStringLiteral("already-running.png"));
+    ASSERT_TRUE(session_.Screenshot(box, boxPicture));
+    std::cout << "warning box: " << boxPicture.toStdString() << std::endl;
+
+    session_.Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForExit(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(session_.Title(window), kCaption);
+
+    session_.Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(WaitForExit(*first));
+}
+
+} // namespace
+} // namespace zarvok::e2e

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace zarvok::e2e {
+
+// A private X display (Xvfb on a free display number, 96 dpi) with openbox as
+// window manager, a private runtime folder, and the X tools to drive it.
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // False when the server or the window manager did not come up; Error() says why.
+    bool Ready() const { return ready_; }
+    const QString& Error() const { return error_; }
+    const QString& Display() const { return display_; }
+
+    // Starts program with arguments in folder, on this display.
+    std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments,
+                                    const QString& folder);
+    // Runs a tool on this display to its end; its standard output, trimmed.
+    QString Run(const QString& tool, const QStringList& arguments, int* exitCode = nullptr);
+
+    // The visible window whose title matches the pattern, waiting for it to
+    // appear; 0 when none came.
+    unsigned long WaitForWindow(const QString& titlePattern);
+    // The window's title (_NET_WM_NAME).
+    QString Title(unsigned long window);
+    // Width and height of the window's client area.
+    QSize ClientSize(unsigned long window);
+    // Saves what the window shows as a PNG.
+    bool Screenshot(unsigned long window, const QString& path);
+
+    // Mouse and keys, at positions inside the window's client area.
+    void Click(unsigned long window, int x, int y, int button = 1);
+    void Keys(unsigned long window, const QStringList& keys);
+    void Type(unsigned long window, const QString& text);
+
+private:
+    bool StartServer();
+    bool StartWindowManager();
+
+    QTemporaryDir runtime_;
+    QProcess server_;
+    QProcess windowManager_;
+    QString display_;
+    bool ready_ = false;
+    QString error_;
+};
+
+// The number of different colours in a PNG, and how many pixels have one colour.
+int ColourCount(const QString& png);
+int PixelsOfColour(const QString& png, const QString& colour);
+
+// Waits until the process ends; false when it did not within the deadline.
+bool WaitForExit(QProcess& process);
+
+} // namespace zarvok::e2e

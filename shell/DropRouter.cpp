@@ -1,40 +1,100 @@
 #include "shell/DropRouter.h"
 
-#include <QFile>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QUrl>
+#include <QWidget>
 
 namespace zarvok {
 
 namespace {
 
-// A local file's path as bytes: the percent-decoded path of a file: URL. Going
-// through bytes keeps names that are not valid UTF-8 as the file system has them.
-QByteArray localPathBytes(const QUrl& url) {
+// A local file's path as bytes: the percent-decoded path of a file: URL on this
+// host. Decoding the encoded form keeps bytes that are not valid UTF-8.
+std::string localPathBytes(const QUrl& url) {
     if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost")) {
         return {};
     }
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 } // namespace
 
-QStringList DroppedFileNames(const QMimeData& data) {
-    QStringList names;
+std::vector<std::string> DroppedFileNames(const QMimeData& data) {
+    std::vector<std::string> names;
     if (!data.hasUrls()) {
         return names;
     }
     for (const QUrl& url : data.urls()) {
-        const QByteArray path = localPathBytes(url);
-        if (!path.isEmpty()) {
-            names << QFile::decodeName(path);
+        std::string path = localPathBytes(url);
+        if (!path.empty()) {
+            names.push_back(std::move(path));
         }
     }
     return names;
 }
 
 bool CarriesLocalFiles(const QMimeData& data) {
-    return !DroppedFileNames(data).isEmpty();
+    return !DroppedFileNames(data).empty();
+}
+
+FileDropFilter::FileDropFilter(QWidget& window, QTabWidget& pages, QWidget& mergePage, Route route,
+                               QObject* parent)
+    : QObject(parent), window_(window), pages_(pages), mergePage_(mergePage),
+      route_(std::move(route)) {
+    window_.setAcceptDrops(true);
+    window_.installEventFilter(this);
+}
+
+FileDropFilter::~FileDropFilter() {
+    window_.removeEventFilter(this);
+}
+
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (!CarriesLocalFiles(*enter->mimeData())) {
+            return QObject::eventFilter(watched, event);
+        }
+        enter->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragMove:
+        static_cast<QDragMoveEvent*>(event)->acceptProposedAction();
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QWidget* page = pages_.currentWidget();
+        drop->acceptProposedAction();
+        if (page == nullptr) {
+            return true;
+        }
+        const ShownPage shown = page == &mergePage_ ? ShownPage::Merge : ShownPage::Cut;
+        const DropTarget target =
+            DropTargetAt(shown, DropDistance(window_, *page, drop->position()));
+        if (target == DropTarget::None) {
+            return true;
+        }
+        // Routed once the drop is over, so that nothing the fields run can hold up
+        // the drag source waiting for the drop to finish.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, names = DroppedFileNames(*drop->mimeData())] {
+                for (const std::string& name : names) {
+                    route_(target, name);
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 } // namespace zarvok

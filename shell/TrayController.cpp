@@ -16,7 +16,6 @@ TrayMenu TrayMenu::findIn(const QWidget& window) {
     menu.ShowWindow = window.findChild<QAction*>(QStringLiteral("ShowWindow"));
     menu.Exit = window.findChild<QAction*>(QStringLiteral("Exit"));
     menu.StayOnTop = window.findChild<QAction*>(QStringLiteral("StayOnTop"));
-    menu.ReturnToForm1 = window.findChild<QAction*>(QStringLiteral("ReturnToForm1"));
     return menu;
 }
 
@@ -30,10 +29,6 @@ TrayController::TrayController(QWidget& window, const TrayMenu& menu, const QIco
     }
     if (menu_.Exit) {
         connect(menu_.Exit, &QAction::triggered, this, &TrayController::ExitClick);
-    }
-    if (menu_.ReturnToForm1) {
-        connect(menu_.ReturnToForm1, &QAction::triggered, this,
-                &TrayController::ReturnToForm1Click);
     }
     if (menu_.StayOnTop) {
         menu_.StayOnTop->setCheckable(true);
@@ -131,10 +126,6 @@ void TrayController::ShowWindowClick() {
 }
 
 void TrayController::ExitClick() {
-    window_.close();
-}
-
-void TrayController::ReturnToForm1Click() {
     window_.close();
 }
 

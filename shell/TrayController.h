@@ -16,11 +16,10 @@ namespace zarvok {
 
 // The window's menu items that the notification-area logic drives.
 struct TrayMenu {
-    QMenu* PopupMenu2 = nullptr;      // the notification-area menu
-    QAction* ShowWindow = nullptr;    // "&S显示主画面", in PopupMenu2
-    QAction* Exit = nullptr;          // "&x退出程序", in PopupMenu2
-    QAction* StayOnTop = nullptr;     // "&S保持在最前面", in the page menu
-    QAction* ReturnToForm1 = nullptr; // "&x退出程序", in the page menu
+    QMenu* PopupMenu2 = nullptr;   // the notification-area menu
+    QAction* ShowWindow = nullptr; // "&S显示主画面", in PopupMenu2
+    QAction* Exit = nullptr;       // "&x退出程序", in PopupMenu2
+    QAction* StayOnTop = nullptr;  // "&S保持在最前面", in the page menu
 
     // Looks the items up among the window's descendants by their object names.
     static TrayMenu findIn(const QWidget& window);
@@ -70,9 +69,8 @@ public:
     void StayOnTopClick();
     // Shows the window again without touching HiddenToTray.
     void ShowWindowClick();
-    // Both close the main window, which ends the program.
+    // Closes the main window, which ends the program.
     void ExitClick();
-    void ReturnToForm1Click();
 
     TrayIconBackend& icon() { return *icon_; }
 

@@ -56,6 +56,8 @@ QMimeData* uriList(const QList<QUrl>& urls) {
     return data;
 }
 
+using Names = std::vector<std::string>;
+
 TEST(DroppedFileNames, KeepsOrderAndWholeNames) {
     const QString longName = QStringLiteral("/data/") + QString(400, u'x') + ".doc";
     const QStringList names{
@@ -63,11 +65,13 @@ TEST(DroppedFileNames, KeepsOrderAndWholeNames) {
         "/data/报告.doc",       "/data/new\nline",      longName,
     };
     QList<QUrl> urls;
+    Names expected;
     for (const QString& name : names) {
         urls << QUrl::fromLocalFile(name);
+        expected.push_back(name.toUtf8().toStdString());
     }
     std::unique_ptr<QMimeData> data(uriList(urls));
-    EXPECT_EQ(DroppedFileNames(*data), names);
+    EXPECT_EQ(DroppedFileNames(*data), expected);
     EXPECT_TRUE(CarriesLocalFiles(*data));
 }
 
@@ -78,23 +82,23 @@ TEST(DroppedFileNames, ReadsTheUriListAsTheShellWritesIt) {
                                   "file://localhost/home/u/%E6%8A%A5%E5%91%8A.doc\r\n"
                                   "https://example.com/remote.doc\r\n"
                                   "file://otherhost/home/u/remote.doc\r\n"
-                                  "file:///home/u/100%25.doc\r\n");
-    EXPECT_EQ(
-        DroppedFileNames(data),
-        (QStringList{"/home/u/a b.doc", QStringLiteral("/home/u/报告.doc"), "/home/u/100%.doc"}));
+                                  "file:///home/u/100%25.doc\r\n"
+                                  "file:///home/u/latin1-%E9t%E9.doc\r\n");
+    EXPECT_EQ(DroppedFileNames(data), (Names{"/home/u/a b.doc", "/home/u/报告.doc",
+                                             "/home/u/100%.doc", "/home/u/latin1-\xE9t\xE9.doc"}));
 }
 
 TEST(DroppedFileNames, NothingLocalIsNothingToTake) {
     QMimeData text;
     text.setText("/home/u/a.doc");
-    EXPECT_TRUE(DroppedFileNames(text).isEmpty());
+    EXPECT_TRUE(DroppedFileNames(text).empty());
     EXPECT_FALSE(CarriesLocalFiles(text));
     std::unique_ptr<QMimeData> remote(uriList({QUrl("https://example.com/a.doc")}));
     EXPECT_FALSE(CarriesLocalFiles(*remote));
 }
 
-// A window laid out like the main window: tab pages below a tab bar, edits that
-// leave drops to the window, and routing as the window's drop handler does it.
+// A window laid out like the main window: tab pages below a tab bar and an edit
+// that leaves drops to the window, with the drop filter attached.
 class DropWindow : public QWidget {
 public:
     DropWindow() {
@@ -109,34 +113,18 @@ public:
         auto* cutEdit = new QLineEdit(cutPage);
         cutEdit->setGeometry(13, 32, 214, 22);
         cutEdit->setAcceptDrops(false);
-        setAcceptDrops(true);
-    }
-
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        if (CarriesLocalFiles(*event->mimeData())) {
-            event->acceptProposedAction();
-        }
-    }
-
-    void dropEvent(QDropEvent* event) override {
-        const bool merge = tabs->currentWidget() == mergePage;
-        const int distance = DropDistance(*this, *tabs->currentWidget(), event->position());
-        for (const QString& name : DroppedFileNames(*event->mimeData())) {
-            routed << std::make_pair(
-                DropTargetAt(merge ? ShownPage::Merge : ShownPage::Cut, distance), name);
-        }
-        event->acceptProposedAction();
     }
 
     QTabWidget* tabs;
     QWidget* mergePage;
     QWidget* cutPage;
-    QList<std::pair<DropTarget, QString>> routed;
 };
+
+using Routed = QList<std::pair<DropTarget, std::string>>;
 
 // Delivers a drag and drop as the window system does: to the widget under the
 // point, from where Qt passes it up to the first widget that takes drops.
-void drop(QWidget& window, int x, int yInPage, QWidget& page, const QStringList& names) {
+bool drop(QWidget& window, int x, int yInPage, QWidget& page, const QStringList& names) {
     QList<QUrl> urls;
     for (const QString& name : names) {
         urls << QUrl::fromLocalFile(name);
@@ -152,10 +140,18 @@ void drop(QWidget& window, int x, int yInPage, QWidget& page, const QStringList&
     QApplication::sendEvent(receiver, &enter);
     QDropEvent event(QPointF(local), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &event);
+    QCoreApplication::processEvents();
+    return enter.isAccepted() && event.isAccepted();
 }
 
-TEST(DropDistance, CountsFromTheTopOfThePageShownWhateverTheTabBar) {
+TEST(FileDropFilter, RoutesEveryNameByTheHeightOverThePageShown) {
     DropWindow window;
+    Routed routed;
+    FileDropFilter filter(window, *window.tabs, *window.mergePage,
+                          [&](DropTarget target, const std::string& name) {
+                              routed << std::make_pair(target, name);
+                          });
+    EXPECT_TRUE(window.acceptDrops());
     window.show();
     ASSERT_GT(window.cutPage->mapTo(&window, QPoint(0, 0)).y(), 0);
 
@@ -164,24 +160,36 @@ TEST(DropDistance, CountsFromTheTopOfThePageShownWhateverTheTabBar) {
     // gave them.
     ASSERT_TRUE(
         qobject_cast<QLineEdit*>(window.childAt(window.cutPage->mapTo(&window, QPoint(200, 36)))));
-    drop(window, 200, 36, *window.cutPage, {"/d/b.doc", "/d/a.doc"});
-    drop(window, 5, 35, *window.cutPage, {"/d/c.doc"});
-    drop(window, 270, 214, *window.cutPage, {"/d/save.000"});
+    EXPECT_TRUE(drop(window, 200, 36, *window.cutPage, {"/d/b.doc", "/d/a.doc"}));
+    EXPECT_TRUE(drop(window, 5, 35, *window.cutPage, {"/d/c.doc"}));
+    EXPECT_TRUE(drop(window, 270, 214, *window.cutPage, {"/d/save.000"}));
     window.tabs->setCurrentWidget(window.mergePage);
-    drop(window, 100, 24, *window.mergePage, {"/d/x$doc.002", "/d/x$doc.001"});
-    drop(window, 100, 211, *window.mergePage, {"/d/out.doc"});
-    drop(window, 100, 212, *window.mergePage, {"/d/nothing.doc"});
+    EXPECT_TRUE(drop(window, 100, 24, *window.mergePage, {"/d/x$doc.002", "/d/x$doc.001"}));
+    EXPECT_TRUE(drop(window, 100, 211, *window.mergePage, {"/d/out.doc"}));
+    EXPECT_TRUE(drop(window, 100, 212, *window.mergePage, {"/d/nothing.doc"}));
 
-    EXPECT_EQ(window.routed, (QList<std::pair<DropTarget, QString>>{
-                                 {DropTarget::CutEdit, "/d/b.doc"},
-                                 {DropTarget::CutEdit, "/d/a.doc"},
-                                 {DropTarget::None, "/d/c.doc"},
-                                 {DropTarget::SaveEdit, "/d/save.000"},
-                                 {DropTarget::ListBox1, "/d/x$doc.002"},
-                                 {DropTarget::ListBox1, "/d/x$doc.001"},
-                                 {DropTarget::CopyEdit, "/d/out.doc"},
-                                 {DropTarget::None, "/d/nothing.doc"},
-                             }));
+    EXPECT_EQ(routed, (Routed{
+                          {DropTarget::CutEdit, "/d/b.doc"},
+                          {DropTarget::CutEdit, "/d/a.doc"},
+                          {DropTarget::SaveEdit, "/d/save.000"},
+                          {DropTarget::ListBox1, "/d/x$doc.002"},
+                          {DropTarget::ListBox1, "/d/x$doc.001"},
+                          {DropTarget::CopyEdit, "/d/out.doc"},
+                      }));
+}
+
+TEST(FileDropFilter, TakesNoDragWithoutLocalFiles) {
+    DropWindow window;
+    int routes = 0;
+    FileDropFilter filter(window, *window.tabs, *window.mergePage,
+                          [&](DropTarget, const std::string&) { ++routes; });
+    window.show();
+    QMimeData text;
+    text.setText("/d/a.doc");
+    QDragEnterEvent enter(QPoint(5, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(routes, 0);
 }
 
 } // namespace

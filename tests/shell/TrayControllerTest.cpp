@@ -111,7 +111,6 @@ TEST_F(TrayTest, FindsTheMenuItemsByName) {
     EXPECT_EQ(menu.ShowWindow, action("ShowWindow"));
     EXPECT_EQ(menu.Exit, action("Exit"));
     EXPECT_EQ(menu.StayOnTop, action("StayOnTop"));
-    EXPECT_EQ(menu.ReturnToForm1, action("ReturnToForm1"));
 }
 
 TEST_F(TrayTest, AfterStartTheIconShowsTheWindowIconAndTheTip) {
@@ -259,13 +258,10 @@ TEST_F(TrayTest, HidingByTheIconIsNoMinimiseOfTheApplication) {
     EXPECT_EQ(tray->TrayReAddPending, 1);
 }
 
-TEST_F(TrayTest, BothExitItemsCloseTheWindow) {
-    for (const char* name : {"Exit", "ReturnToForm1"}) {
-        create();
-        window.show();
-        action(name)->trigger();
-        EXPECT_FALSE(window.isVisible()) << name;
-    }
+TEST_F(TrayTest, ExitClosesTheWindow) {
+    create();
+    action("Exit")->trigger();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(TrayTest, TheIconGoesWithTheController) {

@@ -23,7 +23,9 @@ struct ProgramCase {
     const char* name;
 };
 
-void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.label; }
+void PrintTo(const ProgramCase& program, std::ostream* out) {
+    *out << program.label;
+}
 
 const ProgramCase kPrograms[] = {
     {"Plain", "bin", "zarvok"},

@@ -37,7 +37,7 @@ TEST_F(ChunkCopierTest, KernelCopyMovesTheChunk) {
     EXPECT_EQ(result.moved, 4096);
     EXPECT_EQ(result.status, ChunkStatus::Moved);
     EXPECT_EQ(files.readCalls, 0);
-    EXPECT_EQ(ReadFile(dir / "to"), bytes.substr(0, 4096));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "to"), bytes.substr(0, 4096)));
 }
 
 TEST_F(ChunkCopierTest, RefusedKernelCopyIsNotAskedAgain) {
@@ -47,7 +47,7 @@ TEST_F(ChunkCopierTest, RefusedKernelCopyIsNotAskedAgain) {
     EXPECT_EQ(copier.Copy(from, to, 10000).status, ChunkStatus::SourceEnded);
     EXPECT_EQ(files.copyRangeCalls, 1);
     EXPECT_FALSE(copier.UsesKernelCopy());
-    EXPECT_EQ(ReadFile(dir / "to"), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "to"), bytes));
 }
 
 struct ShortWriteCase {

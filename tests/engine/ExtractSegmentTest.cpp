@@ -57,7 +57,7 @@ TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
 
     const Outcome outcome = Extract(c.start, c.end);
 
-    EXPECT_EQ(ReadFile(target), bytes.substr(c.from, c.count));
+    EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(c.from, c.count)));
     EXPECT_THAT(host.gauge2.maxValues, ElementsAre(c.end - c.start));
     if (c.complete) {
         EXPECT_EQ(outcome, Outcome::Done);
@@ -71,7 +71,7 @@ TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
                                 " 比要求的短"));
     }
     EXPECT_THAT(host.events, IsEmpty());
-    EXPECT_EQ(ReadFile(source), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ExtractRangeTest,
@@ -108,7 +108,7 @@ TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
             EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 不能建立文件:" + name));
         }
     }
-    EXPECT_EQ(ReadFile(source), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
 // The creation message names the target as the cut page shows it.

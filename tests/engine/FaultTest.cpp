@@ -71,7 +71,7 @@ TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
 
     EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
     EXPECT_THAT(host.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
-    EXPECT_EQ(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(RoomTest, FullMediumTest, ::testing::Values(false, true));
@@ -151,7 +151,7 @@ TEST_P(OperationFaultTest, WriteFailureIsReported) {
 
     EXPECT_EQ(host.BoxTexts().back(), WriteFailedText(Output(), EIO));
     EXPECT_THAT(host.BoxTexts(), Not(Contains("合并结束")));
-    EXPECT_EQ(ReadFile(Output()), Expected().substr(0, 1000));
+    EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, 1000)));
 }
 
 // Write-back failures surface at the close, which counts as a write.
@@ -168,7 +168,7 @@ TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
     EXPECT_EQ(Run(), Outcome::Failed);
 
     EXPECT_EQ(host.BoxTexts().back(), ReadFailedText(Input(), EIO));
-    EXPECT_EQ(ReadFile(Output()), Expected().substr(0, InputOffset() + 1024));
+    EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, InputOffset() + 1024)));
 }
 
 // Where the kernel will not copy between the two files, the buffer copy gives
@@ -176,7 +176,7 @@ TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
 TEST_P(OperationFaultTest, BufferCopyGivesTheSameBytes) {
     files.refuseCopyRange = EXDEV;
     EXPECT_EQ(Run(), Outcome::Done);
-    EXPECT_EQ(ReadFile(Output()), Expected());
+    EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected()));
     EXPECT_EQ(files.copyRangeCalls, 1);
     EXPECT_GT(files.readCalls, 0);
 }
@@ -217,7 +217,7 @@ TEST(FullMediumInTheSplit, AsksForADisk) {
         EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
 
         EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
-        EXPECT_EQ(ReadFile(dir / "p.001"), bytes.substr(0, 1000));
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "p.001"), bytes.substr(0, 1000)));
         EXPECT_THAT(files.flushed, ElementsAre(dir / "p.001"));
     }
 }

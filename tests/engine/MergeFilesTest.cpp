@@ -78,7 +78,7 @@ TEST_P(MergeNewOutputTest, JoinsTheItemsInListOrder) {
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
-    EXPECT_EQ(ReadFile(output), Joined(contents));
+    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
     ASSERT_EQ(host.boxes.size(), 2u);
     EXPECT_EQ(host.boxes[0].text, Confirm(output));
     EXPECT_EQ(host.boxes[0].type, MsgDlgType::Warning);
@@ -128,7 +128,7 @@ TEST_P(MergeInPlaceTest, AppendsToTheOutputItself) {
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
-    EXPECT_EQ(ReadFile(output), original + contents[1] + contents[2]);
+    EXPECT_TRUE(SameBytes(ReadFile(output), original + contents[1] + contents[2]));
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), kDone));
     EXPECT_NE(StatOf(output).st_mtim.tv_nsec, 123456789);
@@ -163,7 +163,7 @@ TEST_P(MergeDuplicateTest, RefusesAnOutputThatIsALaterItem) {
     EXPECT_EQ(host.boxes[0].type, MsgDlgType::Information);
     EXPECT_EQ(host.boxes[0].buttons, MsgDlgButtons::Ok);
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_EQ(ReadFile(host.listItems[2]), contents[2]);
+    EXPECT_TRUE(SameBytes(ReadFile(host.listItems[2]), contents[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MergeDuplicateTest,
@@ -180,8 +180,8 @@ TEST_F(MergeFilesTest, NamesDifferingInCaseAreDifferentFiles) {
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
-    EXPECT_EQ(ReadFile(upper), Joined(contents));
-    EXPECT_EQ(ReadFile(host.listItems[0]), contents[0]);
+    EXPECT_TRUE(SameBytes(ReadFile(upper), Joined(contents)));
+    EXPECT_TRUE(SameBytes(ReadFile(host.listItems[0]), contents[0]));
 }
 
 TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
@@ -196,7 +196,7 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
 
     EXPECT_EQ(Merge(), Outcome::Cancelled);
 
-    EXPECT_EQ(ReadFile(output), contents[0] + contents[1].substr(0, 1024));
+    EXPECT_TRUE(SameBytes(ReadFile(output), contents[0] + contents[1].substr(0, 1024)));
     EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), kDone));
 }
 
@@ -205,7 +205,7 @@ TEST_F(MergeFilesTest, CancelBeforeTheMergeDoesNotCount) {
     host.cancelMerge = true;
     host.Answer(true);
     EXPECT_EQ(Merge(), Outcome::Done);
-    EXPECT_EQ(ReadFile(output), Joined(contents));
+    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
 }
 
 // The list and the output are taken once: edits during the merge change nothing.
@@ -220,7 +220,7 @@ TEST_F(MergeFilesTest, ListAndOutputAreReadOnce) {
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
-    EXPECT_EQ(ReadFile(output), Joined(contents));
+    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
     EXPECT_FALSE(Exists(dir / "elsewhere"));
 }
 
@@ -245,7 +245,7 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_EQ(ReadFile(output), Joined(contents));
+    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
     EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + missing, kDone));
 }
 
@@ -265,7 +265,7 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + host.listItems[0]));
-    EXPECT_EQ(ReadFile(output), "older");
+    EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
 TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {

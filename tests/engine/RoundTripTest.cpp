@@ -47,7 +47,7 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
     const std::size_t pieces = (c.size + c.pieceSize - 1) / c.pieceSize;
     ASSERT_EQ(host.listItems.size(), pieces);
     if (pieces == 1) {
-        EXPECT_EQ(ReadFile(host.listItems[0]), bytes);
+        EXPECT_TRUE(SameBytes(ReadFile(host.listItems[0]), bytes));
         return;
     }
     if (pieces == 0)
@@ -57,7 +57,7 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
     host.copyEdit = dir / "joined/data.bin";
     host.Answer(true);
     ASSERT_EQ(MergeFiles(host, files), Outcome::Done);
-    EXPECT_TRUE(ReadFile(dir / "joined/data.bin") == bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "joined/data.bin"), bytes));
 }
 
 std::vector<RoundTripCase> Cases() {

@@ -86,7 +86,7 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
             expected.push_back("copy:" + source);
             ++fullPieces;
         }
-        EXPECT_EQ(ReadFile(name), bytes.substr(offset, c.pieceSizes[i])) << name;
+        EXPECT_TRUE(SameBytes(ReadFile(name), bytes.substr(offset, c.pieceSizes[i]))) << name;
         offset += static_cast<std::int64_t>(c.pieceSizes[i]);
     }
     EXPECT_THAT(host.events, ElementsAreArray(expected));
@@ -98,7 +98,7 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     EXPECT_THAT(host.boxes, IsEmpty());
     EXPECT_EQ(host.copyEdit, fullPieces > 0 ? source : "untouched");
     EXPECT_EQ(host.saveEdit, c.pieceSizes.empty() ? "Cuted.QXJ" : Piece(c.pieceSizes.size()));
-    EXPECT_EQ(ReadFile(source), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SplitPiecesTest,
@@ -148,7 +148,7 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
     EXPECT_EQ(host.boxes[0].text, kCannotCreate);
     EXPECT_EQ(host.boxes[0].caption, "警告");
     EXPECT_THAT(host.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
-    EXPECT_EQ(ReadFile(sub + "/a.001"), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
 }
 
 TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
@@ -191,7 +191,7 @@ TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
         EXPECT_THAT(fresh.listItems, ElementsAre(named));
     }
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_EQ(ReadFile(named), bytes);
+    EXPECT_TRUE(SameBytes(ReadFile(named), bytes));
 }
 
 TEST_F(SplitFileTest, ThousandthPieceHasFourDigits) {
@@ -204,8 +204,8 @@ TEST_F(SplitFileTest, ThousandthPieceHasFourDigits) {
     ASSERT_EQ(host.listItems.size(), 1001u);
     EXPECT_EQ(host.listItems[998], dir / "report$doc.999");
     EXPECT_EQ(host.listItems[999], dir / "report$doc.1000");
-    EXPECT_EQ(ReadFile(dir / "report$doc.1000"), bytes.substr(999 * 1024, 1024));
-    EXPECT_EQ(ReadFile(dir / "report$doc.1001"), bytes.substr(1000 * 1024));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1000"), bytes.substr(999 * 1024, 1024)));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1001"), bytes.substr(1000 * 1024)));
 }
 
 // Events are handled within a piece, not only between pieces.
@@ -279,16 +279,16 @@ TEST_F(SplitDiskChangeTest, NewMediumReceivesTheRestOfThePiece) {
 
     EXPECT_EQ(Split(4096), Outcome::Done);
 
-    EXPECT_EQ(ReadFile(dir / "disk1/piece"), bytes.substr(0, 2048));
-    EXPECT_EQ(ReadFile(Piece(1)), bytes.substr(2048, 2048));
-    EXPECT_EQ(ReadFile(Piece(2)) + ReadFile(Piece(3)), bytes.substr(4096));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "disk1/piece"), bytes.substr(0, 2048)));
+    EXPECT_TRUE(SameBytes(ReadFile(Piece(1)), bytes.substr(2048, 2048)));
+    EXPECT_TRUE(SameBytes(ReadFile(Piece(2)) + ReadFile(Piece(3)), bytes.substr(4096)));
     EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
 }
 
 TEST_F(SplitDiskChangeTest, CancelKeepsWhatIsOnTheFullMedium) {
     host.Answer(false);
     EXPECT_EQ(Split(4096), Outcome::Cancelled);
-    EXPECT_EQ(ReadFile(Piece(1)), bytes.substr(0, 2048));
+    EXPECT_TRUE(SameBytes(ReadFile(Piece(1)), bytes.substr(0, 2048)));
     EXPECT_FALSE(Exists(Piece(2)));
     EXPECT_THAT(host.events, ElementsAre("save:" + Piece(1), "list:" + Piece(1)));
 }
@@ -309,9 +309,9 @@ TEST_F(SplitDiskChangeTest, PieceThatCannotBeMadeAgainIsAskedAbout) {
 
     EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull, kCannotCreate));
     EXPECT_EQ(host.boxes[1].caption, "警告");
-    EXPECT_EQ(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048));
-    EXPECT_EQ(ReadFile(first), bytes.substr(2048, 2048));
-    EXPECT_EQ(ReadFile(out + "/p.002") + ReadFile(out + "/p.003"), bytes.substr(4096));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048)));
+    EXPECT_TRUE(SameBytes(ReadFile(first), bytes.substr(2048, 2048)));
+    EXPECT_TRUE(SameBytes(ReadFile(out + "/p.002") + ReadFile(out + "/p.003"), bytes.substr(4096)));
     EXPECT_THAT(host.listItems, ElementsAre(first, out + "/p.002", out + "/p.003"));
 }
 

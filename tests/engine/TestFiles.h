@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -28,5 +29,7 @@ void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
 struct stat StatOf(const std::string& name);
+// Equal bytes; otherwise says the sizes and where they first differ, not the bytes.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
 } // namespace zarvok::test

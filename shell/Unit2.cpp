@@ -29,6 +29,7 @@ namespace {
 QFont sansSerif(int pixels) {
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
                       QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(pixels);
     return font;
@@ -36,7 +37,7 @@ QFont sansSerif(int pixels) {
 
 QFont songTi(int pixels) {
     QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
                       QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(pixels);
     return font;
@@ -68,7 +69,18 @@ QLabel* picture(QWidget* parent, const char* name, const QString& resource, cons
     return result;
 }
 
-// An underlined, coloured label that opens an address when clicked.
+// Labels size themselves to their text: where a substitute font is wider than
+// the designed one, the text grows to the right instead of being cut.
+void fitWidth(QLabel* label) {
+    const int needed = label->sizeHint().width();
+    if (needed > label->width()) {
+        label->resize(needed, label->height());
+    }
+}
+
+// An underlined, coloured label that opens an address when clicked. The
+// addresses hold no blank, so they never wrap; Qt would break them after '-'
+// and '/', which the designed word wrap never did.
 void makeLink(QLabel* link, const QColor& colour) {
     QFont font = sansSerif(11);
     font.setUnderline(true);
@@ -77,7 +89,7 @@ void makeLink(QLabel* link, const QColor& colour) {
     palette.setColor(QPalette::WindowText, colour);
     link->setPalette(palette);
     link->setCursor(Qt::PointingHandCursor);
-    link->setWordWrap(true);
+    fitWidth(link);
 }
 
 } // namespace
@@ -126,6 +138,9 @@ TAboutBox::TAboutBox(DesktopServices& desktop, QWidget* parent)
     Image1 = picture(Panel1, "Image1", QStringLiteral(":/shell/floppy_label.svg"),
                      QRect(208, 104, 65, 49), dpr);
     Image1->setToolTip(kMakerDownloadPage);
+    for (QLabel* text : {ProductName, Version, Copyright}) {
+        fitWidth(text);
+    }
 
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

@@ -61,7 +61,19 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
         SCOPED_TRACE(c.name);
         auto* widget = box.findChild<QWidget*>(c.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.geometry);
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && !label->text().isEmpty()) {
+            // Text labels grow to the right where the substitute font is wider, so
+            // nothing is cut off.
+            EXPECT_EQ(widget->pos(), c.geometry.topLeft());
+            EXPECT_EQ(widget->height(), c.geometry.height());
+            EXPECT_GE(widget->width(), c.geometry.width());
+            if (!label->wordWrap()) {
+                EXPECT_GE(widget->width(), label->sizeHint().width());
+            }
+        } else {
+            EXPECT_EQ(widget->geometry(), c.geometry);
+        }
         // The panel's children are placed relative to the panel.
         if (QByteArray(c.name) != "Panel1" && QByteArray(c.name) != "OKButton") {
             EXPECT_EQ(widget->parentWidget(), box.Panel1);

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +57,11 @@ int ExitCodeOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// In the child: a test killed by its time limit takes the program with it.
+void DieWithTheTest() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
 std::string ReadAllOf(std::FILE* file) {
     std::string text;
     std::rewind(file);
@@ -79,6 +85,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& folder
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        DieWithTheTest();
         ::setsid();
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, STDIN_FILENO);
@@ -106,6 +113,7 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
     if (pid < 0)
         throw std::runtime_error("forkpty failed");
     if (pid == 0) {
+        DieWithTheTest();
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         ::execv(argv[0], argv.data());

@@ -6,11 +6,14 @@
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/ListBox.h"
+#include "platform/qt/TrackBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 #include <cerrno>
 #include <unistd.h>
 
@@ -33,24 +36,6 @@ std::string CurrentDirectory() {
 }
 
 } // namespace
-
-// Marks an operation as running for its lifetime, on every way out.
-class TForm1::OperationScope {
-public:
-    explicit OperationScope(TForm1& form) : form_(form) {
-        form_.operationRunning_ = true;
-        form_.UpdateCommandStates();
-    }
-    ~OperationScope() {
-        form_.operationRunning_ = false;
-        form_.UpdateCommandStates();
-    }
-    OperationScope(const OperationScope&) = delete;
-    OperationScope& operator=(const OperationScope&) = delete;
-
-private:
-    TForm1& form_;
-};
 
 TForm1::TForm1(Dialogs& dialogs, FileSystem& files, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), files_(files) {
@@ -97,13 +82,41 @@ void TForm1::ConnectHandlers() {
     Bind(SaveEdit, &QLineEdit::textChanged, &TForm1::SaveEditChange);
     Bind(Size1Edit, &QLineEdit::textChanged, &TForm1::Size1EditChange);
     Bind(CopyEdit, &QLineEdit::textChanged, &TForm1::CopyEditChange);
+    Bind(TrackBar1, &TrackBar::Change, &TForm1::TrackBar1Change);
+    Bind(TrackBar2, &TrackBar::Change, &TForm1::TrackBar2Change);
+    Bind(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
+    Bind(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
+    Bind(SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
+    Bind(ListBox1, &QListWidget::itemSelectionChanged, &TForm1::ListBox1Click);
+
+    Bind(PopupMenu1, &QMenu::aboutToShow, &TForm1::PopupMenu1Popup);
+    Bind(CutAverage, &QAction::triggered, &TForm1::CutAverageClick);
+    Bind(CutOnlyOne, &QAction::triggered, &TForm1::CutOnlyOneClick);
+    Bind(CutFile, &QAction::triggered, &TForm1::CutFileClick);
     Bind(ReturnToForm1, &QAction::triggered, &TForm1::ReturnToForm1Click);
+
+    Bind(N288M1, &QAction::triggered, &TForm1::N288M1Click);
+    Bind(N144M1, &QAction::triggered, &TForm1::N144M1Click);
+    Bind(N120M1, &QAction::triggered, &TForm1::N120M1Click);
+    Bind(N720K1, &QAction::triggered, &TForm1::N720K1Click);
+    Bind(N360K1, &QAction::triggered, &TForm1::N360K1Click);
+
+    Bind(SortFiles1, &QAction::triggered, &TForm1::SortFiles1Click);
+    Bind(AddItem, &QAction::triggered, &TForm1::AddItemClick);
+    Bind(DeleteItem, &QAction::triggered, &TForm1::DeleteItemClick);
+    Bind(CopyFiles1, &QAction::triggered, &TForm1::CopyFiles1Click);
+    Bind(CancelCopyMenu, &QAction::triggered, &TForm1::CancelCopyMenuClick);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCommandStates(); });
 }
 
 bool TForm1::IsCutPageInFront() const {
     return PageControl1->currentIndex() != 0;
+}
+
+void TForm1::SetOperationRunning(bool running) {
+    operationRunning_ = running;
+    UpdateCommandStates();
 }
 
 void TForm1::UpdateCommandStates() {

@@ -180,7 +180,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class OperationScope;
+    // Marks an operation as running for its lifetime, on every way out.
+    class OperationScope {
+    public:
+        explicit OperationScope(TForm1& form) : form_(form) { form_.SetOperationRunning(true); }
+        ~OperationScope() { form_.SetOperationRunning(false); }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        TForm1& form_;
+    };
+
+    void SetOperationRunning(bool running);
 
     void BuildDesign();
     void BuildMenus();

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/FilePrimitives.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ namespace {
 
 class ExtractSegmentTest : public ::testing::Test {
 protected:
+    // Every handle an operation opens is closed on every path.
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
     ExtractSegmentTest() {
         WriteFile(source, bytes);
         host.saveEdit = target;
@@ -34,6 +38,7 @@ protected:
     const std::string source = dir / "source.bin";
     const std::string target = dir / "segment.bin";
     const std::string bytes = RandomBytes(3000);
+    const int descriptorsBefore_ = OpenDescriptorCount();
 };
 
 struct RangeCase {
@@ -126,6 +131,23 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
     EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能读取文件:" + source));
     EXPECT_FALSE(Exists(target));
+}
+
+// Positions past 2 GB: a sparse source with known bytes beyond that mark.
+TEST_F(ExtractSegmentTest, PositionsPastTwoGigabytesWork) {
+    const std::int64_t startKb = (std::int64_t{2} << 20) + 1; // 2 GB + 1 KB
+    const std::string tail = RandomBytes(2048, 5);
+    {
+        std::ofstream out(source, std::ios::binary);
+        out.seekp(startKb * 1024);
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    }
+    host.size1Edit = std::to_string(startKb);
+    host.size2Edit = std::to_string(startKb + 2);
+
+    EXPECT_EQ(ExtractSegment(host, files, source, target), Outcome::Done);
+
+    EXPECT_TRUE(SameBytes(ReadFile(target), tail));
 }
 
 TEST_F(ExtractSegmentTest, EventsRunDuringTheCopy) {

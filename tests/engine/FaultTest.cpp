@@ -82,6 +82,9 @@ enum class Op { Split, Extract, Merge };
 // file should hold.
 class OperationFaultTest : public ::testing::TestWithParam<Op> {
 protected:
+    // Every handle an operation opens is closed on every path.
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
     std::string Output() const {
         switch (GetParam()) {
         case Op::Split:
@@ -127,6 +130,7 @@ protected:
     FakeHost host;
     FaultFileSystem files;
     const std::string bytes = RandomBytes(6000);
+    const int descriptorsBefore_ = OpenDescriptorCount();
 };
 
 std::string OpName(const ::testing::TestParamInfo<Op>& info) {

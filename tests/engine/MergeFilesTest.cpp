@@ -25,6 +25,9 @@ std::string Confirm(const std::string& output) {
 
 class MergeFilesTest : public ::testing::Test {
 protected:
+    // Every handle an operation opens is closed on every path.
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
     // Writes the items, lists them and names the output; returns their bytes.
     std::vector<std::string> MakeItems(const std::vector<std::size_t>& sizes) {
         std::vector<std::string> contents;
@@ -51,6 +54,7 @@ protected:
     FakeHost host;
     FaultFileSystem files;
     const std::string output = dir / "a.txt";
+    const int descriptorsBefore_ = OpenDescriptorCount();
 };
 
 // A date stamp no write of this run can give by chance, to the nanosecond.

@@ -24,6 +24,9 @@ const std::string kCannotCreate = "错误: 不能建立存盘文件,再试吗?";
 
 class SplitFileTest : public ::testing::Test {
 protected:
+    // Every handle an operation opens is closed on every path.
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
     SplitFileTest() {
         host.cutEdit = source;
         host.saveEdit = "Cuted.QXJ";
@@ -48,6 +51,7 @@ protected:
     FakeHost host;
     FaultFileSystem files;
     const std::string source = dir / "report.doc";
+    const int descriptorsBefore_ = OpenDescriptorCount();
 };
 
 struct PieceCase {
@@ -206,6 +210,28 @@ TEST_F(SplitFileTest, ThousandthPieceHasFourDigits) {
     EXPECT_EQ(host.listItems[999], dir / "report$doc.1000");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1000"), bytes.substr(999 * 1024, 1024)));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1001"), bytes.substr(1000 * 1024)));
+}
+
+// Counts and positions are 64-bit: a source past 2 GB (sparse, so the test is
+// cheap) is measured and cut where it should be.
+TEST_F(SplitFileTest, SourcesPastTwoGigabytesWork) {
+    const std::int64_t size = (std::int64_t{3} << 30) + 1;
+    const std::string head = RandomBytes(2048);
+    WriteFile(source, head);
+    std::filesystem::resize_file(source, static_cast<std::uintmax_t>(size));
+    // The medium fills after two pieces; the user stops there.
+    files.freeBytes = [&](const std::string&) {
+        const bool twoPieces = Exists(Piece(2)) && StatOf(Piece(2)).st_size == 1024;
+        return twoPieces ? std::int64_t{0} : std::int64_t{1} << 40;
+    };
+    host.Answer(false);
+
+    EXPECT_EQ(Split(1024), Outcome::Cancelled);
+
+    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(size / 1024));
+    EXPECT_EQ(host.gauge2.Progress(), 2);
+    EXPECT_TRUE(SameBytes(ReadFile(Piece(1)) + ReadFile(Piece(2)), head));
+    EXPECT_FALSE(Exists(Piece(3)));
 }
 
 // Events are handled within a piece, not only between pieces.

@@ -29,6 +29,8 @@ void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
 struct stat StatOf(const std::string& name);
+// The descriptors this process holds open, to show an operation closed every one.
+int OpenDescriptorCount();
 // Equal bytes; otherwise says the sizes and where they first differ, not the bytes.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 

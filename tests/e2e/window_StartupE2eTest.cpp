@@ -61,7 +61,10 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
     }
     EXPECT_GT(PixelsOfColour(mergePage, silver), cutSilver + 1000);
 
-    session_.Keys(window, {QStringLiteral("alt+F4")});
+    // The page menu's exit command ends the program. Right click between the
+    // merge list and the label below it.
+    session_.Click(window, 202, 172, 3);
+    session_.KeysToFocus({QStringLiteral("x")});
     ASSERT_TRUE(WaitForExit(*program));
     EXPECT_EQ(program->exitCode(), 0);
 }
@@ -87,7 +90,8 @@ TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(session_.Title(window), kCaption);
 
-    session_.Keys(window, {QStringLiteral("alt+F4")});
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("alt+F4")});
     ASSERT_TRUE(WaitForExit(*first));
 }
 

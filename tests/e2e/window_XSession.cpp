@@ -172,6 +172,16 @@ void XSession::Keys(unsigned long window, const QStringList& keys) {
     Run(QStringLiteral("xdotool"), arguments + keys);
 }
 
+void XSession::Activate(unsigned long window) {
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+void XSession::KeysToFocus(const QStringList& keys) {
+    Run(QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
+}
+
 void XSession::Type(unsigned long window, const QString& text) {
     Run(QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--window"), QString::number(window),

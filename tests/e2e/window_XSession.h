@@ -42,6 +42,10 @@ public:
     // Mouse and keys, at positions inside the window's client area.
     void Click(unsigned long window, int x, int y, int button = 1);
     void Keys(unsigned long window, const QStringList& keys);
+    // Raises the window and gives it the keyboard.
+    void Activate(unsigned long window);
+    // Keys to whatever has the keyboard now (an open menu, for instance).
+    void KeysToFocus(const QStringList& keys);
     void Type(unsigned long window, const QString& text);
 
 private:

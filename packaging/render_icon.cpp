@@ -1,16 +1,13 @@
 // Renders the program icon's SVG to a square PNG of a given size, so the icon
 // theme's fixed-size folders come from the one drawing the window uses too.
 //   render_icon SOURCE.svg SIZE TARGET.png
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    // No display is needed to draw into an image.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Drawing shapes into an image needs no application object and no display.
     if (argc != 4) {
         std::fprintf(stderr, "usage: render_icon SOURCE.svg SIZE TARGET.png\n");
         return 2;

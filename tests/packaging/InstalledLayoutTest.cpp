@@ -99,11 +99,15 @@ CommandResult RenderManPage(const fs::path& page) {
 
 class InstalledLayout : public ::testing::Test {
 protected:
+    // Every install rule is in CMake's default component. Naming it makes CMake
+    // write install_manifest_Unspecified.txt, so the build tree's
+    // install_manifest.txt, which a user's real install left, stays as it was.
     static void SetUpTestSuite() {
         stage_ = new TempDir;
-        install_ = RunCommand("DESTDIR=" + ShellQuote(stage_->path().string()) + " " +
-                              ShellQuote(ZARVOK_CMAKE) + " --install " +
-                              ShellQuote(ZARVOK_BUILD_DIR) + " --prefix /usr");
+        install_ =
+            RunCommand("DESTDIR=" + ShellQuote(stage_->path().string()) + " " +
+                       ShellQuote(ZARVOK_CMAKE) + " --install " + ShellQuote(ZARVOK_BUILD_DIR) +
+                       " --prefix /usr --component Unspecified");
     }
     static void TearDownTestSuite() {
         delete stage_;
@@ -168,6 +172,8 @@ TEST_F(InstalledLayout, DesktopEntryAndMetainfoPassTheirValidators) {
     } cases[] = {
         {"desktop-file-validate", DesktopEntry()},
         {"appstreamcli validate --no-net --pedantic", MetainfoFile()},
+        // The metainfo read together with the desktop entry it launches.
+        {"appstreamcli validate-tree --no-net --pedantic", Usr().parent_path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.validator);

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "ExpectedLayout.h"
 #include "TempDir.h"
+#include "shell/HelpLocator.h"
 
 #include <QImage>
 #include <QString>
@@ -264,12 +265,14 @@ TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) 
     EXPECT_EQ(manCodes, helpCodes);
 }
 
-// The window opens zarvok.html from ../share/zarvok/ relative to its own folder.
-TEST_F(InstalledLayout, HelpPageLiesWhereTheInstalledProgramLooksForIt) {
+// The installed window finds its help page in the installed share folder, by the
+// program's own lookup, started from where the program lies.
+TEST_F(InstalledLayout, InstalledProgramFindsItsHelpPage) {
     const fs::path programDir = Usr() / "bin";
     ASSERT_TRUE(fs::is_regular_file(programDir / "zarvok"));
-    const fs::path help = programDir / ".." / "share" / "zarvok" / "zarvok.html";
-    EXPECT_TRUE(fs::is_regular_file(help));
+    const fs::path help = Usr() / "share/zarvok/zarvok.html";
+    EXPECT_EQ(zarvok::FindHelpFile(QString::fromStdString(programDir.string())).toStdString(),
+              help.string());
     EXPECT_NE(ReadFile(help).find("<html"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -214,6 +215,29 @@ TEST_F(WindowTest, PieceSizeBelowOneKbIsRefusedWithMessage) {
     }
     EXPECT_EQ(FilesIn(folder_.path().toStdString()), std::vector<std::string>{"small.bin"});
     EXPECT_EQ(form.ListBox1->count(), 0);
+}
+
+TEST_F(WindowTest, SizesOfTwoGbAndMoreWork) {
+    // A sparse source of 3 GB: its size is probed in 64 bits.
+    const std::string huge = Path("huge.bin");
+    {
+        QFile file(QString::fromStdString(huge));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(3 * kKb * kKb * kKb));
+    }
+    TForm1& form = Create({huge});
+    EXPECT_EQ(form.TrackBar1->toolTip(), QStringLiteral("文件大小为 3145728Kb"));
+    EXPECT_EQ(form.TrackBar1->Max(), 3145728);
+
+    // A piece size of 2 GB (2097152 KB) does not wrap: a small source gives one piece.
+    const std::string source = Path("small.bin");
+    WriteFile(source, 3 * kKb);
+    form.CutEdit->SetName(source);
+    form.Size1Edit->setText(QStringLiteral("2097152"));
+    dialogs_.Answer(true);
+    form.CutFile->trigger();
+    EXPECT_EQ(ReadAll(Path("small$bin.001")), ReadAll(source));
+    EXPECT_TRUE(dialogs_.TextsOf(ScriptedDialogs::Kind::Message).empty());
 }
 
 TEST_F(WindowTest, PickingSourceDerivesPieceNameAndProbes) {

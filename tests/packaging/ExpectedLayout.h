@@ -25,6 +25,7 @@ inline std::vector<std::string> ExpectedFiles() {
         "share/man/man1/zarvok-cli.1.gz",
         "share/zarvok/zarvok.html",
         "share/doc/zarvok/copyright",
+        "share/doc/zarvok/changelog.gz",
     };
     for (int size : kIconSizes)
         files.push_back(IconPath(size));

@@ -224,6 +224,13 @@ TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {
     }
 }
 
+TEST_F(InstalledLayout, ChangelogOpensWithThisVersion) {
+    const CommandResult changelog =
+        RunCommand("gzip -dc " + ShellQuote((Usr() / "share/doc/zarvok/changelog.gz").string()));
+    ASSERT_EQ(changelog.exitCode, 0) << changelog.output;
+    EXPECT_TRUE(changelog.output.starts_with("zarvok (" ZARVOK_VERSION ") ")) << changelog.output;
+}
+
 // The man page repeats what `zarvok-cli --help` says; both must tell the same.
 TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) {
     const CommandResult help =

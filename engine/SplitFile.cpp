@@ -61,6 +61,8 @@ private:
     std::optional<FileIdentity> pieceId_;
     std::int64_t pieceLeft_ = 0;
     bool removable_ = false;
+    // The device removable_ was asked of: asked again only when a piece lands on another.
+    std::optional<dev_t> removableDevice_;
 
     // The piece closed last, flushed before a disk question unless it was on closing.
     std::string lastPieceName_;
@@ -186,7 +188,10 @@ bool SplitRun::CreatePiece() {
         piece_.Close();
         return false;
     }
-    removable_ = files_.IsRemovable(DirectoryOf(pieceName_));
+    if (removableDevice_ != pieceId_->device) {
+        removable_ = files_.IsRemovable(DirectoryOf(pieceName_));
+        removableDevice_ = pieceId_->device;
+    }
     return true;
 }
 

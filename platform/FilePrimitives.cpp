@@ -65,7 +65,12 @@ FileHandle FileOpenWrite(const std::string& name) {
 
 FileHandle FileCreate(const std::string& name) {
     FileHandle file = Locked(OpenNoWait(name, O_RDWR | O_CREAT, 0666), LOCK_EX);
-    if (file && ::ftruncate(file.Fd(), 0) != 0) {
+    // Truncating a file that is already empty is not free: ext4 then writes the file
+    // back on close (its replace-by-truncate heuristic), which slows every new piece.
+    struct stat st {};
+    const bool empty =
+        file && ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    if (file && !empty && ::ftruncate(file.Fd(), 0) != 0) {
         const int error = errno;
         file.Close();
         errno = error;

@@ -1,5 +1,7 @@
 // Exit status, messages and questions of the real zarvok-cli.
 #include "CliRunner.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,6 +9,8 @@
 
 namespace zarvok::cli::test {
 namespace {
+
+using namespace zarvok::test;
 
 constexpr const char* kConfirm = "将这些文件合并到 joined - 确认吗?";
 constexpr const char* kRetryCreate = "错误: 不能建立存盘文件,再试吗?";

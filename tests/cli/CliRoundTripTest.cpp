@@ -1,6 +1,8 @@
 // Split then merge, and extract, through the real zarvok-cli: the bytes must come
 // back exactly.
 #include "CliRunner.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 
 namespace zarvok::cli::test {
 namespace {
+
+using namespace zarvok::test;
 
 constexpr std::size_t kKb = 1024;
 constexpr std::size_t kPiece = 1423 * kKb; // the default piece size

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,25 +20,6 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& folder
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
                            std::vector<std::string> answers);
 
-// A fresh folder under the temporary directory, removed with all it holds.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string RandomBytes(std::size_t size, std::uint64_t seed);
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool Exists(const std::string& path);
 // Counts the occurrences of needle in text.
 int Count(const std::string& text, const std::string& needle);
 

@@ -1,6 +1,8 @@
 #include "engine/ChunkCopier.h"
 
 #include "FaultFileSystem.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "TestFiles.h"
 
 #include <cerrno>

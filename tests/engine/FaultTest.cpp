@@ -1,5 +1,7 @@
 #include "FakeHost.h"
 #include "FaultFileSystem.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Operations.h"
 #include "platform/Errors.h"

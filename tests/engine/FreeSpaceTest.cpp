@@ -1,7 +1,7 @@
 #include "engine/FreeSpace.h"
 
 #include "FaultFileSystem.h"
-#include "TestFiles.h"
+#include "TempFolder.h"
 
 #include <cerrno>
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // install and removal into a private dpkg root (never the running system).
 #include "Command.h"
 #include "ExpectedLayout.h"
-#include "TempDir.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace zarvok::packaging_test;
+using zarvok::test::TempFolder;
 
 namespace {
 
@@ -139,46 +140,46 @@ TEST_F(DebianPackage, HoldsTheInstalledLayoutUnderUsrAndNothingElse) {
 }
 
 TEST_F(DebianPackage, ProgramsAreStrippedAndRunFromTheUnpackedFiles) {
-    TempDir unpacked;
-    const CommandResult extract = RunCommand("dpkg-deb -x " + ShellQuote(deb_.string()) + " " +
-                                             ShellQuote(unpacked.path().string()));
+    TempFolder unpacked;
+    const CommandResult extract =
+        RunCommand("dpkg-deb -x " + ShellQuote(deb_.string()) + " " + ShellQuote(unpacked.Path()));
     ASSERT_EQ(extract.exitCode, 0) << extract.output;
     for (const std::string& program : kExpectedPrograms) {
         SCOPED_TRACE(program);
         const CommandResult kind =
-            RunCommand("file -b " + ShellQuote((unpacked.path() / "usr" / program).string()));
+            RunCommand("file -b " + ShellQuote(unpacked / ("usr/" + program)));
         EXPECT_NE(kind.output.find("ELF"), std::string::npos) << kind.output;
         EXPECT_NE(kind.output.find(", stripped"), std::string::npos) << kind.output;
     }
-    const CommandResult help =
-        RunCommand(ShellQuote((unpacked.path() / "usr/bin/zarvok-cli").string()) + " --help");
+    const CommandResult help = RunCommand(ShellQuote(unpacked / "usr/bin/zarvok-cli") + " --help");
     EXPECT_EQ(help.exitCode, 0) << help.output;
 }
 
 // dpkg in a root of its own: the package installs every file and its removal
 // leaves none behind (no maintainer script or stray file outside dpkg's list).
 TEST_F(DebianPackage, InstallsAndRemovesWithoutLeavingFiles) {
-    TempDir root;
-    const fs::path admin = root.path() / "var/lib/dpkg";
+    TempFolder dpkgRoot;
+    const fs::path root = dpkgRoot.Path();
+    const fs::path admin = root / "var/lib/dpkg";
     for (const char* folder : {"info", "updates", "triggers"})
         fs::create_directories(admin / folder);
     for (const char* file : {"status", "available"})
         std::ofstream(admin / file).flush();
-    const std::string dpkg = "dpkg --root=" + ShellQuote(root.path().string()) +
-                             " --log=" + ShellQuote((root.path() / "dpkg.log").string()) +
+    const std::string dpkg = "dpkg --root=" + ShellQuote(root.string()) +
+                             " --log=" + ShellQuote((root / "dpkg.log").string()) +
                              " --force-not-root";
 
     const CommandResult install =
         RunCommand(dpkg + " --force-depends --install " + ShellQuote(deb_.string()));
     ASSERT_EQ(install.exitCode, 0) << install.output;
     for (const std::string& file : ExpectedFiles())
-        EXPECT_TRUE(fs::is_regular_file(root.path() / "usr" / file)) << file;
+        EXPECT_TRUE(fs::is_regular_file(root / "usr" / file)) << file;
 
     const CommandResult remove = RunCommand(dpkg + " --purge zarvok");
     ASSERT_EQ(remove.exitCode, 0) << remove.output;
     std::vector<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
-        const fs::path relative = fs::relative(entry.path(), root.path());
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path relative = fs::relative(entry.path(), root);
         if (!relative.string().starts_with("var") && relative != "dpkg.log")
             left.push_back(relative.string());
     }

@@ -2,7 +2,8 @@
 // looks for, in forms its own validators accept.
 #include "Command.h"
 #include "ExpectedLayout.h"
-#include "TempDir.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "shell/HelpLocator.h"
 
 #include <QImage>
@@ -10,7 +11,6 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -21,15 +21,10 @@
 
 namespace fs = std::filesystem;
 using namespace zarvok::packaging_test;
+using zarvok::test::ReadFile;
+using zarvok::test::TempFolder;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -104,10 +99,10 @@ protected:
     // write install_manifest_Unspecified.txt, so the build tree's
     // install_manifest.txt, which a user's real install left, stays as it was.
     static void SetUpTestSuite() {
-        stage_ = new TempDir;
+        stage_ = new TempFolder;
         install_ =
-            RunCommand("DESTDIR=" + ShellQuote(stage_->path().string()) + " " +
-                       ShellQuote(ZARVOK_CMAKE) + " --install " + ShellQuote(ZARVOK_BUILD_DIR) +
+            RunCommand("DESTDIR=" + ShellQuote(stage_->Path()) + " " + ShellQuote(ZARVOK_CMAKE) +
+                       " --install " + ShellQuote(ZARVOK_BUILD_DIR) +
                        " --prefix /usr --component Unspecified");
     }
     static void TearDownTestSuite() {
@@ -116,12 +111,12 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(install_.exitCode, 0) << install_.output; }
 
-    static fs::path Usr() { return stage_->path() / "usr"; }
+    static fs::path Usr() { return *stage_ / "usr"; }
     static fs::path DesktopEntry() { return Usr() / "share/applications" / (kAppId + ".desktop"); }
     static fs::path MetainfoFile() { return Usr() / "share/metainfo" / (kAppId + ".metainfo.xml"); }
 
 private:
-    static inline TempDir* stage_ = nullptr;
+    static inline TempFolder* stage_ = nullptr;
     static inline CommandResult install_;
 };
 

@@ -1,18 +1,18 @@
 #include "platform/FilePrimitives.h"
 
 #include "ChildProcess.h"
-#include "TempDir.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvok;
+using namespace zarvok::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,16 +47,6 @@ FileHandle OpenAs(Open how, const std::string& name) {
     return {};
 }
 
-void WriteBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Reads without any lock, as another program would.
-std::string ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Which opens of one file may be held at the same time.
 struct ShareCase {
     Open held;
@@ -83,7 +73,7 @@ const std::string kOriginal = "original bytes";
 
 class FilePrimitives : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir / "data.bin";
 };
 
@@ -94,17 +84,17 @@ std::string Trace(const ShareCase& c) {
 TEST_F(FilePrimitives, ShareModesWithinOneProcess) {
     for (const ShareCase& c : kShareCases) {
         SCOPED_TRACE(Trace(c));
-        WriteBytes(file, kOriginal);
+        WriteFile(file, kOriginal);
         FileHandle held = OpenAs(c.held, file);
         ASSERT_TRUE(held);
-        const std::string before = ReadBytes(file);
+        const std::string before = ReadFile(file);
 
         FileHandle second = OpenAs(c.second, file);
         const int error = errno;
         EXPECT_EQ(second.IsOpen(), c.coexist);
         if (!c.coexist) {
             EXPECT_EQ(error, EBUSY) << ErrorText(error);
-            EXPECT_EQ(ReadBytes(file), before) << "a refused open changed the file";
+            EXPECT_EQ(ReadFile(file), before) << "a refused open changed the file";
         }
 
         // Once the first is closed, the second opens: the hold was the only obstacle.
@@ -119,13 +109,13 @@ TEST_F(FilePrimitives, ShareModesHoldBetweenProcesses) {
         SCOPED_TRACE(Trace(c));
         {
             SCOPED_TRACE("the other process holds");
-            WriteBytes(file, kOriginal);
+            WriteFile(file, kOriginal);
             ChildProcess holder({FILE_SHARE_PROBE, Name(c.held), file});
             ASSERT_EQ(holder.ReadLine(), "opened");
-            const std::string before = ReadBytes(file);
+            const std::string before = ReadFile(file);
 
             EXPECT_EQ(OpenAs(c.second, file).IsOpen(), c.coexist);
-            EXPECT_EQ(ReadBytes(file), before);
+            EXPECT_EQ(ReadFile(file), before);
 
             holder.CloseStdin();
             holder.Wait();
@@ -133,14 +123,14 @@ TEST_F(FilePrimitives, ShareModesHoldBetweenProcesses) {
         }
         {
             SCOPED_TRACE("this process holds");
-            WriteBytes(file, kOriginal);
+            WriteFile(file, kOriginal);
             FileHandle held = OpenAs(c.held, file);
             ASSERT_TRUE(held);
-            const std::string before = ReadBytes(file);
+            const std::string before = ReadFile(file);
 
             ChildProcess other({FILE_SHARE_PROBE, Name(c.second), file});
             EXPECT_EQ(other.ReadLine(), c.coexist ? "opened" : "failed");
-            EXPECT_EQ(ReadBytes(file), before);
+            EXPECT_EQ(ReadFile(file), before);
             other.CloseStdin();
             other.Wait();
         }
@@ -156,7 +146,7 @@ TEST_F(FilePrimitives, CreateMakesAnEmptyReadWriteFile) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
         if (c.exists)
-            WriteBytes(file, kOriginal);
+            WriteFile(file, kOriginal);
 
         FileHandle created = FileCreate(file);
         ASSERT_TRUE(created) << ErrorText(errno);
@@ -170,7 +160,7 @@ TEST_F(FilePrimitives, CreateMakesAnEmptyReadWriteFile) {
 }
 
 TEST_F(FilePrimitives, OneFileUnderEveryNameHasOneIdentity) {
-    WriteBytes(file, kOriginal);
+    WriteFile(file, kOriginal);
     fs::create_hard_link(file, dir / "hard.bin");
     fs::create_symlink(file, dir / "soft.bin");
     fs::create_directory(dir / "sub");
@@ -184,7 +174,7 @@ TEST_F(FilePrimitives, OneFileUnderEveryNameHasOneIdentity) {
         EXPECT_EQ(IdentityOf(FileOpenRead(name, ShareMode::Shared)), expected);
     }
 
-    WriteBytes(dir / "other.bin", kOriginal);
+    WriteFile(dir / "other.bin", kOriginal);
     EXPECT_NE(IdentityOf(dir / "other.bin"), expected);
     EXPECT_EQ(IdentityOf(dir / "missing.bin"), std::nullopt);
     EXPECT_EQ(IdentityOf(FileHandle()), std::nullopt);
@@ -211,7 +201,7 @@ TEST_F(FilePrimitives, ReadWriteAndSeekReturnCounts) {
 }
 
 TEST_F(FilePrimitives, FailedTransfersReturnMinusOne) {
-    WriteBytes(file, kOriginal);
+    WriteFile(file, kOriginal);
     char buffer[8] = {};
     FileHandle reader = FileOpenRead(file, ShareMode::Shared);
     ASSERT_TRUE(reader);
@@ -228,7 +218,7 @@ TEST_F(FilePrimitives, FailedTransfersReturnMinusOne) {
     EXPECT_EQ(FileRead(closed, buffer, sizeof buffer), -1);
     EXPECT_EQ(FileWrite(closed, "x", 1), -1);
     EXPECT_EQ(FileSeek(closed, 0, SeekOrigin::End), -1);
-    EXPECT_EQ(ReadBytes(file), kOriginal);
+    EXPECT_EQ(ReadFile(file), kOriginal);
 }
 
 TEST_F(FilePrimitives, OpensOfWhatIsNoFileFailWithTheCause) {
@@ -288,7 +278,7 @@ TEST_F(FilePrimitives, DateRoundTripsWithNanoseconds) {
 }
 
 TEST_F(FilePrimitives, FreeBytesOfTheFileSystemHoldingAPath) {
-    WriteBytes(file, kOriginal);
+    WriteFile(file, kOriginal);
     EXPECT_GT(FreeBytes(dir.Path()), 0);
     EXPECT_GT(FreeBytes(file), 0);
     EXPECT_EQ(FreeBytes(dir / "missing/folder"), -1);

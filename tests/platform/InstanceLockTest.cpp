@@ -1,14 +1,13 @@
 #include "platform/InstanceLock.h"
 
 #include "ChildProcess.h"
-#include "TempDir.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +17,9 @@
 
 using zarvok::InstanceGuardResult;
 using zarvok::InstanceLock;
+using zarvok::test::ReadFile;
+using zarvok::test::TempFolder;
+using zarvok::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +53,7 @@ private:
 // Each test has a runtime dir of its own: never the lock of a running copy.
 class InstanceLockTest : public ::testing::Test {
 protected:
-    TempDir runtime;
+    TempFolder runtime;
     ScopedEnv xdg{"XDG_RUNTIME_DIR", runtime.Path()};
 };
 
@@ -83,7 +85,7 @@ TEST_F(InstanceLockTest, LockFileIsNamedAfterTheExactName) {
 }
 
 TEST_F(InstanceLockTest, FallsBackToTheTempDirWithTheUserId) {
-    TempDir tmp;
+    TempFolder tmp;
     ScopedEnv tmpdir("TMPDIR", tmp.Path());
     const std::string expected = tmp / ("zarvok-" + std::to_string(::geteuid()) + "-" + kFileName);
     for (const std::optional<std::string>& xdgValue :
@@ -122,7 +124,7 @@ TEST_F(InstanceLockTest, ExactlyOneOfSimultaneousStartsAcquires) {
     constexpr int kStarts = 6;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        TempDir roundDir;
+        TempFolder roundDir;
         std::vector<std::unique_ptr<ChildProcess>> probes;
         Pipe go;
         for (int i = 0; i < kStarts; ++i)
@@ -156,8 +158,8 @@ TEST_F(InstanceLockTest, AStartAfterTheHolderWasKilledAcquires) {
 TEST_F(InstanceLockTest, UnavailableWhenNoLockFileOfOurOwnCanBeOpened) {
     const std::string lockPath = runtime / kFileName;
     const std::string victim = runtime / "victim";
-    std::ofstream(victim) << "keep";
-    std::ofstream(runtime / "plain-file") << "x";
+    WriteFile(victim, "keep");
+    WriteFile(runtime / "plain-file", "x");
     fs::create_directory(runtime / "read-only");
     fs::permissions(runtime / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
 
@@ -177,7 +179,7 @@ TEST_F(InstanceLockTest, UnavailableWhenNoLockFileOfOurOwnCanBeOpened) {
         {"folder planted", runtime.Path(), [&] { fs::create_directory(lockPath); }, false, false},
         {"another user's file planted", runtime.Path(),
          [&] {
-             std::ofstream(lockPath) << "";
+             WriteFile(lockPath, "");
              ASSERT_EQ(::chown(lockPath.c_str(), 65534, 65534), 0);
          },
          true, false},
@@ -195,14 +197,12 @@ TEST_F(InstanceLockTest, UnavailableWhenNoLockFileOfOurOwnCanBeOpened) {
         EXPECT_NE(lock.error(), 0);
         EXPECT_EQ(StartedProbeResult(*StartProbe(c.runtimeDir)), "Unavailable");
     }
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep")
-        << "a planted symlink was followed";
+    EXPECT_EQ(ReadFile(victim), "keep") << "a planted symlink was followed";
     fs::permissions(runtime / "read-only", fs::perms::owner_all);
 }
 
 TEST_F(InstanceLockTest, RuntimeDirsAreIndependent) {
-    TempDir otherRuntime;
+    TempFolder otherRuntime;
     auto first = StartProbe(runtime.Path());
     EXPECT_EQ(StartedProbeResult(*first), "Acquired");
     auto sameDir = StartProbe(runtime.Path());

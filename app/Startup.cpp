@@ -44,8 +44,6 @@ std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
     if (parts.makeDesktopIntegration)
         program->desktop = parts.makeDesktopIntegration();
     program->form->FormCreate(arguments, program->desktop.get());
-    if (parts.makeAboutBox)
-        program->aboutBox = parts.makeAboutBox(*program->form);
     CenterOnScreen(*program->form);
     program->form->show();
     return program;

@@ -10,7 +10,6 @@
 #include <vector>
 
 class QApplication;
-class QWidget;
 
 namespace zarvok {
 
@@ -23,17 +22,16 @@ extern const QString kApplicationTitle;
 // The name every copy of the program locks to find out whether another one runs.
 extern const char* const kInstanceName;
 
-// Parts of the program that start-up creates beside the main window; each may be
-// left empty.
+// Parts of the program that start-up creates beside the main window; may be left
+// empty.
 struct StartupParts {
-    // Attaches the desktop (tray icon, drops, minimising) at the end of FormCreate.
+    // Attaches the desktop (tray icon, drops, verb, help, the About box) at the
+    // end of FormCreate.
     std::function<std::unique_ptr<DesktopIntegration>()> makeDesktopIntegration;
-    // The About box, created hidden after the main window.
-    std::function<std::unique_ptr<QWidget>(TForm1& form)> makeAboutBox;
 };
 
 // Everything that lives while the program runs. Destroyed in reverse order: the
-// About box, the desktop integration, the window, and last the instance lock.
+// desktop integration, the window, and last the instance lock.
 struct RunningProgram {
     explicit RunningProgram(InstanceLock guard);
     ~RunningProgram();
@@ -44,7 +42,6 @@ struct RunningProgram {
     std::unique_ptr<FileSystem> files;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<DesktopIntegration> desktop;
-    std::unique_ptr<QWidget> aboutBox;
 };
 
 // Start-up up to the event loop: refuses a second copy (a box, then nothing), else

@@ -49,7 +49,6 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate(const std::vector<std::string>& arguments, DesktopIntegration* desktop) {
-    HiddenToTray = false;
     const std::string directory = CurrentDirectory();
     // Joined plainly: in the root directory this gives "//Saved.dat", which names
     // the same file.
@@ -136,13 +135,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
-        !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
-        emit Minimized();
 }
 
 // EngineHost.

@@ -2,6 +2,7 @@
 
 #include "engine/EngineHost.h"
 #include "platform/qt/FileNameDialog.h"
+#include "shell/DropBands.h"
 
 #include <QWidget>
 #include <functional>
@@ -38,7 +39,7 @@ public:
 
     // The creation steps: default paths, the file given on the command line
     // (taken only when arguments holds exactly one), then the desktop integration
-    // (tray icon, dropped files, minimising), when there is one.
+    // (tray icon, dropped files, menus of the desktop), when there is one.
     void FormCreate(const std::vector<std::string>& arguments, DesktopIntegration* desktop);
 
     // Components, in design order. All are owned by the window.
@@ -102,10 +103,6 @@ public:
     QActionGroup* CutModeGroup = nullptr;
     PopupMenuRouter* PopupMenus = nullptr;
 
-    // Window-wide state of the notification-area icon, kept by its handlers.
-    bool HiddenToTray = false;
-    bool TrayReAddPending = false;
-
     // Cut page.
     void SpeedButton4Click();
     void SpeedButton5Click();
@@ -137,6 +134,11 @@ public:
     void CancelCopyMenuClick();
     // With items in the merge list, CopyEdit takes the restored name of item 0.
     void ApplyOutputNameRule();
+
+    // A file dropped on the window: its name goes to the field the drop's height
+    // chose on the page shown, and that field's follow-up runs (the size of a
+    // source, the output name of a merge list).
+    void RouteDroppedFile(DropTarget target, const std::string& name);
 
     // Page menu.
     void ReturnToForm1Click();
@@ -171,13 +173,8 @@ public:
 
     Dialogs& WindowDialogs() { return dialogs_; }
 
-signals:
-    // The window was minimised (the desktop integration hides it to the tray).
-    void Minimized();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // Marks an operation as running for its lifetime, on every way out.

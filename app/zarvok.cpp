@@ -1,6 +1,8 @@
+#include "app/ShellDesktopIntegration.h"
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The arguments Qt left (it takes its own options); file names stay bytes.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const zarvok::StartupParts parts;
+    zarvok::StartupParts parts;
+    parts.makeDesktopIntegration = [] {
+        return std::make_unique<zarvok::ShellDesktopIntegration>();
+    };
     return zarvok::RunProgram(application, arguments, parts);
 }

@@ -81,7 +81,7 @@ void TrayController::TrayMessage(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         if (HiddenToTray == 0) {
-            setWindowStateQuietly(window_.windowState() | Qt::WindowMinimized);
+            markMinimizedQuietly();
             HiddenToTray = 1;
             window_.hide();
         } else {
@@ -152,6 +152,15 @@ void TrayController::minimizedByWindowSystem() {
 void TrayController::setWindowStateQuietly(Qt::WindowStates state) {
     changingState_ = true;
     window_.setWindowState(state);
+    changingState_ = false;
+}
+
+void TrayController::markMinimizedQuietly() {
+    // Only the window's own state: a window manager asked to minimise a window
+    // that is being withdrawn races the withdrawal and may map it minimised
+    // the next time it is shown, or report it restored meanwhile.
+    changingState_ = true;
+    window_.overrideWindowState(window_.windowState() | Qt::WindowMinimized);
     changingState_ = false;
 }
 

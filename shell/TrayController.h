@@ -80,6 +80,8 @@ protected:
 private:
     void minimizedByWindowSystem();
     void setWindowStateQuietly(Qt::WindowStates state);
+    // Counts the window as minimised before it is hidden in the notification area.
+    void markMinimizedQuietly();
     void restoreWindow();
 
     QWidget& window_;

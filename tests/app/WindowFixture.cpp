@@ -43,9 +43,9 @@ WindowTest::~WindowTest() {
     inFolder_.reset();
 }
 
-TForm1& WindowTest::Create(const std::vector<std::string>& arguments) {
+TForm1& WindowTest::Create(const std::vector<std::string>& arguments, DesktopIntegration* desktop) {
     form_ = std::make_unique<TForm1>(dialogs_, files_);
-    form_->FormCreate(arguments, nullptr);
+    form_->FormCreate(arguments, desktop);
     return *form_;
 }
 

@@ -33,8 +33,10 @@ protected:
     WindowTest();
     ~WindowTest() override;
 
-    // Builds the window and runs its creation steps with these arguments.
-    TForm1& Create(const std::vector<std::string>& arguments = {});
+    // Builds the window and runs its creation steps with these arguments, and
+    // with the desktop integration when one is given (destroy it before form_).
+    TForm1& Create(const std::vector<std::string>& arguments = {},
+                   DesktopIntegration* desktop = nullptr);
     std::string Path(const std::string& name) const;
 
     QTemporaryDir folder_;

@@ -88,13 +88,16 @@ bool XSession::StartWindowManager() {
 }
 
 std::unique_ptr<QProcess> XSession::Start(const QString& program, const QStringList& arguments,
-                                          const QString& folder) {
+                                          const QString& folder,
+                                          const QMap<QString, QString>& extra) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display_);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (auto variable = extra.begin(); variable != extra.end(); ++variable)
+        environment.insert(variable.key(), variable.value());
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(folder);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

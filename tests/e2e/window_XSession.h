@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -23,9 +24,11 @@ public:
     const QString& Error() const { return error_; }
     const QString& Display() const { return display_; }
 
-    // Starts program with arguments in folder, on this display.
+    // Starts program with arguments in folder, on this display, with the
+    // environment variables given added to this process's.
     std::unique_ptr<QProcess> Start(const QString& program, const QStringList& arguments,
-                                    const QString& folder);
+                                    const QString& folder,
+                                    const QMap<QString, QString>& environment = {});
     // Runs a tool on this display to its end; its standard output, trimmed.
     QString Run(const QString& tool, const QStringList& arguments, int* exitCode = nullptr);
 

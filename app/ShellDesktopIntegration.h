@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/DesktopIntegration.h"
+#include "shell/DesktopShell.h"
+
+#include <memory>
+
+namespace zarvok {
+
+// Attaches the desktop shell (tray icon, dropped files, file-manager verb, help
+// and the one About box) to the main window as its last creation step. Destroying
+// it before the window is the window's destruction step: the icon goes.
+class ShellDesktopIntegration final : public DesktopIntegration {
+public:
+    // Tests hand in their own desktop services, tray icon, program path and homes.
+    explicit ShellDesktopIntegration(DesktopShellEnvironment environment = {});
+    ~ShellDesktopIntegration() override;
+
+    void FormCreate(TForm1& form) override;
+
+    // Null before FormCreate.
+    DesktopShell* Shell() { return shell_.get(); }
+
+private:
+    DesktopShellEnvironment environment_;
+    std::unique_ptr<DesktopShell> shell_;
+};
+
+} // namespace zarvok

@@ -117,11 +117,70 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !Viewable(menu.toULong()); })) << "the menu closed";
     }
 
+    // A source file of 2000 KB and a little more in the program's folder.
+    QString WriteSource() {
+        const QString path = folder_.filePath(QStringLiteral("data.bin"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(2000 * 1024 + 77, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 13 / 5);
+        file.write(bytes);
+        return path;
+    }
+
+    // Drags the file from another program onto the window, at the height of the
+    // source field and over it. True when the window took the drop.
+    bool DragOntoSourceField(const QString& file) {
+        dragSource_ = session_.Start(
+            QStringLiteral(ZARVOK_DRAG_SOURCE), {file}, folder_.path(),
+            {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:")}});
+        const unsigned long from = session_.WaitForWindow(QStringLiteral("^zarvok drag source$"));
+        if (from == 0)
+            return false;
+        const auto move = [&](unsigned long window, int x, int y) {
+            session_.Run(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                          QString::number(window), QStringLiteral("--sync"), QString::number(x),
+                          QString::number(y)});
+        };
+        // Press on the source, move over the window in steps as a hand would.
+        move(from, 60, 60);
+        session_.Run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        move(from, 90, 90);
+        move(window_, 20, 20);
+        move(window_, 120, kPageTop + 40);
+        move(window_, 150, kPageTop + 46);
+        session_.Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        const bool ended = WaitUntil([&] {
+            dragSource_->waitForReadyRead(50);
+            return dragSource_->canReadLine();
+        });
+        return ended && dragSource_->readLine().trimmed() == "dropped";
+    }
+
+    // The source field holds the dropped name: Go from the page menu cuts that
+    // file into two pieces.
+    void ExpectCutIntoTwoPieces() {
+        session_.Click(window_, kPageLeft + 150, kPageTop + 115, 3);
+        session_.KeysToFocus({QStringLiteral("g")});
+        ASSERT_NE(session_.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$")), 0u)
+            << "Go asks before it cuts";
+        session_.KeysToFocus({QStringLiteral("Return")});
+        const QString piece1 = folder_.filePath(QStringLiteral("data$bin.001"));
+        const QString piece2 = folder_.filePath(QStringLiteral("data$bin.002"));
+        EXPECT_TRUE(WaitUntil([&] {
+            return QFileInfo(piece1).size() == 1423 * 1024 &&
+                   QFileInfo(piece2).size() == (2000 - 1423) * 1024 + 77;
+        })) << "the dropped file was cut into two pieces";
+    }
+
     XSession session_;
     TrayHost tray_{session_};
     QTemporaryDir folder_;
     QTemporaryDir homes_;
     std::unique_ptr<QProcess> program_;
+    std::unique_ptr<QProcess> dragSource_;
     unsigned long window_ = 0;
     unsigned long icon_ = 0;
     QElapsedTimer lastIconClick_;
@@ -193,60 +252,46 @@ TEST_F(DesktopE2eTest, TrayMenuAddsAndRemovesTheVerbForThisProgram) {
 }
 
 TEST_F(DesktopE2eTest, FileDraggedFromAnotherProgramOntoTheSourceFieldIsCut) {
-    const QString source = folder_.filePath(QStringLiteral("data.bin"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray bytes(2000 * 1024 + 77, '\0');
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>(i * 13 / 5);
-        file.write(bytes);
-    }
+    const QString source = WriteSource();
     StartProgram();
-    auto dragSource =
-        session_.Start(QStringLiteral(ZARVOK_DRAG_SOURCE), {source}, folder_.path(),
-                       {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:")}});
-    const unsigned long from = session_.WaitForWindow(QStringLiteral("^zarvok drag source$"));
-    ASSERT_NE(from, 0u);
-
-    // Press on the source, move over the window in steps as a hand would, and
-    // let go at the height of the source field, right of its middle.
-    const auto move = [&](unsigned long window, int x, int y) {
-        session_.Run(QStringLiteral("xdotool"),
-                     {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                      QString::number(window), QStringLiteral("--sync"), QString::number(x),
-                      QString::number(y)});
-    };
-    move(from, 60, 60);
-    session_.Run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
-    move(from, 90, 90);
-    move(window_, 20, 20);
-    move(window_, 120, kPageTop + 40);
-    move(window_, 150, kPageTop + 46);
-    session_.Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(WaitUntil([&] {
-        dragSource->waitForReadyRead(50);
-        return dragSource->canReadLine();
-    })) << "the drag ended";
-    EXPECT_EQ(dragSource->readLine().trimmed(), QByteArray("dropped"));
+    ASSERT_TRUE(DragOntoSourceField(source));
 
     const QString shot = Artifact(QStringLiteral("after-drop.png"));
-    QThread::msleep(200);
+    QThread::msleep(200); // the fields repaint after the drop
     session_.Screenshot(window_, shot);
     std::cout << "after the drop: " << shot.toStdString() << std::endl;
+    ExpectCutIntoTwoPieces();
+}
 
-    // The source field took the name: Go cuts that file into pieces.
+TEST_F(DesktopE2eTest, AfterStayOnTopTheNewWindowTakesDropsAndAnswersTheIcon) {
+    const QString source = WriteSource();
+    StartProgram();
+    const unsigned long before = window_;
     session_.Click(window_, kPageLeft + 150, kPageTop + 115, 3);
-    session_.KeysToFocus({QStringLiteral("g")});
-    ASSERT_NE(session_.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$")), 0u)
-        << "Go asks before it cuts";
-    session_.KeysToFocus({QStringLiteral("Return")});
-    const QString piece1 = folder_.filePath(QStringLiteral("data$bin.001"));
-    const QString piece2 = folder_.filePath(QStringLiteral("data$bin.002"));
+    session_.KeysToFocus({QStringLiteral("s")});
+    // The window is made anew, in front of the others, and shown again.
+    ASSERT_TRUE(WaitUntil([&] {
+        window_ = session_.WaitForWindow(kWindowPattern);
+        return window_ != before;
+    }));
     EXPECT_TRUE(WaitUntil([&] {
-        return QFileInfo(piece1).size() == 1423 * 1024 &&
-               QFileInfo(piece2).size() == (2000 - 1423) * 1024 + 77;
-    })) << "the dropped file was cut into two pieces";
+        return session_
+            .Run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), QString::number(window_), QStringLiteral("_NET_WM_STATE")})
+            .contains(QLatin1String("_NET_WM_STATE_ABOVE"));
+    }));
+
+    ASSERT_TRUE(DragOntoSourceField(source));
+    const QString shot = Artifact(QStringLiteral("after-drop-on-top.png"));
+    QThread::msleep(200); // the fields repaint after the drop
+    session_.Screenshot(window_, shot);
+    std::cout << "after the drop on the window in front: " << shot.toStdString() << std::endl;
+    ExpectCutIntoTwoPieces();
+
+    ClickIcon();
+    EXPECT_TRUE(WaitUntil([&] { return !Viewable(window_); })) << "hidden by the icon";
+    ClickIcon();
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(window_); })) << "shown by the icon";
 }
 
 } // namespace

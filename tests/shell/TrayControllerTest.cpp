@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -256,6 +257,22 @@ TEST_F(TrayTest, HidingByTheIconIsNoMinimiseOfTheApplication) {
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
     EXPECT_EQ(tray->TrayReAddPending, 1);
+}
+
+// The window manager is not asked to minimise a window that is being withdrawn:
+// it would race the withdrawal and could map the window minimised when the icon
+// shows it again. The window itself counts as minimised all the same.
+TEST_F(TrayTest, HidingByTheIconLeavesTheWindowManagerOutOfIt) {
+    create();
+    emit tray->icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(minimized());
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_FALSE(window.windowHandle()->windowStates() & Qt::WindowMinimized);
+
+    emit tray->icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(minimized());
+    EXPECT_FALSE(window.windowHandle()->windowStates() & Qt::WindowMinimized);
 }
 
 TEST_F(TrayTest, ExitClosesTheWindow) {

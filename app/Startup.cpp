@@ -53,6 +53,8 @@ int RunProgram(QApplication& application, const std::vector<std::string>& argume
                const StartupParts& parts) {
     QApplication::setApplicationName(QStringLiteral("zarvok"));
     QApplication::setApplicationVersion(QStringLiteral("1.33"));
+    // Lets docks match the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.zarvok"));
     InstallQtTranslations(application);
     QtDialogs dialogs(kApplicationTitle);
     const auto program = StartProgram(dialogs, arguments, parts);

@@ -9,6 +9,8 @@ namespace zarvok::e2e {
 namespace {
 
 constexpr int kDeadlineMs = 20000;
+// The panel shows within a fraction of a second.
+constexpr int kPanelMs = 5000;
 
 } // namespace
 
@@ -16,16 +18,29 @@ TrayHost::TrayHost(XSession& session) : session_(session) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), session_.Display());
     trayer_.setProcessEnvironment(environment);
+    // Now and then, with other displays starting at the same time, trayer never
+    // shows its panel; it is started again then.
+    for (int attempt = 0; attempt < 3 && panel_ == 0; ++attempt) {
+        Stop();
+        Start();
+    }
+}
+
+TrayHost::~TrayHost() {
+    Stop();
+}
+
+void TrayHost::Start() {
     trayer_.start(QStringLiteral("trayer"),
                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                    QStringLiteral("right"), QStringLiteral("--widthtype"),
                    QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
     if (!trayer_.waitForStarted(kDeadlineMs)) {
-        error_ = QStringLiteral("trayer did not start");
+        error_ += QStringLiteral("trayer did not start. ");
         return;
     }
     // trayer takes the tray selection before it shows its panel.
-    QDeadlineTimer deadline(kDeadlineMs);
+    QDeadlineTimer deadline(kPanelMs);
     while (!deadline.hasExpired() && trayer_.state() == QProcess::Running) {
         const QString found = session_.Run(
             QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -36,11 +51,12 @@ TrayHost::TrayHost(XSession& session) : session_(session) {
         }
         QThread::msleep(50);
     }
-    error_ = QStringLiteral("trayer showed no panel: ") +
-             QString::fromLocal8Bit(trayer_.readAllStandardError());
+    error_ += QStringLiteral("trayer showed no panel on ") + session_.Display() +
+              QStringLiteral(": ") + QString::fromLocal8Bit(trayer_.readAllStandardError()) +
+              QStringLiteral(". ");
 }
 
-TrayHost::~TrayHost() {
+void TrayHost::Stop() {
     if (trayer_.state() == QProcess::NotRunning)
         return;
     trayer_.terminate();

@@ -27,6 +27,8 @@ public:
     bool HasIcon(const QString& windowClass);
 
 private:
+    void Start();
+    void Stop();
     unsigned long FindIcon(const QString& windowClass);
 
     XSession& session_;

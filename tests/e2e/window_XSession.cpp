@@ -11,6 +11,9 @@ namespace {
 
 // Every wait has a generous deadline so a broken start fails instead of hanging.
 constexpr int kDeadlineMs = 30000;
+// A window manager comes up within a second; a start that takes longer went
+// wrong and is made again.
+constexpr int kWindowManagerMs = 10000;
 
 void Pause() {
     QThread::msleep(50);
@@ -25,10 +28,20 @@ XSession::XSession() {
     }
     QFile::setPermissions(runtime_.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ready_ = StartServer() && StartWindowManager();
+    // A display number can be handed out again while the server that had it is
+    // still going away; clients then reach another test's server or none. Such a
+    // start is recognised by the window manager it finds and made again.
+    for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+        Stop();
+        ready_ = StartServer() && StartWindowManager();
+    }
 }
 
 XSession::~XSession() {
+    Stop();
+}
+
+void XSession::Stop() {
     for (QProcess* process : {&windowManager_, &server_}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -67,7 +80,7 @@ bool XSession::StartWindowManager() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display_);
     windowManager_.setProcessEnvironment(environment);
-    QDeadlineTimer deadline(kDeadlineMs);
+    QDeadlineTimer deadline(kWindowManagerMs);
     while (!deadline.hasExpired()) {
         // A window manager that could not open the display yet is started again.
         if (windowManager_.state() == QProcess::NotRunning) {
@@ -75,10 +88,11 @@ bool XSession::StartWindowManager() {
             windowManager_.start(QStringLiteral("openbox"), {});
             windowManager_.waitForStarted(kDeadlineMs);
         }
+        // Ours, on our server: the screen names its process.
         const QString root =
-            Run(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (root.contains(QLatin1String("window id")))
+            Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_OPENBOX_PID")});
+        if (root.endsWith(QStringLiteral(" = ") + QString::number(windowManager_.processId())) &&
+            server_.state() == QProcess::Running)
             return true;
         Pause();
     }

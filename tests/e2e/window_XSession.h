@@ -53,6 +53,7 @@ public:
 
 private:
     bool StartServer();
+    void Stop();
     bool StartWindowManager();
 
     QTemporaryDir runtime_;

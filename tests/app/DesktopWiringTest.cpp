@@ -197,6 +197,13 @@ TEST_F(DesktopWiringTest, SourceDroppedOnTheCutPageDerivesThePieceNameAndReadsIt
     ASSERT_TRUE(DropAt(form().TabSheet2, 100, 90, {big}));
     EXPECT_EQ(form().CutEdit->Name(), big);
     EXPECT_EQ(form().TrackBar1->toolTip(), QStringLiteral("文件大小为 5000Kb"));
+    // Over the end position's edit and slider: no band, nothing changes.
+    const QString end = form().Size2Edit->text();
+    const std::string stray = Path("stray$doc.001");
+    ASSERT_TRUE(DropAt(form().TabSheet2, 250, kPageTopDistance + 130, {stray}));
+    ASSERT_TRUE(DropAt(form().TabSheet2, 100, kPageTopDistance + 130, {stray}));
+    EXPECT_TRUE(FieldsHolding(stray).empty());
+    EXPECT_EQ(form().Size2Edit->text(), end);
     const std::string piece = Path("piece.000");
     ASSERT_TRUE(DropAt(form().TabSheet2, 100, 230, {Path("first.000"), piece}));
     EXPECT_EQ(form().SaveEdit->Name(), piece);

@@ -67,5 +67,37 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
         << "the guard ends with the program";
 }
 
+// Records what the window looked like when the desktop was attached and whether
+// the window was still there when the desktop went.
+class RecordingDesktop final : public DesktopIntegration {
+public:
+    struct Seen {
+        std::string sourceAtAttach;
+        bool attached = false;
+        bool windowAliveAtDetach = false;
+    };
+    explicit RecordingDesktop(Seen& seen) : seen_(seen) {}
+    ~RecordingDesktop() override { seen_.windowAliveAtDetach = Form1 != nullptr; }
+    void FormCreate(TForm1& form) override {
+        seen_.attached = true;
+        seen_.sourceAtAttach = form.CutEditText();
+    }
+
+private:
+    Seen& seen_;
+};
+
+TEST_F(StartupTest, DesktopIsAttachedLastAndGoesBeforeTheWindow) {
+    RecordingDesktop::Seen seen;
+    StartupParts parts;
+    parts.makeDesktopIntegration = [&] { return std::make_unique<RecordingDesktop>(seen); };
+    auto program = StartProgram(dialogs_, {"some-file"}, parts);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(seen.attached);
+    EXPECT_EQ(seen.sourceAtAttach, "some-file") << "after the command line was taken";
+    program.reset();
+    EXPECT_TRUE(seen.windowAliveAtDetach);
+}
+
 } // namespace
 } // namespace zarvok::test

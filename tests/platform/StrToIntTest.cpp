@@ -1,5 +1,6 @@
-#include "platform/Errors.h"
 #include "platform/StrToInt.h"
+
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,18 @@ TEST(StrToInt, AcceptsBlanksSignsAndHex) {
         const char* text;
         int value;
     } cases[] = {
-        {"1423", 1423},         {"  42", 42},         {"+7", 7},
-        {"-5", -5},             {"$FF", 255},         {"$ff", 255},
-        {"-$10", -16},          {"0", 0},             {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"$7FFFFFFF", 2147483647}, {"007", 7},
+        {"1423", 1423},
+        {"  42", 42},
+        {"+7", 7},
+        {"-5", -5},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$7FFFFFFF", 2147483647},
+        {"007", 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -27,7 +36,8 @@ TEST(StrToInt, RefusesWhatIsNoWholeNumber) {
             StrToInt(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value.");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(text) + "' is not a valid integer value.");
         }
     }
 }

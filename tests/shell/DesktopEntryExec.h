@@ -34,7 +34,7 @@ std::optional<QList<ExecArgument>> SplitExec(const QString& exec);
 
 // Expands the field codes for one chosen local file: %f standing alone becomes
 // the file, %% becomes %. Any other code, or %f inside a quoted argument, is an
-// error, as the specification leaves their result undefined.
+// error, as the Desktop Entry Specification leaves their result undefined.
 std::optional<QStringList> ExpandForFile(const QList<ExecArgument>& arguments, const QString& file);
 
 // All of the above for the raw Exec value of a file: the command to run.

@@ -1,5 +1,6 @@
 #include "app/ShellDesktopIntegration.h"
 #include "app/Startup.h"
+#include "platform/StandardStreams.h"
 
 #include <QApplication>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    zarvok::OpenClosedStandardStreams();
     QApplication application(argc, argv);
     // The arguments Qt left (it takes its own options); file names stay bytes.
     const std::vector<std::string> arguments(argv + 1, argv + argc);

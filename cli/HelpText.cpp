@@ -37,6 +37,12 @@ merge OUTPUT ITEM...
   itself, the others are appended to it in place. Needs at least two ITEMs;
   refuses an OUTPUT that is one of the later ITEMs (by name or by file). It asks
   for confirmation first. Ctrl-C cancels a running merge; what was written stays.
+  Numbered pieces of one series given out of number order (a shell glob sorts
+  NAME.1000 before NAME.101) are merged in number order, and you are told.
+
+Every command refuses a source that is no regular file (a device, a FIFO, a
+file of /proc). Only the file's own name trades its dots for dollars: folders
+keep their names.
 
 Options for every command:
   --yes, -y     answer every question OK / Yes
@@ -46,17 +52,19 @@ Questions (the merge's confirmation; in the split: "磁盘已满 - 请插入新�
 target's file system is full, "错误: 不能建立存盘文件,再试吗?" when a piece cannot be
 created) are asked on the terminal: answer y or OK to go on, n or Cancel to stop.
 With --yes they are answered OK / Yes. With no terminal and no --yes they are
-answered Cancel. A run nobody answers never loops: a question that comes back
-with nothing changed after 3 answers OK is answered Cancel.
+answered Cancel and the run fails. A run nobody answers never loops: a question
+that comes back with nothing changed after 3 answers OK is answered Cancel, and
+the run fails.
 
 Messages go to standard error; a progress bar too, when it is a terminal.
 
 Exit status:
   0  the whole job was done
-  1  it failed: a file could not be read or written, a check refused it, or an
-     error was raised (the message says which)
+  1  it failed: a file could not be read or written, a check refused it, a
+     question could not be answered, or an error was raised (the message says
+     which)
   2  the command line is wrong
-  3  it was cancelled: a question was answered Cancel or No, or Ctrl-C
+  3  it was cancelled: you answered a question Cancel or No, or pressed Ctrl-C
 )";
 }
 

@@ -3,6 +3,7 @@
 #include "cli/TerminalHost.h"
 #include "engine/FileSystem.h"
 #include "engine/Operations.h"
+#include "engine/PieceNames.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
 
@@ -46,11 +47,16 @@ Outcome RunEngine(const CliArguments& arguments, TerminalHost& host, FileSystem&
         host.SetSize1EditText(arguments.startKb);
         host.SetSize2EditText(arguments.endKb);
         return ExtractSegment(host, files, arguments.source, arguments.target);
-    case Command::Merge:
-        host.SetListItems(arguments.items);
+    case Command::Merge: {
+        std::vector<std::string> items = arguments.items;
+        if (PutPiecesInNumberOrder(items))
+            host.Report("zarvok-cli: merge: the pieces were given out of number order (as a "
+                        "shell glob sorts them past 999); merging them in number order");
+        host.SetListItems(std::move(items));
         host.SetCopyEditText(arguments.output);
         TerminalHost::InstallInterruptCancel();
         return MergeFiles(host, files);
+    }
     case Command::Help:
         break;
     }
@@ -70,6 +76,12 @@ ExitCode RunCommand(const CliArguments& arguments) {
         case Outcome::Done:
             return ExitDone;
         case Outcome::Cancelled:
+            if (host.QuestionRefused()) {
+                host.Report("zarvok-cli: " + name +
+                            " failed: a question was answered Cancel "
+                            "for want of an answer");
+                return ExitFailed;
+            }
             host.Report("zarvok-cli: " + name + " cancelled");
             return ExitCancelled;
         case Outcome::Failed:

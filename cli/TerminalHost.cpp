@@ -1,5 +1,7 @@
 #include "cli/TerminalHost.h"
 
+#include "cli/TerminalText.h"
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -21,7 +23,7 @@ TerminalHost::TerminalHost(AnswerMode mode, bool showProgress)
 
 void TerminalHost::Report(const std::string& text) {
     progressBar_.Clear();
-    std::fputs(text.c_str(), stderr);
+    std::fputs(QuoteControlCharacters(text).c_str(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }

@@ -47,6 +47,9 @@ public:
     void SetSize2EditText(const std::string& text) { size2Edit_ = text; }
     void SetListItems(std::vector<std::string> items) { listItems_ = std::move(items); }
 
+    // Whether a Cancel came from the program, not from a person (TerminalQuestions).
+    bool QuestionRefused() const { return questions_.Refused(); }
+
     void SetProgressLabel(const std::string& label) { progressBar_.SetLabel(label); }
     // Prints a line of our own on stderr, clearing the progress bar first.
     void Report(const std::string& text);

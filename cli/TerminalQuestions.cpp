@@ -1,5 +1,7 @@
 #include "cli/TerminalQuestions.h"
 
+#include "cli/TerminalText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -86,12 +88,13 @@ TerminalQuestions::TerminalQuestions(AnswerMode mode) : mode_(mode) {
 
 bool TerminalQuestions::Ask(const std::string& question, QuestionKind kind,
                             const std::string& state) {
-    const std::string prompt = question + " " + Choices(kind) + " ";
+    const std::string prompt = QuoteControlCharacters(question) + " " + Choices(kind) + " ";
     if (mode_ == AnswerMode::AlwaysYes)
         return AnswerUnattended(prompt, kind, question + '\n' + state);
     if (inFd_ < 0) {
         Say(prompt + Negative(kind) + " (no terminal to ask; --yes answers " + Positive(kind) +
             ")\n");
+        refused_ = true;
         return false;
     }
     return AskPerson(prompt, kind);
@@ -132,6 +135,7 @@ bool TerminalQuestions::AnswerUnattended(const std::string& prompt, QuestionKind
     if (repeats_ > kMaxUnattendedRepeats) {
         Say(prompt + Negative(kind) + " (asked again with nothing changed after " +
             std::to_string(kMaxUnattendedRepeats) + " answers " + Positive(kind) + ")\n");
+        refused_ = true;
         return false;
     }
     Say(prompt + Positive(kind) + " (--yes)\n");

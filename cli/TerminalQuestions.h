@@ -29,6 +29,10 @@ public:
     // on since the same question was last asked.
     bool Ask(const std::string& question, QuestionKind kind, const std::string& state);
 
+    // Whether a question was answered Cancel by the program itself, as nobody could
+    // be asked or the job did not move: a refusal, not a person's choice.
+    bool Refused() const { return refused_; }
+
 private:
     bool AskPerson(const std::string& prompt, QuestionKind kind);
     bool AnswerUnattended(const std::string& prompt, QuestionKind kind, const std::string& key);
@@ -39,6 +43,7 @@ private:
     int inFd_ = -1;          // where answers are read, -1 without a terminal
     int outFd_ = -1;         // where prompts go
     bool stderrIsPrompt_ = false;
+    bool refused_ = false;
     std::string lastKey_;
     int repeats_ = 0;
 };

@@ -2,12 +2,16 @@
 #include "cli/ExitCodes.h"
 #include "cli/HelpText.h"
 #include "cli/RunCommand.h"
+#include "platform/Errors.h"
+#include "platform/StandardStreams.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    zarvok::OpenClosedStandardStreams();
     using namespace zarvok::cli;
     CliArguments arguments;
     try {
@@ -17,7 +21,13 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     if (arguments.command == Command::Help) {
-        std::fputs(HelpText().c_str(), stdout);
+        // A help that did not reach its reader (a full disk, a closed pipe) is a failure.
+        if (std::fputs(HelpText().c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            const int error = errno;
+            std::fprintf(stderr, "zarvok-cli: cannot write the help: %s\n",
+                         zarvok::ErrorText(error).c_str());
+            return ExitFailed;
+        }
         return ExitDone;
     }
     return RunCommand(arguments);

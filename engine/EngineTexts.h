@@ -6,8 +6,26 @@
 
 namespace zarvok::texts {
 
-// Texts the engines show. The fixed ones are the program's own; the rest name the
-// file and the system's reason.
+// Texts the engines show. The fixed ones are the program's own; where a file or
+// folder is at fault, it follows them by name with the reason in brackets.
+
+// "name (reason)".
+inline std::string NameAndReason(const std::string& name, const std::string& reason) {
+    return name + " (" + reason + ")";
+}
+inline std::string NameAndReason(const std::string& name, int error) {
+    return NameAndReason(name, ErrorText(error));
+}
+// The reason a device, a FIFO or a /proc file is refused as a source.
+inline const char* const kNotRegularFile = "不是普通文件";
+// The reason an output is refused that is a file the operation reads.
+inline const char* const kIsTheSource = "是被读取的文件";
+// The reason an output is refused that another file has replaced during the merge.
+inline const char* const kReplacedMeanwhile = "已被另一文件替换";
+// A folder whose free space cannot be asked (no search right, a loop of links).
+inline std::string FolderUnreachable(const std::string& folder, int error) {
+    return "错误: 不能访问文件夹:" + NameAndReason(folder, error);
+}
 
 // Split.
 inline const char* const kPieceTooSmall = "错误: 切割文件的大小不能小于 1 KB";
@@ -16,6 +34,16 @@ inline const char* const kDiskFull = "磁盘已满 - 请插入新盘?";
 inline const char* const kDiskFullCaption = "注意";
 inline const char* const kCannotCreatePiece = "错误: 不能建立存盘文件,再试吗?";
 inline const char* const kCannotCreatePieceCaption = "警告";
+inline std::string DiskFull(const std::string& folder) {
+    return std::string(kDiskFull) + " " + folder;
+}
+inline std::string CannotCreatePiece(const std::string& piece, const std::string& reason) {
+    return std::string(kCannotCreatePiece) + " " + NameAndReason(piece, reason);
+}
+// The name of the next piece leads to the source itself.
+inline std::string PieceIsSource(const std::string& piece) {
+    return "错误: 存盘文件 " + piece + " 就是要切割的文件";
+}
 
 // Extraction.
 inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
@@ -33,8 +61,8 @@ inline std::string SameFileInList(const std::string& output) {
 inline std::string ConfirmMerge(const std::string& output) {
     return "将这些文件合并到 " + output + " - 确认吗?";
 }
-inline std::string CannotOpenOutput(const std::string& output) {
-    return "打开文件 :" + output + " 出错!";
+inline std::string CannotOpenOutput(const std::string& output, const std::string& reason) {
+    return "打开文件 :" + output + " 出错! (" + reason + ")";
 }
 
 // Any operation.

@@ -2,6 +2,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/Operations.h"
+#include "engine/SourceFile.h"
 #include "platform/StrToInt.h"
 
 #include <cerrno>
@@ -18,9 +19,11 @@ Outcome ExtractSegment(EngineHost& host, FileSystem& files, const std::string& s
                        const std::string& targetName) {
     host.Gauge2().SetProgress(0);
     // Not shared: the segment is cut from a file nobody changes meanwhile.
-    const FileHandle source = files.OpenRead(sourceName, ShareMode::NotShared);
+    std::string reason;
+    const FileHandle source = OpenSourceFile(files, sourceName, ShareMode::NotShared, reason);
     if (!source) {
-        host.ShowMessage(texts::kCannotReadSegmentSource + sourceName);
+        host.ShowMessage(texts::kCannotReadSegmentSource +
+                         texts::NameAndReason(sourceName, reason));
         return Outcome::Failed;
     }
     const std::int64_t start = StrToInt(host.Size1EditText());
@@ -40,10 +43,14 @@ Outcome ExtractSegment(EngineHost& host, FileSystem& files, const std::string& s
     // Never over the source, under whatever name it is given.
     const auto sourceId = files.Identity(source);
     FileHandle target;
-    if (!sourceId || files.Identity(targetName) != sourceId)
+    if (!sourceId || files.Identity(targetName) != sourceId) {
         target = files.Create(targetName);
+        reason = ErrorText(errno);
+    } else {
+        reason = texts::kIsTheSource;
+    }
     if (!target) {
-        host.ShowMessage(texts::kCannotCreate + host.SaveEditText());
+        host.ShowMessage(texts::kCannotCreate + texts::NameAndReason(targetName, reason));
         return Outcome::Failed;
     }
 

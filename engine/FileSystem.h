@@ -52,6 +52,8 @@ public:
         return FileSetDate(file, date);
     }
 
+    virtual bool HoldsFileData(const FileHandle& file) { return zarvok::HoldsFileData(file); }
+
     // Free bytes on the file system that holds path, -1 when it cannot be read.
     virtual std::int64_t FreeBytes(const std::string& path) { return zarvok::FreeBytes(path); }
     virtual bool IsRemovable(const std::string& path) { return IsOnRemovableDevice(path); }

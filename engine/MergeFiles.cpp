@@ -2,6 +2,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/Operations.h"
+#include "engine/SourceFile.h"
 
 #include <cerrno>
 #include <optional>
@@ -95,9 +96,10 @@ bool MergeRun::IsOutput(const std::string& item) const {
 // Item 0 and item 1 into a new output. Without item 0 or the output there is
 // nothing to append the rest to: the merge ends here.
 bool MergeRun::CopyStep() {
-    FileHandle first = files_.OpenRead(items_[0], ShareMode::Shared);
+    std::string reason;
+    FileHandle first = OpenSourceFile(files_, items_[0], ShareMode::Shared, reason);
     if (!first) {
-        Report(texts::kCannotOpen + items_[0]);
+        Report(texts::kCannotOpen + texts::NameAndReason(items_[0], reason));
         return false;
     }
     const std::int64_t firstSize = MeasureForGauge(first, items_[0]);
@@ -110,10 +112,14 @@ bool MergeRun::CopyStep() {
         for (const std::string& item : items_)
             readsOutput = readsOutput || files_.Identity(item) == target;
     FileHandle output;
-    if (!readsOutput)
+    if (!readsOutput) {
         output = files_.Create(output_);
+        reason = ErrorText(errno);
+    } else {
+        reason = texts::kIsTheSource;
+    }
     if (!output) {
-        Report(texts::kCannotCreate + output_);
+        Report(texts::kCannotCreate + texts::NameAndReason(output_, reason));
         return false;
     }
     outputId_ = files_.Identity(output);
@@ -130,8 +136,9 @@ bool MergeRun::CopyStep() {
     const auto date = files_.GetDate(first);
     first.Close();
 
-    if (const FileHandle second = files_.OpenRead(items_[1], ShareMode::Shared); !second) {
-        Report(texts::kCannotOpen + items_[1]);
+    if (const FileHandle second = OpenSourceFile(files_, items_[1], ShareMode::Shared, reason);
+        !second) {
+        Report(texts::kCannotOpen + texts::NameAndReason(items_[1], reason));
     } else {
         const std::int64_t secondSize = MeasureForGauge(second, items_[1]);
         const Copied copied =
@@ -151,14 +158,16 @@ bool MergeRun::CopyStep() {
 // One more item onto the end of the output.
 bool MergeRun::AppendStep(const std::string& item) {
     FileHandle output = files_.OpenWrite(output_);
-    const FileHandle second = files_.OpenRead(item, ShareMode::Shared);
+    std::string outputReason = output ? texts::kReplacedMeanwhile : ErrorText(errno);
+    std::string reason;
+    const FileHandle second = OpenSourceFile(files_, item, ShareMode::Shared, reason);
     // Only ever the file this merge writes: not one put under its name meanwhile.
     if (!output || (outputId_ && files_.Identity(output) != outputId_)) {
-        Report(texts::CannotOpenOutput(output_));
+        Report(texts::CannotOpenOutput(output_, outputReason));
         return true;
     }
     if (!second) {
-        Report(texts::kCannotOpen + item);
+        Report(texts::kCannotOpen + texts::NameAndReason(item, reason));
         return true;
     }
     const std::int64_t size = MeasureForGauge(second, item);

@@ -4,6 +4,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/Operations.h"
 #include "engine/PieceNames.h"
+#include "engine/SourceFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +37,8 @@ private:
     bool CreatePiece();
     bool OpenPieceAgain();
     bool ClosePiece(bool flush);
-    bool AskForDisk();
+    std::int64_t RoomFor(const std::string& name);
+    bool AskForDisk(const std::string& name);
     bool AskRetryCreate();
     bool FlushLastPiece();
     bool Stop(Outcome outcome);
@@ -59,6 +61,7 @@ private:
     FileHandle piece_;
     std::string pieceName_;
     std::optional<FileIdentity> pieceId_;
+    std::string pieceError_; // why the piece could not be made, for the retry question
     std::int64_t pieceLeft_ = 0;
     bool removable_ = false;
     // The device removable_ was asked of: asked again only when a piece lands on another.
@@ -89,9 +92,10 @@ Outcome SplitRun::Run(const std::string& targetName) {
 }
 
 bool SplitRun::OpenSource() {
-    source_ = files_.OpenRead(sourceName_, ShareMode::Shared);
+    std::string reason;
+    source_ = OpenSourceFile(files_, sourceName_, ShareMode::Shared, reason);
     if (!source_)
-        return Fail(texts::kCannotReadSource + sourceName_);
+        return Fail(texts::kCannotReadSource + texts::NameAndReason(sourceName_, reason));
     sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
     if (sourceLeft_ < 0)
         return Fail(texts::ReadFailed(sourceName_, errno));
@@ -106,15 +110,15 @@ bool SplitRun::OpenSource() {
 bool SplitRun::BeginPiece() {
     const std::string name = NumberedPieceName(base_, pieceNumber_);
     for (;;) {
-        while (FreeBytesFor(files_, name) < kBlock)
-            if (!AskForDisk())
+        for (std::int64_t room = RoomFor(name); room < kBlock; room = RoomFor(name))
+            if (room < 0 || !AskForDisk(name))
                 return false;
         host_.SetSaveEditText(name);
         host_.AddListItem(host_.SaveEditText());
         pieceName_ = host_.SaveEditText();
         if (CreatePiece())
             return true;
-        if (!AskRetryCreate())
+        if (outcome_ == Outcome::Failed || !AskRetryCreate())
             return false;
     }
 }
@@ -126,15 +130,17 @@ bool SplitRun::CopyPiece() {
     bool full = false;
     while (pieceLeft_ > 0 && sourceLeft_ > 0) {
         pump_.Pump();
-        const std::int64_t free = full ? 0 : FreeBytesFor(files_, pieceName_);
+        const std::int64_t free = full ? 0 : RoomFor(pieceName_);
         full = false;
+        if (free < 0)
+            return false;
         if (free < kBlock) {
-            if (!ClosePiece(true) || !AskForDisk())
+            if (!ClosePiece(true) || !AskForDisk(pieceName_))
                 return false;
             continue;
         }
         if (!piece_ && !OpenPieceAgain()) {
-            if (!AskRetryCreate())
+            if (outcome_ == Outcome::Failed || !AskRetryCreate())
                 return false;
             continue;
         }
@@ -176,15 +182,16 @@ Outcome SplitRun::Finish() {
     return outcome_;
 }
 
-// Never over the source: the lock refuses that too, this says it for a second name.
+// Never over the source: the lock refuses that too, this says it for a second
+// name. No other disk would change that, so the split stops there.
 bool SplitRun::CreatePiece() {
     if (sourceId_ && files_.Identity(pieceName_) == sourceId_)
-        return false;
+        return Fail(texts::PieceIsSource(pieceName_));
     piece_ = files_.Create(pieceName_);
-    if (!piece_)
-        return false;
-    pieceId_ = files_.Identity(piece_);
-    if (!pieceId_) {
+    if (piece_)
+        pieceId_ = files_.Identity(piece_);
+    if (!piece_ || !pieceId_) {
+        pieceError_ = ErrorText(errno);
         piece_.Close();
         return false;
     }
@@ -200,8 +207,10 @@ bool SplitRun::CreatePiece() {
 bool SplitRun::OpenPieceAgain() {
     if (pieceId_ && files_.Identity(pieceName_) == pieceId_) {
         piece_ = files_.OpenWrite(pieceName_);
-        if (piece_ && files_.Seek(piece_, 0, SeekOrigin::End) < 0)
+        if (!piece_ || files_.Seek(piece_, 0, SeekOrigin::End) < 0) {
+            pieceError_ = ErrorText(errno);
             piece_.Close();
+        }
         return piece_.IsOpen();
     }
     return CreatePiece();
@@ -222,16 +231,25 @@ bool SplitRun::ClosePiece(bool flush) {
     return true;
 }
 
-bool SplitRun::AskForDisk() {
+// The room for the piece of that name; -1 (reported) when its folder cannot be reached.
+std::int64_t SplitRun::RoomFor(const std::string& name) {
+    const std::int64_t room = FreeBytesFor(files_, name);
+    if (room < 0)
+        Fail(texts::FolderUnreachable(DirectoryOf(name), errno));
+    return room;
+}
+
+bool SplitRun::AskForDisk(const std::string& name) {
     if (!FlushLastPiece())
         return false;
-    if (!host_.MessageBoxOkCancel(texts::kDiskFull, texts::kDiskFullCaption))
+    if (!host_.MessageBoxOkCancel(texts::DiskFull(DirectoryOf(name)), texts::kDiskFullCaption))
         return Stop(Outcome::Cancelled);
     return true;
 }
 
 bool SplitRun::AskRetryCreate() {
-    if (!host_.MessageBoxOkCancel(texts::kCannotCreatePiece, texts::kCannotCreatePieceCaption))
+    if (!host_.MessageBoxOkCancel(texts::CannotCreatePiece(pieceName_, pieceError_),
+                                  texts::kCannotCreatePieceCaption))
         return Stop(Outcome::Cancelled);
     return true;
 }

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/magic.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace zarvok {
@@ -126,6 +128,16 @@ std::optional<FileDate> FileGetDate(const FileHandle& file) {
 bool FileSetDate(const FileHandle& file, const FileDate& date) {
     const timespec times[2] = {{0, UTIME_OMIT}, date};
     return ::futimens(file.Fd(), times) == 0;
+}
+
+bool HoldsFileData(const FileHandle& file) {
+    struct stat st {};
+    if (::fstat(file.Fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    struct statfs fs {};
+    if (::fstatfs(file.Fd(), &fs) != 0)
+        return true;
+    return fs.f_type != PROC_SUPER_MAGIC && fs.f_type != SYSFS_MAGIC;
 }
 
 std::int64_t FreeBytes(const std::string& path) {

@@ -54,6 +54,11 @@ std::optional<FileIdentity> IdentityOf(const FileHandle& file);
 std::optional<FileDate> FileGetDate(const FileHandle& file);
 bool FileSetDate(const FileHandle& file, const FileDate& date);
 
+// Whether the file holds data a copy can measure and read to its end: a regular
+// file, not a device, a FIFO or a file the kernel makes up as it is read (/proc,
+// /sys), whose size says nothing of its contents.
+bool HoldsFileData(const FileHandle& file);
+
 // Free bytes available to this user on the file system that holds path, -1 when
 // it cannot be read.
 std::int64_t FreeBytes(const std::string& path);

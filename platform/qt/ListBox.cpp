@@ -1,5 +1,6 @@
 #include "platform/qt/ListBox.h"
 
+#include "platform/NameOrder.h"
 #include "platform/qt/FileNames.h"
 
 #include <QStyledItemDelegate>
@@ -26,6 +27,24 @@ private:
     int height_;
 };
 
+// An item that sorts by the file name it holds, numbered pieces by their number.
+// The key is made once, so a sorted insertion costs a few byte compares a step.
+class NameItem : public QListWidgetItem {
+public:
+    explicit NameItem(const std::string& name) : QListWidgetItem(DecodeName(name)), key_(name) {
+        setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    }
+
+    bool operator<(const QListWidgetItem& other) const override {
+        if (const auto* named = dynamic_cast<const NameItem*>(&other))
+            return key_ < named->key_;
+        return QListWidgetItem::operator<(other);
+    }
+
+private:
+    NameOrderKey key_;
+};
+
 } // namespace
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
@@ -35,9 +54,7 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void ListBox::AddName(const std::string& name) {
-    auto* item = new QListWidgetItem(DecodeName(name));
-    item->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-    addItem(item);
+    addItem(new NameItem(name));
 }
 
 std::string ListBox::NameAt(int index) const {

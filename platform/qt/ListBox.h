@@ -7,7 +7,8 @@
 namespace zarvok {
 
 // A list of file names with several items selectable (Shift, Ctrl), optionally
-// kept in alphabetical order. Names are bytes and come back as given.
+// kept in order (NameOrder: numbered pieces by their number). Names are bytes and
+// come back as given.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // The merge page: the list's order, add, delete, sort, selection hint and the
 // output-name rule.
 #include "WindowFixture.h"
+#include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/ListBox.h"
 
@@ -44,11 +45,24 @@ TEST_F(MergePageTest, PiecesSortInNumberOrderAndGiveSourceName) {
     EXPECT_EQ(form_->CopyEdit->toolTip().toStdString(), Path("x.txt"));
 }
 
-TEST_F(MergePageTest, PieceThousandStandsBetween100And101) {
-    for (const char* n : {"101", "1000", "099", "100"})
-        form_->AddListItem(std::string("x$txt.") + n);
-    EXPECT_EQ(Items(),
-              (std::vector<std::string>{"x$txt.099", "x$txt.100", "x$txt.1000", "x$txt.101"}));
+TEST_F(MergePageTest, PiecesPast999FollowTheirNumbers) {
+    std::vector<std::string> pieces;
+    for (int i = 98; i <= 1101; ++i)
+        pieces.push_back(NumberedPieceName("x$bin.", i));
+    std::vector<std::string> shuffled = pieces;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    for (const std::string& piece : shuffled)
+        form_->AddListItem(piece);
+    EXPECT_EQ(Items(), pieces) << "sorted insertion";
+
+    // Sorting turned off and on again puts them back in the same order.
+    form_->SortFiles1->trigger();
+    dialogs_.ChooseFile(QStringLiteral("x$bin.0999"));
+    form_->AddItem->trigger();
+    form_->SortFiles1->trigger();
+    pieces.insert(pieces.begin() + (999 - 98), "x$bin.0999"); // the same number: by its bytes
+    EXPECT_EQ(Items(), pieces) << "re-sorted";
+    EXPECT_EQ(form_->CopyEditText(), "x.bin");
 }
 
 TEST_F(MergePageTest, AddCancelledStillResetsHintAndDerivesOutput) {

@@ -43,6 +43,16 @@ private:
     int calls_ = 0;
 };
 
+TEST_F(WindowTest, DeviceSourceIsRefusedWithAMessage) {
+    TForm1& form = Create({"/dev/zero"});
+    form.Size1Edit->setText(QStringLiteral("1423")); // a device measures 0 KB
+    dialogs_.Answer(true);
+    form.CutFile->trigger();
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message),
+              std::vector<QString>{QStringLiteral("错误: 不能读文件:/dev/zero (不是普通文件)")});
+    EXPECT_TRUE(form.ListItems().empty());
+}
+
 TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
     const std::string source = Path("data.bin");
     WriteFile(source, 5000 * kKb + 123);

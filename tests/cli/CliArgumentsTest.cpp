@@ -19,7 +19,7 @@ TEST(CliArgumentsTest, SplitTakesDefaultsFromTheSource) {
     const CliArguments a = Parse({"split", "dir.x/report.doc"});
     EXPECT_EQ(a.command, Command::Split);
     EXPECT_EQ(a.source, "dir.x/report.doc");
-    EXPECT_EQ(a.target, "dir$x/report$doc.000");
+    EXPECT_EQ(a.target, "dir.x/report$doc.000");
     EXPECT_EQ(a.pieceSizeKb, "1423");
     EXPECT_FALSE(a.yes);
 }

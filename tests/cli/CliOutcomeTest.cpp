@@ -3,8 +3,10 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zarvok::cli::test {
@@ -23,7 +25,9 @@ protected:
         WriteFile(folder_ / "a", a_);
         WriteFile(folder_ / "b", b_);
     }
-    CliResult Run(const std::vector<std::string>& args) { return RunCli(args, folder_.Path()); }
+    CliResult Run(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+        return RunCli(args, folder_.Path(), inChild);
+    }
 
     TempFolder folder_;
     std::string a_, b_;
@@ -81,9 +85,10 @@ TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
     }
 }
 
-TEST_F(CliOutcomeTest, MergeWithoutTerminalOrYesIsCancelledAndWritesNothing) {
+// Nobody could answer: a refusal (1), not a person's Cancel (3).
+TEST_F(CliOutcomeTest, MergeWithoutTerminalOrYesIsRefusedAndWritesNothing) {
     const CliResult run = Run({"merge", "joined", "a", "b"});
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] No (no terminal"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("合并结束"), std::string::npos) << run.err;
@@ -113,14 +118,18 @@ TEST_F(CliOutcomeTest, MergeChecksRefuseBeforeAnyFileIsTouched) {
 TEST_F(CliOutcomeTest, UnansweredRetryOfAPieceEndsInsteadOfLooping) {
     // The piece cannot be created: the folder does not exist.
     CliResult run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000", "--yes"});
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(Count(run.err, kRetryCreate), 4) << run.err; // 3 times OK, then Cancel
     EXPECT_EQ(Count(run.err, "[OK/Cancel] OK (--yes)"), 3) << run.err;
     EXPECT_NE(run.err.find("[OK/Cancel] Cancel (asked again"), std::string::npos) << run.err;
 
     run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000"});
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(Count(run.err, kRetryCreate), 1) << run.err;
+    EXPECT_NE(
+        run.err.find(std::string(kRetryCreate) + " nowhere/p.001 (No such file or directory)"),
+        std::string::npos)
+        << run.err;
     EXPECT_EQ(ReadFile(folder_ / "a"), a_);
 }
 
@@ -143,7 +152,75 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
     run = RunCliOnTerminal({"split", "a", "-s", "1", "--to", "nowhere/p.000"}, folder_.Path(),
                            {"ok", "OK", "ok", "ok", "ok"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(Count(run.err, std::string("警告: ") + kRetryCreate + " [OK/Cancel] "), 6) << run.err;
+    EXPECT_EQ(Count(run.err, std::string("警告: ") + kRetryCreate +
+                                 " nowhere/p.001 (No such file or directory) [OK/Cancel] "),
+              6)
+        << run.err;
+}
+
+TEST_F(CliOutcomeTest, PieceThatWouldOverwriteTheSourceIsARefusal) {
+    WriteFile(folder_ / "x001", a_);
+    const CliResult run = Run({"split", "x001", "--size", "1", "--to", "x000", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("错误: 存盘文件 x001 就是要切割的文件"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "x001"), a_);
+}
+
+TEST_F(CliOutcomeTest, SourcesThatAreNoRegularFilesAreRefused) {
+    for (const char* source : {"/dev/zero", "/proc/self/status"}) {
+        const CliResult run = Run({"split", source, "--to", "z.000"});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(std::string("错误: 不能读文件:") + source + " (不是普通文件)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(Exists(folder_ / "z.001"));
+    }
+}
+
+TEST_F(CliOutcomeTest, HelpThatCannotBeWrittenIsAFailure) {
+    const CliResult run = Run({"--help"}, [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, STDOUT_FILENO);
+    });
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write the help"), std::string::npos) << run.err;
+}
+
+// With stderr closed the next file opened would take its number, and a message
+// would be written into the user's file.
+TEST_F(CliOutcomeTest, ClosedStderrNeverBecomesADataFile) {
+    const std::string c = RandomBytes(100, 13);
+    WriteFile(folder_ / "c", c);
+    const CliResult run =
+        Run({"merge", "--yes", "a", "a", "b", "missing", "c"}, [] { ::close(STDERR_FILENO); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(folder_ / "a"), a_ + b_ + c);
+    EXPECT_EQ(ReadFile(folder_ / "b"), b_);
+}
+
+TEST_F(CliOutcomeTest, ControlCharactersInNamesAreQuoted) {
+    const CliResult run = Run({"split", "bad\n\x1b[31mname"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("bad\\n\\033[31mname"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw escape reached the terminal";
+}
+
+// A shell glob puts x.1000 before x.101: the pieces of one series are put in number
+// order, and the user is told.
+TEST_F(CliOutcomeTest, PiecesGivenInGlobOrderAreMergedInNumberOrder) {
+    std::vector<std::string> args{"merge", "--yes", "joined"};
+    std::string expected;
+    for (const char* n : {"1000", "1001", "998", "999"})
+        args.push_back(std::string("x$bin.") + n);
+    for (const char* n : {"998", "999", "1000", "1001"}) {
+        const std::string bytes = RandomBytes(1500, std::stoul(n));
+        WriteFile(folder_ / (std::string("x$bin.") + n), bytes);
+        expected += bytes;
+    }
+    const CliResult run = Run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("out of number order"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFile(folder_ / "joined") == expected);
 }
 
 } // namespace

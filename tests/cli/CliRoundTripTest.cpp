@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -128,6 +129,26 @@ TEST(CliMergeTest, ItemsJoinInTheOrderGiven) {
     const CliResult join = RunCli({"merge", "out", "b", "a", "b", "--yes"}, folder.Path());
     ASSERT_EQ(join.exitCode, 0) << join.err;
     EXPECT_TRUE(ReadFile(folder / "out") == b + a + b);
+}
+
+// Folders keep their dots and dollars: the pieces land beside the source and the
+// merge back finds its name in the same folder.
+TEST(CliSplitTest, DottedFoldersKeepTheirNames) {
+    TempFolder top;
+    const std::string folder = top / "tmp.AbC123/v1.2/$Data";
+    std::filesystem::create_directories(folder);
+    const std::string source = RandomBytes(5000, 10);
+    WriteFile(folder + "/a.b.txt", source);
+    const CliResult cut = RunCli({"split", folder + "/a.b.txt", "-s", "2"}, top.Path());
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    for (const char* n : {"001", "002", "003"})
+        EXPECT_TRUE(Exists(folder + "/a$b$txt." + n)) << n;
+    const CliResult join =
+        RunCli({"merge", "-y", "tmp.AbC123/v1.2/$Data/joined", "tmp.AbC123/v1.2/$Data/a$b$txt.001",
+                "tmp.AbC123/v1.2/$Data/a$b$txt.002", "tmp.AbC123/v1.2/$Data/a$b$txt.003"},
+               top.Path());
+    ASSERT_EQ(join.exitCode, 0) << join.err;
+    EXPECT_TRUE(ReadFile(folder + "/joined") == source);
 }
 
 struct ExtractCase {

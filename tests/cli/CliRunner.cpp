@@ -69,7 +69,8 @@ std::string ReadAllOf(std::FILE* file) {
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& folder) {
+CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
+                 const std::function<void()>& inChild) {
     std::vector<std::string> words = CommandLine(args);
     std::vector<char*> argv = ArgV(words);
     std::FILE* out = std::tmpfile();
@@ -87,6 +88,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& folder
         ::dup2(::fileno(err), STDERR_FILENO);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
+        if (inChild)
+            inChild();
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

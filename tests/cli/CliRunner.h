@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ struct CliResult {
 };
 
 // Runs the real zarvok-cli in folder with no terminal: a session of its own
-// (so /dev/tty cannot be opened) and standard input from /dev/null.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& folder);
+// (so /dev/tty cannot be opened) and standard input from /dev/null. inChild runs
+// in the child just before the program starts (to close a stream, say).
+CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
+                 const std::function<void()>& inChild = {});
 
 // Runs it on a new pseudo-terminal and types the next answer each time a question
 // ends in "[y/n] " or "[OK/Cancel] ". Running out of answers closes the input.

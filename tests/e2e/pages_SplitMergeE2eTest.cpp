@@ -3,6 +3,7 @@
 #include "window_XSession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,10 +35,14 @@ bool WaitForFiles(const std::vector<std::pair<QString, qint64>>& files) {
     return false;
 }
 
+// In a dotted folder, as mktemp and versioned folders make them: the pieces land
+// beside the source.
 TEST(PagesE2eTest, SplitFromPageMenuThenMergeUnderNewName) {
     XSession session;
     ASSERT_TRUE(session.Ready()) << session.Error().toStdString();
-    QTemporaryDir folder;
+    QTemporaryDir top;
+    ASSERT_TRUE(QDir(top.path()).mkpath(QStringLiteral("tmp.AbC123/v1.2")));
+    const QDir folder(top.filePath(QStringLiteral("tmp.AbC123/v1.2")));
     const QString source = folder.filePath(QStringLiteral("data.bin"));
     {
         QFile file(source);

@@ -112,7 +112,8 @@ TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
             fresh.size1Edit = "0";
             fresh.size2Edit = "1";
             EXPECT_EQ(ExtractSegment(fresh, files, source, name), Outcome::Failed);
-            EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 不能建立文件:" + name));
+            EXPECT_THAT(fresh.BoxTexts(),
+                        ElementsAre("错误: 不能建立文件:" + name + " (是被读取的文件)"));
         }
     }
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
@@ -123,7 +124,8 @@ TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
     const std::string missing = dir / "missing/segment.bin";
     host.saveEdit = missing;
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能建立文件:" + missing));
+    EXPECT_THAT(host.BoxTexts(),
+                ElementsAre("错误: 不能建立文件:" + missing + " (No such file or directory)"));
 }
 
 // The source is read not shared: one held open elsewhere is refused here.
@@ -131,7 +133,8 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     const FileHandle held = FileOpenRead(source, ShareMode::Shared);
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能读取文件:" + source));
+    EXPECT_THAT(host.BoxTexts(),
+                ElementsAre("错误: 不能读取文件:" + source + " (Device or resource busy)"));
     EXPECT_FALSE(Exists(target));
 }
 

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zarvok;
@@ -19,6 +20,7 @@ using namespace zarvok::test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
 
     EXPECT_EQ(SplitFile(host, files, source, medium / "p.000", 200 * 1024), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(host.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
     EXPECT_TRUE(SameBytes(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes));
 }
@@ -222,7 +224,7 @@ TEST(FullMediumInTheSplit, AsksForADisk) {
 
         EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
 
-        EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+        EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
         EXPECT_TRUE(SameBytes(ReadFile(dir / "p.001"), bytes.substr(0, 1000)));
         EXPECT_THAT(files.flushed, ElementsAre(dir / "p.001"));
     }
@@ -300,6 +302,58 @@ TEST(ShrinkingSource, EndsTheMergeWithAMessage) {
     EXPECT_EQ(host.BoxTexts().back(),
               "错误: 文件提前结束:" + dir / "b" + " - " + dir / "out" + " 不完整");
     EXPECT_EQ(StatOf(dir / "out").st_size, 4500);
+}
+
+} // namespace
+
+namespace {
+
+// Sources whose size says nothing of what a read gives are refused before any
+// file is made, by every operation, naming the file.
+TEST(NonRegularSource, IsRefusedByEveryOperation) {
+    TempFolder dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(dir / "a", RandomBytes(2000));
+    for (const std::string& source :
+         {std::string("/dev/zero"), fifo, std::string("/proc/self/status")}) {
+        const std::string refused = source + " (不是普通文件)";
+        FaultFileSystem files;
+        FakeHost split;
+        EXPECT_EQ(SplitFile(split, files, source, dir / "p.000", 1024), Outcome::Failed);
+        EXPECT_THAT(split.BoxTexts(), ElementsAre("错误: 不能读文件:" + refused));
+
+        FakeHost extract;
+        extract.size1Edit = "0";
+        extract.size2Edit = "4";
+        EXPECT_EQ(ExtractSegment(extract, files, source, dir / "part"), Outcome::Failed);
+        EXPECT_THAT(extract.BoxTexts(), ElementsAre("错误: 不能读取文件:" + refused));
+
+        FakeHost merge;
+        merge.listItems = {source, dir / "a"};
+        merge.copyEdit = dir / "joined";
+        merge.Answer(true);
+        EXPECT_EQ(MergeFiles(merge, files), Outcome::Failed);
+        EXPECT_THAT(merge.BoxTexts(), Contains("不能打开文件:" + refused));
+        EXPECT_TRUE(files.created.empty()) << source;
+    }
+}
+
+// A folder that cannot be searched is said to be so: no disk question that no
+// new disk could answer.
+TEST(UnreachableFolder, IsReportedNotAskedAbout) {
+    TempFolder dir;
+    WriteFile(dir / "source", RandomBytes(3000));
+    FaultFileSystem files;
+    files.freeBytes = [](const std::string&) {
+        errno = EACCES;
+        return std::int64_t{-1};
+    };
+    FakeHost host;
+    EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "locked/p.000", 1024), Outcome::Failed);
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
+                                             ErrorText(EACCES) + ")"));
+    EXPECT_TRUE(files.created.empty());
 }
 
 } // namespace

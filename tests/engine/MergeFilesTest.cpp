@@ -252,7 +252,9 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + missing, kDone));
+    EXPECT_THAT(host.BoxTexts(),
+                ElementsAre(Confirm(output),
+                            "不能打开文件:" + missing + " (No such file or directory)", kDone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, MergeMissingItemTest,
@@ -270,7 +272,8 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + host.listItems[0]));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + host.listItems[0] +
+                                                                  " (No such file or directory)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
@@ -282,7 +285,8 @@ TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_THAT(host.BoxTexts(),
-                ElementsAre(Confirm(host.copyEdit), "错误: 不能建立文件:" + host.copyEdit));
+                ElementsAre(Confirm(host.copyEdit), "错误: 不能建立文件:" + host.copyEdit +
+                                                        " (No such file or directory)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {

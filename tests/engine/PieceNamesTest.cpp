@@ -1,6 +1,7 @@
 #include "engine/PieceNames.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace zarvok;
 
@@ -17,11 +18,15 @@ TEST(PieceNames, MakePieceName) {
         const char* source;
         const char* piece;
     } cases[] = {
-        {"/work.1/report.doc", "/work$1/report$doc.000"},
+        {"/home/u/v1.2/report.doc", "/home/u/v1.2/report$doc.000"},
+        {"/tmp/tmp.AbC123/a.b.c", "/tmp/tmp.AbC123/a$b$c.000"},
+        {"/home/u/.cache/x", "/home/u/.cache/x.000"},
         {"/work/readme", "/work/readme.000"},
         {"/$Data/a.txt", "/$Data/a$txt.000"},
+        {"./.hidden", "./$hidden.000"},
         {"", ".000"},
         {"报告.文档", "报告$文档.000"},
+        {"目录.1/报告.文档", "目录.1/报告$文档.000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakePieceName(c.source), c.piece) << c.source;
@@ -58,14 +63,39 @@ TEST(PieceNames, RestoreSourceName) {
         const char* source;
     } cases[] = {
         {"/work/readme.001", "/work/readme.001"}, // no '$': unchanged
-        {"/$Data/a$txt.001", "/.Data/a.txt"},
+        {"/tmp/$Data/a$txt.001", "/tmp/$Data/a.txt"},
+        {"/tmp/$Data/readme.001", "/tmp/$Data/readme.001"}, // '$' only in a folder
+        {"/home/u/v1.2/report$doc.001", "/home/u/v1.2/report.doc"},
+        {"/tmp/x/a$b", ""}, // too short a file name: no name, never the folder
         {"report$doc.1000", "report.doc."},
         {"abcdefg$h", "abcde"},
         {"a$b", ""},
         {"a$bc", ""},
         {"", ""},
-        {"/$Data/notes.txt", "/.Data/notes"},
+        {"$/notes.txt", "$/notes.txt"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RestoreSourceName(c.piece), c.source) << c.piece;
+}
+
+TEST(PieceNames, PutPiecesInNumberOrder) {
+    const struct {
+        std::vector<std::string> given;
+        std::vector<std::string> merged; // empty: kept as given
+    } cases[] = {
+        // What a shell glob gives past 999.
+        {{"x$bin.001", "x$bin.1000", "x$bin.101", "x$bin.999"},
+         {"x$bin.001", "x$bin.101", "x$bin.999", "x$bin.1000"}},
+        {{"d/x$bin.003", "d/x$bin.001", "d/x$bin.002"},
+         {"d/x$bin.001", "d/x$bin.002", "d/x$bin.003"}},
+        {{"x$bin.001", "x$bin.002"}, {}},          // already in order
+        {{"x.bin", "x$bin.002", "x$bin.001"}, {}}, // not all pieces: the user's order
+        {{"a$bin.002", "b$bin.001"}, {}},          // two bases
+        {{"part12", "part3"}, {}},                 // fewer than three digits
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names = c.given;
+        EXPECT_EQ(PutPiecesInNumberOrder(names), !c.merged.empty()) << c.given.front();
+        EXPECT_EQ(names, c.merged.empty() ? c.given : c.merged);
+    }
 }

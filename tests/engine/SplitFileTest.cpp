@@ -18,6 +18,7 @@ using namespace zarvok::test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -134,7 +135,8 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
 
 TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(Split(1024), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能读文件:" + source));
+    EXPECT_THAT(host.BoxTexts(),
+                ElementsAre("错误: 不能读文件:" + source + " (No such file or directory)"));
     EXPECT_THAT(host.events, IsEmpty());
     EXPECT_EQ(host.gauge2.Progress(), 0);
 }
@@ -151,7 +153,7 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(host.boxes[0].text, kCannotCreate);
+    EXPECT_EQ(host.boxes[0].text, kCannotCreate + " " + sub + "/a.001 (No such file or directory)");
     EXPECT_EQ(host.boxes[0].caption, "警告");
     EXPECT_THAT(host.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
     EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
@@ -166,7 +168,7 @@ TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(host.boxes[0].text, kDiskFull);
+    EXPECT_EQ(host.boxes[0].text, kDiskFull + " " + dir.Path());
     EXPECT_EQ(host.boxes[0].caption, "注意");
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_THAT(host.listItems, IsEmpty());
@@ -189,11 +191,10 @@ TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
     for (const bool locksIgnored : {false, true}) {
         FakeHost fresh;
         files.locksIgnored = locksIgnored;
-        fresh.Answer(false);
+        EXPECT_EQ(SplitFile(fresh, files, named, dir / "x000", 1024), Outcome::Failed);
 
-        EXPECT_EQ(SplitFile(fresh, files, named, dir / "x000", 1024), Outcome::Cancelled);
-
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(kCannotCreate));
+        // No other disk would change that: no retry question, the split stops.
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件 " + named + " 就是要切割的文件"));
         EXPECT_THAT(fresh.listItems, ElementsAre(named));
     }
     EXPECT_THAT(files.created, IsEmpty());
@@ -294,7 +295,7 @@ TEST_F(SplitDiskChangeTest, SameMediumGoesOnAtTheEndOfThePiece) {
     EXPECT_EQ(Split(4096), Outcome::Done);
 
     EXPECT_EQ(pieceSizeAtQuestion, 2048);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_EQ(host.boxes[0].caption, "注意");
     EXPECT_EQ(Joined(3), bytes);
     EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
@@ -335,7 +336,7 @@ TEST_F(SplitDiskChangeTest, PieceThatCannotBeMadeAgainIsAskedAbout) {
 
     EXPECT_EQ(Split(4096, out + "/p.000"), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull, kCannotCreate));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull), StartsWith(kCannotCreate)));
     EXPECT_EQ(host.boxes[1].caption, "警告");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(first), bytes.substr(2048, 2048)));
@@ -351,7 +352,7 @@ TEST_F(SplitDiskChangeTest, FullMediumBetweenPiecesIsFlushedFirst) {
 
     EXPECT_EQ(Split(2048), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(kDiskFull));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
     EXPECT_EQ(Joined(5), bytes);
 }

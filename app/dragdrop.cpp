@@ -137,7 +137,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-// EngineHost.
+// What the running job's observer works with.
 
 void TForm1::ShowMessage(const std::string& text) {
     dialogs_.ShowMessage(this, QString::fromStdString(text));

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "engine/EngineHost.h"
+#include "engine/JobObserver.h"
+#include "platform/Gauge.h"
 #include "platform/qt/FileNameDialog.h"
 #include "shell/DropBands.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +32,8 @@ class TrackBar;
 
 // The main window: the merge page and the cut page, their four pop-up menus and
 // the two file dialogs. Controls and menu items keep their design names, also as
-// object names. The copy engines reach the window through EngineHost.
-class TForm1 : public QWidget, public EngineHost {
+// object names. The jobs reach the window through WindowJobObserver.
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     TForm1(Dialogs& dialogs, FileSystem& files, QWidget* parent = nullptr);
@@ -151,25 +153,31 @@ public:
     // the error box; a close asked for during an operation happens afterwards.
     void RunHandler(const std::function<void()>& handler);
 
-    // EngineHost.
-    void ShowMessage(const std::string& text) override;
-    bool MessageBoxOkCancel(const std::string& text, const std::string& caption) override;
-    bool MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) override;
-    void ProcessMessages() override;
-    Gauge& Gauge2() override;
-    std::string CutEditText() const override;
-    std::string SaveEditText() const override;
-    void SetSaveEditText(const std::string& text) override;
-    std::string Size1EditText() const override;
-    std::string Size2EditText() const override;
-    Gauge& Gauge3() override;
-    void AddListItem(const std::string& name) override;
-    std::vector<std::string> ListItems() const override;
-    std::string CopyEditText() const override;
-    void SetCopyEditText(const std::string& text) override;
-    void ShowMergePage() override;
-    bool CancelMerge() const override { return cancelMerge_; }
-    void SetCancelMerge(bool cancel) override { cancelMerge_ = cancel; }
+    // What the running job's observer works with.
+    enum class MsgDlgType { Information, Warning };
+    enum class MsgDlgButtons { Ok, YesNo };
+    void ShowMessage(const std::string& text);
+    bool MessageBoxOkCancel(const std::string& text, const std::string& caption);
+    bool MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons);
+    // Handles pending events, at most once per EventInterval while bytes move.
+    virtual void ProcessMessages();
+    virtual std::chrono::milliseconds EventInterval() const {
+        return std::chrono::milliseconds(50);
+    }
+    Gauge& Gauge2();
+    std::string CutEditText() const;
+    std::string SaveEditText() const;
+    void SetSaveEditText(const std::string& text);
+    std::string Size1EditText() const;
+    std::string Size2EditText() const;
+    Gauge& Gauge3();
+    void AddListItem(const std::string& name);
+    std::vector<std::string> ListItems() const;
+    std::string CopyEditText() const;
+    void SetCopyEditText(const std::string& text);
+    void ShowMergePage();
+    bool CancelMerge() const { return cancelMerge_; }
+    void SetCancelMerge(bool cancel) { cancelMerge_ = cancel; }
 
     Dialogs& WindowDialogs() { return dialogs_; }
 

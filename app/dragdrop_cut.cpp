@@ -1,8 +1,9 @@
 // The cut page: the source and target names, the sizes and sliders, the two
 // modes and the Go command.
+#include "app/WindowJobObserver.h"
 #include "app/dragdrop.h"
 #include "engine/FileSystem.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 #include "platform/StrToInt.h"
 #include "platform/qt/FileNameEdit.h"
@@ -114,10 +115,12 @@ void TForm1::CutFileClick() {
         if (!MessageBoxOkCancel("从文件中截取片断 - 确认吗?", "注意..."))
             return;
         // Both numbers must convert before any file is opened.
-        StrToInt(Size1Edit->text().toStdString());
-        StrToInt(Size2Edit->text().toStdString());
+        const ExtractRequest request{CutEdit->Name(), SaveEdit->Name(),
+                                     StrToInt(Size1Edit->text().toStdString()),
+                                     StrToInt(Size2Edit->text().toStdString())};
         const OperationScope running(*this);
-        ExtractSegment(*this, files_, CutEdit->Name(), SaveEdit->Name());
+        WindowJobObserver observer(*this, Gauge2());
+        ExtractSegment(request, observer, files_);
         return;
     }
     if (!MessageBoxOkCancel("执行切割文件 - 确认吗?", "注意..."))
@@ -126,7 +129,8 @@ void TForm1::CutFileClick() {
     // a size below 1 KB, with a message, before it opens anything.
     const std::int64_t pieceSizeKb = StrToInt(Size1Edit->text().toStdString());
     const OperationScope running(*this);
-    SplitFile(*this, files_, CutEdit->Name(), SaveEdit->Name(), pieceSizeKb * 1024);
+    WindowJobObserver observer(*this, Gauge2(), CutEdit->Name());
+    SplitFile({CutEdit->Name(), SaveEdit->Name(), pieceSizeKb * 1024}, observer, files_);
 }
 
 void TForm1::WriteSizePreset(const char* text) {

@@ -1,6 +1,7 @@
 // The merge page: the merge list, the output name and the merge command.
+#include "app/WindowJobObserver.h"
 #include "app/dragdrop.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNames.h"
@@ -66,7 +67,11 @@ void TForm1::CopyFiles1Click() {
     if (operationRunning_)
         return;
     const OperationScope running(*this);
-    MergeFiles(*this, files_);
+    // The list and the output as they are now: editing them meanwhile changes nothing.
+    const MergeRequest request{ListItems(), CopyEditText()};
+    cancelMerge_ = false;
+    WindowJobObserver observer(*this, Gauge3());
+    MergeFiles(request, observer, files_);
 }
 
 void TForm1::CancelCopyMenuClick() {

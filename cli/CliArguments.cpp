@@ -26,9 +26,9 @@ Command CommandNamed(const std::string& name) {
 
 // The size fields take what StrToInt takes; a text it refuses is a usage error
 // here, before any file is opened.
-void CheckWholeNumber(const std::string& what, const std::string& text) {
+std::int64_t WholeNumber(const std::string& what, const std::string& text) {
     try {
-        StrToInt(text);
+        return StrToInt(text);
     } catch (const ConversionError& error) {
         throw UsageError(what + ": " + error.what());
     }
@@ -125,8 +125,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     case Command::Split:
         RequireOperands(options, 1, 1, "zarvok-cli split SOURCE [--size KB] [--to FIRST_PIECE]");
         arguments.source = operands[0];
-        arguments.pieceSizeKb = options.sizeGiven ? options.size : kDefaultPieceSizeKb;
-        CheckWholeNumber("--size", arguments.pieceSizeKb);
+        arguments.pieceSizeKb =
+            options.sizeGiven ? WholeNumber("--size", options.size) : kDefaultPieceSizeKb;
         arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
         break;
     case Command::Extract:
@@ -134,10 +134,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
             throw UsageError("--size is no option of extract: it takes START_KB END_KB");
         RequireOperands(options, 3, 3, "zarvok-cli extract SOURCE START_KB END_KB [--to TARGET]");
         arguments.source = operands[0];
-        arguments.startKb = operands[1];
-        arguments.endKb = operands[2];
-        CheckWholeNumber("START_KB", arguments.startKb);
-        CheckWholeNumber("END_KB", arguments.endKb);
+        arguments.startKb = WholeNumber("START_KB", operands[1]);
+        arguments.endKb = WholeNumber("END_KB", operands[2]);
         arguments.target = options.toGiven ? options.to : arguments.source + ".part";
         break;
     case Command::Merge:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,20 +8,20 @@
 namespace zarvok::cli {
 
 // The piece size the split takes when --size is not given: the "1.44M" preset.
-inline constexpr const char* kDefaultPieceSizeKb = "1423";
+inline constexpr std::int64_t kDefaultPieceSizeKb = 1423;
 
 enum class Command { Help, Split, Extract, Merge };
 
-// What the command line asks for. Numbers are kept as the user typed them (they
-// are the texts of the size fields) after they have been checked to be whole numbers.
+// What the command line asks for. Numbers are read as the window reads its size
+// fields (StrToInt: decimal, or '$' and hex digits, with an optional sign).
 struct CliArguments {
     Command command = Command::Help;
     bool yes = false;               // answer every question OK / Yes
     std::string source;             // split, extract
     std::string target;             // split: first piece name; extract: segment file
-    std::string pieceSizeKb;        // split
-    std::string startKb;            // extract
-    std::string endKb;              // extract
+    std::int64_t pieceSizeKb = 0;   // split
+    std::int64_t startKb = 0;       // extract
+    std::int64_t endKb = 0;         // extract
     std::string output;             // merge
     std::vector<std::string> items; // merge, in the given order
 };

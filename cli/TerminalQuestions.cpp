@@ -87,10 +87,10 @@ TerminalQuestions::TerminalQuestions(AnswerMode mode) : mode_(mode) {
 }
 
 bool TerminalQuestions::Ask(const std::string& question, QuestionKind kind,
-                            const std::string& state) {
+                            bool askedAgainUnchanged) {
     const std::string prompt = QuoteControlCharacters(question) + " " + Choices(kind) + " ";
     if (mode_ == AnswerMode::AlwaysYes)
-        return AnswerUnattended(prompt, kind, question + '\n' + state);
+        return AnswerUnattended(prompt, kind, askedAgainUnchanged);
     if (inFd_ < 0) {
         Say(prompt + Negative(kind) + " (no terminal to ask; --yes answers " + Positive(kind) +
             ")\n");
@@ -125,13 +125,8 @@ bool TerminalQuestions::AskPerson(const std::string& prompt, QuestionKind kind) 
 }
 
 bool TerminalQuestions::AnswerUnattended(const std::string& prompt, QuestionKind kind,
-                                         const std::string& key) {
-    if (key == lastKey_) {
-        ++repeats_;
-    } else {
-        lastKey_ = key;
-        repeats_ = 1;
-    }
+                                         bool askedAgainUnchanged) {
+    repeats_ = askedAgainUnchanged ? repeats_ + 1 : 1;
     if (repeats_ > kMaxUnattendedRepeats) {
         Say(prompt + Negative(kind) + " (asked again with nothing changed after " +
             std::to_string(kMaxUnattendedRepeats) + " answers " + Positive(kind) + ")\n");

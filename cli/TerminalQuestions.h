@@ -14,8 +14,8 @@ enum class AnswerMode {
 
 enum class QuestionKind { OkCancel, YesNo };
 
-// Asks the engines' questions on the controlling terminal (or on stdin when it is
-// a terminal), and answers them itself when no person can. An unattended run never
+// Asks the jobs' questions on the controlling terminal (or on stdin when it is a
+// terminal), and answers them itself when no person can. An unattended run never
 // loops: a question that comes back with nothing changed is answered Cancel once it
 // has been answered OK kMaxUnattendedRepeats times in a row.
 class TerminalQuestions {
@@ -25,9 +25,9 @@ public:
     explicit TerminalQuestions(AnswerMode mode);
 
     // Prints the question on stderr (and on the terminal, if stderr is not it) and
-    // returns true for OK / Yes. state names what would differ if the job had moved
-    // on since the same question was last asked.
-    bool Ask(const std::string& question, QuestionKind kind, const std::string& state);
+    // returns true for OK / Yes. askedAgainUnchanged: the same question as last
+    // time, and the job has not moved since.
+    bool Ask(const std::string& question, QuestionKind kind, bool askedAgainUnchanged);
 
     // Whether a question was answered Cancel by the program itself, as nobody could
     // be asked or the job did not move: a refusal, not a person's choice.
@@ -35,7 +35,7 @@ public:
 
 private:
     bool AskPerson(const std::string& prompt, QuestionKind kind);
-    bool AnswerUnattended(const std::string& prompt, QuestionKind kind, const std::string& key);
+    bool AnswerUnattended(const std::string& prompt, QuestionKind kind, bool askedAgainUnchanged);
     void Say(const std::string& text);
 
     AnswerMode mode_;
@@ -44,7 +44,6 @@ private:
     int outFd_ = -1;         // where prompts go
     bool stderrIsPrompt_ = false;
     bool refused_ = false;
-    std::string lastKey_;
     int repeats_ = 0;
 };
 

@@ -49,6 +49,8 @@ inline std::string PieceIsSource(const std::string& piece) {
 inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
 inline const char* const kCannotCreate = "错误: 不能建立文件:";
 inline const char* const kNegativeStart = "错误: 开始位置不能小于 0 KB";
+// An end below the start: the range error of the window's platform, as it stands.
+inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 
 // Merge.
 inline const char* const kTooFewFiles = "在文件列表框中无足够文件";

@@ -2,8 +2,8 @@
 
 namespace zarvok {
 
-EventPump::EventPump(EngineHost& host)
-    : host_(host), interval_(host.EventInterval()), last_(Clock::now()) {}
+EventPump::EventPump(JobObserver& observer)
+    : observer_(observer), interval_(observer.EventInterval()), last_(Clock::now()) {}
 
 void EventPump::Pump() {
     if (Clock::now() - last_ >= interval_)
@@ -11,7 +11,7 @@ void EventPump::Pump() {
 }
 
 void EventPump::PumpNow() {
-    host_.ProcessMessages();
+    observer_.ProcessEvents();
     last_ = Clock::now();
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/EngineHost.h"
+#include "engine/JobObserver.h"
 
 #include <chrono>
 
 namespace zarvok {
 
-// Hands control to the host's event processing while bytes move, at most once
-// per EventInterval of the host, so the window stays live without a repaint
-// after every chunk. The clock is read at every Pump call.
+// Hands control to the front end's event processing while bytes move, at most
+// once per EventInterval of the observer, so the window stays live without a
+// repaint after every chunk. The clock is read at every Pump call.
 class EventPump {
 public:
-    explicit EventPump(EngineHost& host);
+    explicit EventPump(JobObserver& observer);
 
     // Processes events when the interval has passed since the last time.
     void Pump();
@@ -21,7 +21,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    EngineHost& host_;
+    JobObserver& observer_;
     Clock::duration interval_;
     Clock::time_point last_;
 };

@@ -1,9 +1,9 @@
 #include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/SourceFile.h"
-#include "platform/StrToInt.h"
+#include "platform/Errors.h"
 
 #include <cerrno>
 
@@ -15,28 +15,29 @@ constexpr std::int64_t kBlock = 1024;
 
 } // namespace
 
-Outcome ExtractSegment(EngineHost& host, FileSystem& files, const std::string& sourceName,
-                       const std::string& targetName) {
-    host.Gauge2().SetProgress(0);
+Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, FileSystem& files) {
+    const std::string& sourceName = request.source;
+    const std::string& targetName = request.target;
+    const std::int64_t start = request.startKb;
+    const std::int64_t end = request.endKb;
+    // The range is checked before any file is opened.
+    if (end < start)
+        throw RangeError(texts::kRangeError);
+    observer.Progress(0, end - start);
     // Not shared: the segment is cut from a file nobody changes meanwhile.
     std::string reason;
     const FileHandle source = OpenSourceFile(files, sourceName, ShareMode::NotShared, reason);
     if (!source) {
-        host.ShowMessage(texts::kCannotReadSegmentSource +
-                         texts::NameAndReason(sourceName, reason));
+        observer.Message(texts::kCannotReadSegmentSource + texts::NameAndReason(sourceName, reason),
+                         MessageKind::Error);
         return Outcome::Failed;
     }
-    const std::int64_t start = StrToInt(host.Size1EditText());
-    const std::int64_t end = StrToInt(host.Size2EditText());
-    // Refuses an end below the start with the gauge's range error, which ends the
-    // command before any file is made.
-    host.Gauge2().SetMaxValue(end - start);
     if (start < 0) {
-        host.ShowMessage(texts::kNegativeStart);
+        observer.Message(texts::kNegativeStart, MessageKind::Error);
         return Outcome::Failed;
     }
     if (files.Seek(source, start * kBlock, SeekOrigin::Start) != start * kBlock) {
-        host.ShowMessage(texts::ReadFailed(sourceName, errno));
+        observer.Message(texts::ReadFailed(sourceName, errno), MessageKind::Error);
         return Outcome::Failed;
     }
 
@@ -50,12 +51,13 @@ Outcome ExtractSegment(EngineHost& host, FileSystem& files, const std::string& s
         reason = texts::kIsTheSource;
     }
     if (!target) {
-        host.ShowMessage(texts::kCannotCreate + texts::NameAndReason(targetName, reason));
+        observer.Message(texts::kCannotCreate + texts::NameAndReason(targetName, reason),
+                         MessageKind::Error);
         return Outcome::Failed;
     }
 
     ChunkCopier copier(files);
-    EventPump pump(host);
+    EventPump pump(observer);
     const std::int64_t wanted = (end - start) * kBlock;
     std::int64_t moved = 0;
     ChunkResult chunk;
@@ -63,26 +65,23 @@ Outcome ExtractSegment(EngineHost& host, FileSystem& files, const std::string& s
         pump.Pump();
         chunk = copier.Copy(source, target, wanted - moved);
         moved += chunk.moved;
-        host.Gauge2().SetProgress(moved / kBlock);
+        observer.Progress(moved / kBlock, end - start);
     }
+    std::string failure;
     if (chunk.status == ChunkStatus::WriteFailed) {
         files.Close(target);
-        host.ShowMessage(texts::WriteFailed(targetName, chunk.error));
-        return Outcome::Failed;
+        failure = texts::WriteFailed(targetName, chunk.error);
+    } else if (!files.Close(target)) {
+        failure = texts::WriteFailed(targetName, errno);
+    } else if (chunk.status == ChunkStatus::ReadFailed) {
+        failure = texts::ReadFailed(sourceName, chunk.error);
+    } else if (chunk.status == ChunkStatus::SourceEnded) {
+        failure = texts::SegmentShort(sourceName, targetName);
     }
-    if (!files.Close(target)) {
-        host.ShowMessage(texts::WriteFailed(targetName, errno));
-        return Outcome::Failed;
-    }
-    if (chunk.status == ChunkStatus::ReadFailed) {
-        host.ShowMessage(texts::ReadFailed(sourceName, chunk.error));
-        return Outcome::Failed;
-    }
-    if (chunk.status == ChunkStatus::SourceEnded) {
-        host.ShowMessage(texts::SegmentShort(sourceName, targetName));
-        return Outcome::Failed;
-    }
-    return Outcome::Done;
+    if (failure.empty())
+        return Outcome::Done;
+    observer.Message(failure, MessageKind::Error);
+    return Outcome::Failed;
 }
 
 } // namespace zarvok

@@ -1,7 +1,7 @@
 #include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/SourceFile.h"
 
 #include <cerrno>
@@ -17,9 +17,9 @@ constexpr std::int64_t kBlock = 1024;
 // One merge: the list and the output name as they were when the command started.
 class MergeRun {
 public:
-    MergeRun(EngineHost& host, FileSystem& files)
-        : host_(host), files_(files), items_(host.ListItems()), output_(host.CopyEditText()),
-          copier_(files), pump_(host) {}
+    MergeRun(const MergeRequest& request, JobObserver& observer, FileSystem& files)
+        : observer_(observer), files_(files), items_(request.items), output_(request.output),
+          copier_(files), pump_(observer) {}
 
     Outcome Run();
 
@@ -35,8 +35,9 @@ private:
                     std::int64_t size);
     bool CloseOutput(FileHandle& output);
     void Report(const std::string& text);
+    void Refuse(const std::string& text);
 
-    EngineHost& host_;
+    JobObserver& observer_;
     FileSystem& files_;
     const std::vector<std::string> items_;
     const std::string output_;
@@ -61,27 +62,23 @@ Outcome MergeRun::Run() {
             if (!AppendStep(items_[i]))
                 return outcome_;
     }
-    host_.MessageDlg(texts::kMergeDone, MsgDlgType::Information, MsgDlgButtons::Ok);
+    observer_.Message(texts::kMergeDone, MessageKind::Notice);
     return outcome_;
 }
 
 bool MergeRun::Checked() {
     if (items_.size() < 2) {
-        host_.MessageDlg(texts::kTooFewFiles, MsgDlgType::Information, MsgDlgButtons::Ok);
-        outcome_ = Outcome::Failed;
+        Refuse(texts::kTooFewFiles);
         return false;
     }
     outputId_ = files_.Identity(output_);
     for (std::size_t i = 1; i < items_.size(); ++i) {
         if (IsOutput(items_[i])) {
-            host_.MessageDlg(texts::SameFileInList(output_), MsgDlgType::Information,
-                             MsgDlgButtons::Ok);
-            outcome_ = Outcome::Failed;
+            Refuse(texts::SameFileInList(output_));
             return false;
         }
     }
-    if (!host_.MessageDlg(texts::ConfirmMerge(output_), MsgDlgType::Warning,
-                          MsgDlgButtons::YesNo)) {
+    if (!observer_.Ask({Question::Kind::ConfirmMerge, output_, {}})) {
         outcome_ = Outcome::Cancelled;
         return false;
     }
@@ -192,8 +189,7 @@ std::int64_t MergeRun::MeasureForGauge(const FileHandle& file, const std::string
         Report(texts::ReadFailed(name, errno));
         return -1;
     }
-    host_.Gauge3().SetProgress(0);
-    host_.Gauge3().SetMaxValue(size / kBlock);
+    observer_.Progress(0, size / kBlock);
     return size;
 }
 
@@ -202,14 +198,14 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
     std::int64_t moved = 0;
     while (moved < size) {
         pump_.Pump();
-        if (host_.CancelMerge()) {
+        if (observer_.CancelRequested()) {
             if (outcome_ == Outcome::Done)
                 outcome_ = Outcome::Cancelled;
             return Copied::Cancelled;
         }
         const ChunkResult chunk = copier_.Copy(from, to, size - moved);
         moved += chunk.moved;
-        host_.Gauge3().SetProgress(moved / kBlock);
+        observer_.Progress(moved / kBlock, size / kBlock);
         switch (chunk.status) {
         case ChunkStatus::Moved:
             break;
@@ -236,15 +232,20 @@ bool MergeRun::CloseOutput(FileHandle& output) {
 }
 
 void MergeRun::Report(const std::string& text) {
-    host_.ShowMessage(text);
+    observer_.Message(text, MessageKind::Error);
+    outcome_ = Outcome::Failed;
+}
+
+// The checks' refusals read as notices, as the merge's own end does.
+void MergeRun::Refuse(const std::string& text) {
+    observer_.Message(text, MessageKind::Notice);
     outcome_ = Outcome::Failed;
 }
 
 } // namespace
 
-Outcome MergeFiles(EngineHost& host, FileSystem& files) {
-    host.SetCancelMerge(false);
-    return MergeRun(host, files).Run();
+Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files) {
+    return MergeRun(request, observer, files).Run();
 }
 
 } // namespace zarvok

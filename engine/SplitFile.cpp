@@ -2,7 +2,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/FreeSpace.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 #include "engine/SourceFile.h"
 
@@ -20,12 +20,11 @@ constexpr std::int64_t kBlock = 1024;
 // One run of the split: the source, the piece being written and where the run stands.
 class SplitRun {
 public:
-    SplitRun(EngineHost& host, FileSystem& files, const std::string& sourceName,
-             std::int64_t pieceSize)
-        : host_(host), files_(files), sourceName_(sourceName), pieceSize_(pieceSize),
-          copier_(files), pump_(host) {}
+    SplitRun(const SplitRequest& request, JobObserver& observer, FileSystem& files)
+        : observer_(observer), files_(files), sourceName_(request.source),
+          pieceSize_(request.pieceSize), copier_(files), pump_(observer) {}
 
-    Outcome Run(const std::string& targetName);
+    Outcome Run(const std::string& firstPieceName);
 
 private:
     bool OpenSource();
@@ -44,7 +43,9 @@ private:
     bool Stop(Outcome outcome);
     bool Fail(const std::string& text);
 
-    EngineHost& host_;
+    void ShowProgress() { observer_.Progress(moved_ / kBlock, sourceSize_ / kBlock); }
+
+    JobObserver& observer_;
     FileSystem& files_;
     const std::string sourceName_;
     const std::int64_t pieceSize_;
@@ -53,6 +54,7 @@ private:
 
     FileHandle source_;
     std::optional<FileIdentity> sourceId_;
+    std::int64_t sourceSize_ = 0;
     std::int64_t sourceLeft_ = 0;
     std::int64_t moved_ = 0;
     std::string base_;
@@ -74,11 +76,11 @@ private:
     Outcome outcome_ = Outcome::Done;
 };
 
-Outcome SplitRun::Run(const std::string& targetName) {
-    host_.Gauge2().SetProgress(0);
+Outcome SplitRun::Run(const std::string& firstPieceName) {
+    ShowProgress();
     if (!OpenSource())
         return outcome_;
-    base_ = PieceBaseName(targetName);
+    base_ = PieceBaseName(firstPieceName);
     while (sourceLeft_ > 0) {
         ++pieceNumber_;
         if (!BeginPiece() || !CopyPiece())
@@ -96,10 +98,10 @@ bool SplitRun::OpenSource() {
     source_ = OpenSourceFile(files_, sourceName_, ShareMode::Shared, reason);
     if (!source_)
         return Fail(texts::kCannotReadSource + texts::NameAndReason(sourceName_, reason));
-    sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
+    sourceSize_ = sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
     if (sourceLeft_ < 0)
         return Fail(texts::ReadFailed(sourceName_, errno));
-    host_.Gauge2().SetMaxValue(sourceLeft_ / kBlock);
+    ShowProgress();
     if (files_.Seek(source_, 0, SeekOrigin::Start) != 0)
         return Fail(texts::ReadFailed(sourceName_, errno));
     sourceId_ = files_.Identity(source_);
@@ -113,9 +115,8 @@ bool SplitRun::BeginPiece() {
         for (std::int64_t room = RoomFor(name); room < kBlock; room = RoomFor(name))
             if (room < 0 || !AskForDisk(name))
                 return false;
-        host_.SetSaveEditText(name);
-        host_.AddListItem(host_.SaveEditText());
-        pieceName_ = host_.SaveEditText();
+        pieceName_ = name;
+        observer_.PieceStarted(pieceName_);
         if (CreatePiece())
             return true;
         if (outcome_ == Outcome::Failed || !AskRetryCreate())
@@ -149,7 +150,7 @@ bool SplitRun::CopyPiece() {
         pieceLeft_ -= chunk.moved;
         sourceLeft_ -= chunk.moved;
         moved_ += chunk.moved;
-        host_.Gauge2().SetProgress(moved_ / kBlock);
+        ShowProgress();
         switch (chunk.status) {
         case ChunkStatus::Moved:
             break;
@@ -171,8 +172,7 @@ bool SplitRun::CompletePiece() {
     if (!ClosePiece(removable_))
         return false;
     pump_.PumpNow();
-    host_.ShowMergePage();
-    host_.SetCopyEditText(host_.CutEditText());
+    observer_.PieceCompleted(pieceName_);
     return true;
 }
 
@@ -242,14 +242,13 @@ std::int64_t SplitRun::RoomFor(const std::string& name) {
 bool SplitRun::AskForDisk(const std::string& name) {
     if (!FlushLastPiece())
         return false;
-    if (!host_.MessageBoxOkCancel(texts::DiskFull(DirectoryOf(name)), texts::kDiskFullCaption))
+    if (!observer_.Ask({Question::Kind::DiskFull, DirectoryOf(name), {}}))
         return Stop(Outcome::Cancelled);
     return true;
 }
 
 bool SplitRun::AskRetryCreate() {
-    if (!host_.MessageBoxOkCancel(texts::CannotCreatePiece(pieceName_, pieceError_),
-                                  texts::kCannotCreatePieceCaption))
+    if (!observer_.Ask({Question::Kind::RetryCreatePiece, pieceName_, pieceError_}))
         return Stop(Outcome::Cancelled);
     return true;
 }
@@ -275,20 +274,19 @@ bool SplitRun::Stop(Outcome outcome) {
 // One message per run: the first failure is the one that tells.
 bool SplitRun::Fail(const std::string& text) {
     if (outcome_ != Outcome::Failed)
-        host_.ShowMessage(text);
+        observer_.Message(text, MessageKind::Error);
     outcome_ = Outcome::Failed;
     return false;
 }
 
 } // namespace
 
-Outcome SplitFile(EngineHost& host, FileSystem& files, const std::string& sourceName,
-                  const std::string& targetName, std::int64_t pieceSize) {
-    if (pieceSize < kBlock) {
-        host.ShowMessage(texts::kPieceTooSmall);
+Outcome SplitFile(const SplitRequest& request, JobObserver& observer, FileSystem& files) {
+    if (request.pieceSize < kBlock) {
+        observer.Message(texts::kPieceTooSmall, MessageKind::Error);
         return Outcome::Failed;
     }
-    return SplitRun(host, files, sourceName, pieceSize).Run(targetName);
+    return SplitRun(request, observer, files).Run(request.firstPieceName);
 }
 
 } // namespace zarvok

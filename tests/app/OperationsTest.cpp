@@ -150,6 +150,16 @@ TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
     EXPECT_EQ(out, whole.substr(0, out.size())) << "what was written is the start of the whole";
 }
 
+// A cancel given while no merge runs is no order for the next one.
+TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
+    PumpedForm& form = CreatePumped();
+    const std::string whole = PrepareMerge(form);
+    form.CancelCopyMenu->trigger();
+    dialogs_.Answer(true);
+    form.CopyFiles1->trigger();
+    EXPECT_EQ(ReadAll(Path("out.bin")), whole);
+}
+
 TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
     PumpedForm& form = CreatePumped();
     const std::string whole = PrepareMerge(form);

@@ -20,7 +20,7 @@ TEST(CliArgumentsTest, SplitTakesDefaultsFromTheSource) {
     EXPECT_EQ(a.command, Command::Split);
     EXPECT_EQ(a.source, "dir.x/report.doc");
     EXPECT_EQ(a.target, "dir.x/report$doc.000");
-    EXPECT_EQ(a.pieceSizeKb, "1423");
+    EXPECT_EQ(a.pieceSizeKb, 1423);
     EXPECT_FALSE(a.yes);
 }
 
@@ -35,15 +35,15 @@ TEST(CliArgumentsTest, SplitOptionsStandAnywhereInEitherForm) {
         EXPECT_EQ(a.command, Command::Split);
         EXPECT_EQ(a.source, "a.bin");
         EXPECT_EQ(a.target, "p.000");
-        EXPECT_EQ(a.pieceSizeKb, "2000000");
+        EXPECT_EQ(a.pieceSizeKb, 2000000);
         EXPECT_TRUE(a.yes);
     }
 }
 
 TEST(CliArgumentsTest, SizeTextIsKeptAsTypedWhenItIsAWholeNumber) {
     // The engine gets the field's text; $ hex and signs are StrToInt's to judge.
-    EXPECT_EQ(Parse({"split", "a", "--size", "$10"}).pieceSizeKb, "$10");
-    EXPECT_EQ(Parse({"split", "a", "--size", "0"}).pieceSizeKb, "0");
+    EXPECT_EQ(Parse({"split", "a", "--size", "$10"}).pieceSizeKb, 16);
+    EXPECT_EQ(Parse({"split", "a", "--size", "0"}).pieceSizeKb, 0);
 }
 
 TEST(CliArgumentsTest, DoubleDashLetsANameBeginWithADash) {
@@ -56,8 +56,8 @@ TEST(CliArgumentsTest, ExtractDefaultsToSourceDotPart) {
     const CliArguments a = Parse({"extract", "movie.mkv", "100", "612"});
     EXPECT_EQ(a.command, Command::Extract);
     EXPECT_EQ(a.source, "movie.mkv");
-    EXPECT_EQ(a.startKb, "100");
-    EXPECT_EQ(a.endKb, "612");
+    EXPECT_EQ(a.startKb, 100);
+    EXPECT_EQ(a.endKb, 612);
     EXPECT_EQ(a.target, "movie.mkv.part");
     EXPECT_EQ(Parse({"extract", "m", "1", "2", "--to", "seg"}).target, "seg");
 }

@@ -1,9 +1,9 @@
-#include "FakeHost.h"
+#include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "platform/Errors.h"
 #include "platform/FilePrimitives.h"
 
@@ -23,22 +23,18 @@ protected:
     // Every handle an operation opens is closed on every path.
     void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
 
-    ExtractSegmentTest() {
-        WriteFile(source, bytes);
-        host.saveEdit = target;
-    }
+    ExtractSegmentTest() { WriteFile(source, bytes); }
 
     Outcome Extract(int start, int end) {
-        host.size1Edit = std::to_string(start);
-        host.size2Edit = std::to_string(end);
-        return ExtractSegment(host, files, source, host.saveEdit);
+        return ExtractSegment({source, targetName, start, end}, host, files);
     }
 
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     const std::string source = dir / "source.bin";
     const std::string target = dir / "segment.bin";
+    std::string targetName = target;
     const std::string bytes = RandomBytes(3000);
     const int descriptorsBefore_ = OpenDescriptorCount();
 };
@@ -65,11 +61,11 @@ TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
     const Outcome outcome = Extract(c.start, c.end);
 
     EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(c.from, c.count)));
-    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(c.end - c.start));
+    EXPECT_THAT(host.progress.Totals(), ElementsAre(c.end - c.start));
     if (c.complete) {
         EXPECT_EQ(outcome, Outcome::Done);
         EXPECT_THAT(host.boxes, IsEmpty());
-        EXPECT_EQ(host.gauge2.Progress(), c.end - c.start);
+        EXPECT_EQ(host.progress.Progress(), c.end - c.start);
     } else {
         // The user learns the segment is short, and which file ran out.
         EXPECT_EQ(outcome, Outcome::Failed);
@@ -93,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ExtractRangeTest,
 TEST_F(ExtractSegmentTest, EndBelowStartIsARangeErrorAndMakesNothing) {
     EXPECT_THROW(Extract(2, 1), RangeError);
     EXPECT_FALSE(Exists(target));
+    EXPECT_TRUE(host.progress.calls.empty()) << "checked before anything else";
     // The source was let go: an open that admits no other succeeds.
     EXPECT_TRUE(FileOpenRead(source, ShareMode::NotShared).IsOpen());
 }
@@ -107,11 +104,8 @@ TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
     for (const bool locksIgnored : {false, true}) {
         files.locksIgnored = locksIgnored;
         for (const std::string& name : {source, dir / "./source.bin"}) {
-            FakeHost fresh;
-            fresh.saveEdit = name;
-            fresh.size1Edit = "0";
-            fresh.size2Edit = "1";
-            EXPECT_EQ(ExtractSegment(fresh, files, source, name), Outcome::Failed);
+            FakeObserver fresh;
+            EXPECT_EQ(ExtractSegment({source, name, 0, 1}, fresh, files), Outcome::Failed);
             EXPECT_THAT(fresh.BoxTexts(),
                         ElementsAre("错误: 不能建立文件:" + name + " (是被读取的文件)"));
         }
@@ -119,10 +113,9 @@ TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
-// The creation message names the target as the cut page shows it.
 TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
     const std::string missing = dir / "missing/segment.bin";
-    host.saveEdit = missing;
+    targetName = missing;
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
     EXPECT_THAT(host.BoxTexts(),
                 ElementsAre("错误: 不能建立文件:" + missing + " (No such file or directory)"));
@@ -147,10 +140,7 @@ TEST_F(ExtractSegmentTest, PositionsPastTwoGigabytesWork) {
         out.seekp(startKb * 1024);
         out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
     }
-    host.size1Edit = std::to_string(startKb);
-    host.size2Edit = std::to_string(startKb + 2);
-
-    EXPECT_EQ(ExtractSegment(host, files, source, target), Outcome::Done);
+    EXPECT_EQ(ExtractSegment({source, target, startKb, startKb + 2}, host, files), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(target), tail));
 }

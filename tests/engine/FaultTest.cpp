@@ -1,9 +1,9 @@
-#include "FakeHost.h"
+#include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -65,13 +65,13 @@ TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
     WriteFile(source, bytes);
     const std::string filler = medium / "filler";
     WriteFile(filler, std::string(400 * 1024, 'x'));
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     if (roomTestBlind)
         files.freeBytes = [](const std::string&) { return std::int64_t{1} << 40; };
     host.Answer(true, [&] { std::filesystem::remove(filler); });
 
-    EXPECT_EQ(SplitFile(host, files, source, medium / "p.000", 200 * 1024), Outcome::Done);
+    EXPECT_EQ(SplitFile({source, medium / "p.000", 200 * 1024}, host, files), Outcome::Done);
 
     EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(host.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
@@ -112,26 +112,21 @@ protected:
         switch (GetParam()) {
         case Op::Split:
             WriteFile(dir / "source", bytes);
-            return SplitFile(host, files, dir / "source", dir / "p.000", 8192);
+            return SplitFile({dir / "source", dir / "p.000", 8192}, host, files);
         case Op::Extract:
             WriteFile(dir / "source", bytes);
-            host.size1Edit = "0";
-            host.size2Edit = "5";
-            host.saveEdit = Output();
-            return ExtractSegment(host, files, dir / "source", Output());
+            return ExtractSegment({dir / "source", Output(), 0, 5}, host, files);
         case Op::Merge:
             WriteFile(dir / "a", bytes.substr(0, 3000));
             WriteFile(dir / "b", bytes.substr(3000));
-            host.listItems = {dir / "a", dir / "b"};
-            host.copyEdit = Output();
             host.Answer(true);
-            return MergeFiles(host, files);
+            return MergeFiles({{dir / "a", dir / "b"}, Output()}, host, files);
         }
         return Outcome::Failed;
     }
 
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     const std::string bytes = RandomBytes(6000);
     const int descriptorsBefore_ = OpenDescriptorCount();
@@ -196,15 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Operations, OperationFaultTest,
 TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
     for (const bool movesNothing : {false, true}) {
         TempFolder dir;
-        FakeHost host;
+        FakeObserver host;
         FaultFileSystem files;
         files.writeRoom = 0;
         files.writeMovesNothing = movesNothing;
         WriteFile(dir / "source", RandomBytes(3000));
-        host.size1Edit = "0";
-        host.size2Edit = "2";
-        host.saveEdit = dir / "segment";
-        EXPECT_EQ(ExtractSegment(host, files, dir / "source", dir / "segment"), Outcome::Failed);
+        EXPECT_EQ(ExtractSegment({dir / "source", dir / "segment", 0, 2}, host, files),
+                  Outcome::Failed);
         EXPECT_THAT(host.BoxTexts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
     }
 }
@@ -214,7 +207,7 @@ TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
 TEST(FullMediumInTheSplit, AsksForADisk) {
     for (const bool movesNothing : {false, true}) {
         TempFolder dir;
-        FakeHost host;
+        FakeObserver host;
         FaultFileSystem files;
         const std::string bytes = RandomBytes(6000);
         WriteFile(dir / "source", bytes);
@@ -222,7 +215,8 @@ TEST(FullMediumInTheSplit, AsksForADisk) {
         files.writeMovesNothing = movesNothing;
         host.Answer(false);
 
-        EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
+        EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, host, files),
+                  Outcome::Cancelled);
 
         EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
         EXPECT_TRUE(SameBytes(ReadFile(dir / "p.001"), bytes.substr(0, 1000)));
@@ -245,7 +239,7 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {};
 // where 1 KB blocks, each after its own room test, would have brought it.
 TEST_P(RoomTest, QuestionComesWhereOneKilobyteBlocksWouldBringIt) {
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     WriteFile(dir / "source", RandomBytes(10000));
     const std::int64_t room = GetParam().room;
@@ -255,7 +249,7 @@ TEST_P(RoomTest, QuestionComesWhereOneKilobyteBlocksWouldBringIt) {
         pieceAtQuestion = Exists(dir / "p.001") ? StatOf(dir / "p.001").st_size : -1;
     });
 
-    EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "p.000", 8192), Outcome::Cancelled);
+    EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, host, files), Outcome::Cancelled);
 
     EXPECT_EQ(pieceAtQuestion, GetParam().pieceAtQuestion);
 }
@@ -268,14 +262,14 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomTest,
 // A source that shrinks while it is split: the loop ends and the user is told.
 TEST(ShrinkingSource, EndsTheSplitWithAMessage) {
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     const std::string source = dir / "source";
     WriteFile(source, RandomBytes(4096));
     files.chunkCap = 1024;
     host.onPump = [&] { std::filesystem::resize_file(source, 1500); };
 
-    EXPECT_EQ(SplitFile(host, files, source, dir / "p.000", 8192), Outcome::Failed);
+    EXPECT_EQ(SplitFile({source, dir / "p.000", 8192}, host, files), Outcome::Failed);
 
     EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
     EXPECT_EQ(StatOf(dir / "p.001").st_size, 1500);
@@ -284,20 +278,18 @@ TEST(ShrinkingSource, EndsTheSplitWithAMessage) {
 // A merge item that shrinks after it was measured.
 TEST(ShrinkingSource, EndsTheMergeWithAMessage) {
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     WriteFile(dir / "a", RandomBytes(3000));
     WriteFile(dir / "b", RandomBytes(3000));
     files.chunkCap = 1024;
     host.onPump = [&] {
-        if (host.gauge3.maxValues.size() == 2)
+        if (host.progress.Totals().size() == 2)
             std::filesystem::resize_file(dir / "b", 1500);
     };
-    host.listItems = {dir / "a", dir / "b"};
-    host.copyEdit = dir / "out";
     host.Answer(true);
 
-    EXPECT_EQ(MergeFiles(host, files), Outcome::Failed);
+    EXPECT_EQ(MergeFiles({{dir / "a", dir / "b"}, dir / "out"}, host, files), Outcome::Failed);
 
     EXPECT_EQ(host.BoxTexts().back(),
               "错误: 文件提前结束:" + dir / "b" + " - " + dir / "out" + " 不完整");
@@ -319,21 +311,17 @@ TEST(NonRegularSource, IsRefusedByEveryOperation) {
          {std::string("/dev/zero"), fifo, std::string("/proc/self/status")}) {
         const std::string refused = source + " (不是普通文件)";
         FaultFileSystem files;
-        FakeHost split;
-        EXPECT_EQ(SplitFile(split, files, source, dir / "p.000", 1024), Outcome::Failed);
+        FakeObserver split;
+        EXPECT_EQ(SplitFile({source, dir / "p.000", 1024}, split, files), Outcome::Failed);
         EXPECT_THAT(split.BoxTexts(), ElementsAre("错误: 不能读文件:" + refused));
 
-        FakeHost extract;
-        extract.size1Edit = "0";
-        extract.size2Edit = "4";
-        EXPECT_EQ(ExtractSegment(extract, files, source, dir / "part"), Outcome::Failed);
+        FakeObserver extract;
+        EXPECT_EQ(ExtractSegment({source, dir / "part", 0, 4}, extract, files), Outcome::Failed);
         EXPECT_THAT(extract.BoxTexts(), ElementsAre("错误: 不能读取文件:" + refused));
 
-        FakeHost merge;
-        merge.listItems = {source, dir / "a"};
-        merge.copyEdit = dir / "joined";
+        FakeObserver merge;
         merge.Answer(true);
-        EXPECT_EQ(MergeFiles(merge, files), Outcome::Failed);
+        EXPECT_EQ(MergeFiles({{source, dir / "a"}, dir / "joined"}, merge, files), Outcome::Failed);
         EXPECT_THAT(merge.BoxTexts(), Contains("不能打开文件:" + refused));
         EXPECT_TRUE(files.created.empty()) << source;
     }
@@ -349,8 +337,9 @@ TEST(UnreachableFolder, IsReportedNotAskedAbout) {
         errno = EACCES;
         return std::int64_t{-1};
     };
-    FakeHost host;
-    EXPECT_EQ(SplitFile(host, files, dir / "source", dir / "locked/p.000", 1024), Outcome::Failed);
+    FakeObserver host;
+    EXPECT_EQ(SplitFile({dir / "source", dir / "locked/p.000", 1024}, host, files),
+              Outcome::Failed);
     EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
                                              ErrorText(EACCES) + ")"));
     EXPECT_TRUE(files.created.empty());

@@ -1,9 +1,9 @@
-#include "FakeHost.h"
+#include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -37,13 +37,12 @@ protected:
             const std::string name = dir / ("a$txt.00" + std::to_string(i + 1));
             contents.push_back(RandomBytes(sizes[i], i + 7));
             WriteFile(name, contents.back());
-            host.listItems.push_back(name);
+            items.push_back(name);
         }
-        host.copyEdit = output;
         return contents;
     }
 
-    Outcome Merge() { return MergeFiles(host, files); }
+    Outcome Merge() { return MergeFiles({items, output}, host, files); }
 
     static std::string Joined(const std::vector<std::string>& parts) {
         std::string bytes;
@@ -53,9 +52,10 @@ protected:
     }
 
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
-    const std::string output = dir / "a.txt";
+    std::vector<std::string> items;
+    std::string output = dir / "a.txt";
     const int descriptorsBefore_ = OpenDescriptorCount();
 };
 
@@ -78,7 +78,7 @@ class MergeNewOutputTest : public MergeFilesTest,
 
 TEST_P(MergeNewOutputTest, JoinsTheItemsInListOrder) {
     const auto contents = MakeItems(GetParam().sizes);
-    SetOldDate(host.listItems[0]);
+    SetOldDate(items[0]);
     WriteFile(output, "an older file of that name");
     host.Answer(true);
 
@@ -95,8 +95,8 @@ TEST_P(MergeNewOutputTest, JoinsTheItemsInListOrder) {
     std::vector<std::int64_t> maxima;
     for (const std::size_t size : GetParam().sizes)
         maxima.push_back(static_cast<std::int64_t>(size / 1024));
-    EXPECT_EQ(host.gauge3.maxValues, maxima);
-    EXPECT_EQ(host.gauge3.Progress(), maxima.back());
+    EXPECT_EQ(host.progress.Totals(), maxima);
+    EXPECT_EQ(host.progress.Progress(), maxima.back());
     if (contents.size() == 2) {
         // The copy step gives the output the date of item 0; append steps give none.
         const timespec date = StatOf(output).st_mtim;
@@ -129,7 +129,7 @@ TEST_P(MergeInPlaceTest, AppendsToTheOutputItself) {
     ::link(output.c_str(), (dir / "alias").c_str());
     SetOldDate(output);
     const auto contents = MakeItems({1500, 2500, 10});
-    host.listItems[0] = dir / GetParam().item0;
+    items[0] = dir / GetParam().item0;
     host.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
@@ -159,17 +159,17 @@ class MergeDuplicateTest : public MergeFilesTest,
 // An output that is one of the later items would be emptied before it is read.
 TEST_P(MergeDuplicateTest, RefusesAnOutputThatIsALaterItem) {
     const auto contents = MakeItems({1500, 2500, 3500});
-    ::link(host.listItems[2].c_str(), (dir / "link").c_str());
-    host.copyEdit = dir / GetParam().output;
+    ::link(items[2].c_str(), (dir / "link").c_str());
+    output = dir / GetParam().output;
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "有一相同文件:" + host.copyEdit + " 在列表框中");
+    EXPECT_EQ(host.boxes[0].text, "有一相同文件:" + output + " 在列表框中");
     EXPECT_EQ(host.boxes[0].type, MsgDlgType::Information);
     EXPECT_EQ(host.boxes[0].buttons, MsgDlgButtons::Ok);
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_TRUE(SameBytes(ReadFile(host.listItems[2]), contents[2]));
+    EXPECT_TRUE(SameBytes(ReadFile(items[2]), contents[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MergeDuplicateTest,
@@ -181,13 +181,13 @@ TEST_F(MergeFilesTest, NamesDifferingInCaseAreDifferentFiles) {
     const auto contents = MakeItems({1500, 2500});
     const std::string upper = dir / "A$TXT.001";
     WriteFile(upper, "other");
-    host.copyEdit = upper;
+    output = upper;
     host.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(upper), Joined(contents)));
-    EXPECT_TRUE(SameBytes(ReadFile(host.listItems[0]), contents[0]));
+    EXPECT_TRUE(SameBytes(ReadFile(items[0]), contents[0]));
 }
 
 TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
@@ -195,7 +195,7 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
     files.chunkCap = 1024;
     host.onPump = [&] {
         // One block of item 1 is in when the user cancels.
-        if (host.gauge3.maxValues.size() == 2 && host.gauge3.Progress() == 1)
+        if (host.progress.Totals().size() == 2 && host.progress.Progress() == 1)
             host.cancelMerge = true;
     };
     host.Answer(true);
@@ -206,27 +206,20 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
     EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), kDone));
 }
 
-TEST_F(MergeFilesTest, CancelBeforeTheMergeDoesNotCount) {
-    const auto contents = MakeItems({1500, 2500});
-    host.cancelMerge = true;
-    host.Answer(true);
-    EXPECT_EQ(Merge(), Outcome::Done);
-    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-}
-
 // The list and the output are taken once: edits during the merge change nothing.
 TEST_F(MergeFilesTest, ListAndOutputAreReadOnce) {
     const auto contents = MakeItems({3000, 3000, 3000});
+    const std::string asked = output;
     files.chunkCap = 1024;
     host.onPump = [&] {
-        host.listItems = {dir / "elsewhere"};
-        host.copyEdit = dir / "elsewhere";
+        items = {dir / "elsewhere"};
+        output = dir / "elsewhere";
     };
     host.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
-    EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
+    EXPECT_TRUE(SameBytes(ReadFile(asked), Joined(contents)));
     EXPECT_FALSE(Exists(dir / "elsewhere"));
 }
 
@@ -244,7 +237,7 @@ class MergeMissingItemTest : public MergeFilesTest,
 // A later item that cannot be opened is named and skipped; the merge goes on.
 TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     auto contents = MakeItems({1500, 2500, 3500, 100});
-    const std::string missing = host.listItems[GetParam().missing];
+    const std::string missing = items[GetParam().missing];
     std::filesystem::remove(missing);
     contents[GetParam().missing].clear();
     host.Answer(true);
@@ -266,36 +259,33 @@ INSTANTIATE_TEST_SUITE_P(Steps, MergeMissingItemTest,
 // there, and an older file under the output's name gets nothing.
 TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
     MakeItems({1500, 2500, 3500});
-    std::filesystem::remove(host.listItems[0]);
+    std::filesystem::remove(items[0]);
     WriteFile(output, "older");
     host.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + host.listItems[0] +
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + items[0] +
                                                                   " (No such file or directory)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
 TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
     MakeItems({1500, 2500, 3500});
-    host.copyEdit = dir / "missing/a.txt";
+    output = dir / "missing/a.txt";
     host.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(),
-                ElementsAre(Confirm(host.copyEdit), "错误: 不能建立文件:" + host.copyEdit +
-                                                        " (No such file or directory)"));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "错误: 不能建立文件:" + output +
+                                                                  " (No such file or directory)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {
     for (const std::size_t count : {0u, 1u}) {
-        FakeHost fresh;
-        for (std::size_t i = 0; i < count; ++i)
-            fresh.listItems.push_back(dir / "x");
-        fresh.copyEdit = output;
-        EXPECT_EQ(MergeFiles(fresh, files), Outcome::Failed);
+        FakeObserver fresh;
+        const std::vector<std::string> few(count, dir / "x");
+        EXPECT_EQ(MergeFiles({few, output}, fresh, files), Outcome::Failed);
         ASSERT_EQ(fresh.boxes.size(), 1u);
         EXPECT_EQ(fresh.boxes[0].text, "在文件列表框中无足够文件");
         EXPECT_EQ(fresh.boxes[0].type, MsgDlgType::Information);

@@ -1,9 +1,9 @@
-#include "FakeHost.h"
+#include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 
 #include <filesystem>
@@ -39,11 +39,9 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
     FaultFileSystem files;
     if (!c.kernelCopy)
         files.refuseCopyRange = EXDEV;
-    FakeHost host;
+    FakeObserver host;
     host.eventInterval = std::chrono::milliseconds(50);
-    host.cutEdit = source;
-
-    ASSERT_EQ(SplitFile(host, files, source, dir / "pieces/data$bin.000", c.pieceSize),
+    ASSERT_EQ(SplitFile({source, dir / "pieces/data$bin.000", c.pieceSize}, host, files),
               Outcome::Done);
 
     const std::size_t pieces = (c.size + c.pieceSize - 1) / c.pieceSize;
@@ -56,9 +54,8 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
         return;
     const std::string restored = RestoreSourceName(host.listItems[0]);
     EXPECT_EQ(restored, dir / "pieces/data.bin");
-    host.copyEdit = dir / "joined/data.bin";
     host.Answer(true);
-    ASSERT_EQ(MergeFiles(host, files), Outcome::Done);
+    ASSERT_EQ(MergeFiles({host.listItems, dir / "joined/data.bin"}, host, files), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "joined/data.bin"), bytes));
 }
 

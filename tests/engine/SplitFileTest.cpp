@@ -1,9 +1,9 @@
-#include "FakeHost.h"
+#include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/Operations.h"
+#include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 
 #include <cerrno>
@@ -30,14 +30,8 @@ protected:
     // Every handle an operation opens is closed on every path.
     void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
 
-    SplitFileTest() {
-        host.cutEdit = source;
-        host.saveEdit = "Cuted.QXJ";
-        host.copyEdit = "untouched";
-    }
-
-    Outcome Split(std::int64_t pieceSize, const std::string& targetName) {
-        return SplitFile(host, files, source, targetName, pieceSize);
+    Outcome Split(std::int64_t pieceSize, const std::string& firstPieceName) {
+        return SplitFile({source, firstPieceName, pieceSize}, host, files);
     }
     Outcome Split(std::int64_t pieceSize) { return Split(pieceSize, dir / "report$doc.000"); }
     std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
@@ -51,7 +45,7 @@ protected:
     }
 
     TempFolder dir;
-    FakeHost host;
+    FakeObserver host;
     FaultFileSystem files;
     const std::string source = dir / "report.doc";
     const int descriptorsBefore_ = OpenDescriptorCount();
@@ -90,7 +84,7 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
         expected.push_back("list:" + name);
         if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize) {
             expected.push_back("page");
-            expected.push_back("copy:" + source);
+            expected.push_back("done:" + name);
             ++fullPieces;
         }
         EXPECT_TRUE(SameBytes(ReadFile(name), bytes.substr(offset, c.pieceSizes[i]))) << name;
@@ -99,12 +93,10 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     EXPECT_THAT(host.events, ElementsAreArray(expected));
     EXPECT_FALSE(Exists(Piece(0)));
     EXPECT_FALSE(Exists(Piece(static_cast<long long>(c.pieceSizes.size()) + 1)));
-    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(c.gaugeMax));
-    EXPECT_EQ(host.gauge2.Progress(), c.gaugeMax);
+    EXPECT_EQ(host.progress.total, c.gaugeMax);
+    EXPECT_EQ(host.progress.Progress(), c.gaugeMax);
     EXPECT_EQ(host.pumps, fullPieces);
     EXPECT_THAT(host.boxes, IsEmpty());
-    EXPECT_EQ(host.copyEdit, fullPieces > 0 ? source : "untouched");
-    EXPECT_EQ(host.saveEdit, c.pieceSizes.empty() ? "Cuted.QXJ" : Piece(c.pieceSizes.size()));
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
@@ -124,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SplitPiecesTest,
 TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
     WriteFile(source, RandomBytes(3000));
     for (const std::int64_t size : {std::int64_t{1023}, std::int64_t{0}, std::int64_t{-1024}}) {
-        FakeHost fresh;
-        EXPECT_EQ(SplitFile(fresh, files, dir / "missing", dir / "x.000", size), Outcome::Failed);
+        FakeObserver fresh;
+        EXPECT_EQ(SplitFile({dir / "missing", dir / "x.000", size}, fresh, files), Outcome::Failed);
         EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 切割文件的大小不能小于 1 KB")) << size;
         EXPECT_THAT(fresh.events, IsEmpty());
-        EXPECT_THAT(fresh.gauge2.maxValues, IsEmpty());
+        EXPECT_THAT(fresh.progress.Totals(), IsEmpty());
     }
     EXPECT_THAT(files.created, IsEmpty());
 }
@@ -138,7 +130,7 @@ TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
     EXPECT_THAT(host.BoxTexts(),
                 ElementsAre("错误: 不能读文件:" + source + " (No such file or directory)"));
     EXPECT_THAT(host.events, IsEmpty());
-    EXPECT_EQ(host.gauge2.Progress(), 0);
+    EXPECT_EQ(host.progress.Progress(), 0);
 }
 
 // A missing folder is a failed creation, asked about as such; OK tries again and
@@ -172,7 +164,6 @@ TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
     EXPECT_EQ(host.boxes[0].caption, "注意");
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_THAT(host.listItems, IsEmpty());
-    EXPECT_EQ(host.saveEdit, "Cuted.QXJ");
 }
 
 // The room is asked of the folder that will hold the pieces, not of the current one.
@@ -189,9 +180,9 @@ TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
     const std::string named = dir / "x001";
     WriteFile(named, bytes);
     for (const bool locksIgnored : {false, true}) {
-        FakeHost fresh;
+        FakeObserver fresh;
         files.locksIgnored = locksIgnored;
-        EXPECT_EQ(SplitFile(fresh, files, named, dir / "x000", 1024), Outcome::Failed);
+        EXPECT_EQ(SplitFile({named, dir / "x000", 1024}, fresh, files), Outcome::Failed);
 
         // No other disk would change that: no retry question, the split stops.
         EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件 " + named + " 就是要切割的文件"));
@@ -231,8 +222,8 @@ TEST_F(SplitFileTest, SourcesPastTwoGigabytesWork) {
 
     EXPECT_EQ(Split(1024), Outcome::Cancelled);
 
-    EXPECT_THAT(host.gauge2.maxValues, ElementsAre(size / 1024));
-    EXPECT_EQ(host.gauge2.Progress(), 2);
+    EXPECT_EQ(host.progress.total, size / 1024);
+    EXPECT_EQ(host.progress.Progress(), 2);
     EXPECT_TRUE(SameBytes(ReadFile(Piece(1)) + ReadFile(Piece(2)), head));
     EXPECT_FALSE(Exists(Piece(3)));
 }
@@ -259,8 +250,8 @@ TEST_F(SplitFileTest, FlushesPiecesOnlyOnRemovableMedia) {
     EXPECT_THAT(files.flushed, ElementsAre(Piece(1), Piece(2), Piece(3)));
 
     FaultFileSystem fixed;
-    FakeHost again;
-    EXPECT_EQ(SplitFile(again, fixed, source, dir / "report$doc.000", 1024), Outcome::Done);
+    FakeObserver again;
+    EXPECT_EQ(SplitFile({source, dir / "report$doc.000", 1024}, again, fixed), Outcome::Done);
     EXPECT_THAT(fixed.flushed, IsEmpty());
 }
 

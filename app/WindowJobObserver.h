@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/JobObserver.h"
+
+#include <string>
+
+namespace zarvok {
+
+class Gauge;
+class TForm1;
+
+// A job's reports turned into the window's behaviour: its progress on the gauge
+// of the page that started it, its questions and messages in the window's boxes,
+// each piece started in the target field and on the merge list, and after each
+// full piece the merge page in front with the source as the merge output.
+class WindowJobObserver : public JobObserver {
+public:
+    WindowJobObserver(TForm1& window, Gauge& gauge, std::string source = {})
+        : window_(window), gauge_(gauge), source_(std::move(source)) {}
+
+    void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
+    bool Ask(const Question& question) override;
+    void Message(const std::string& text, MessageKind kind) override;
+    void PieceStarted(const std::string& piece) override;
+    void PieceCompleted(const std::string& piece) override;
+    void ProcessEvents() override;
+    std::chrono::milliseconds EventInterval() const override;
+    bool CancelRequested() const override;
+
+private:
+    TForm1& window_;
+    Gauge& gauge_;
+    const std::string source_;
+};
+
+} // namespace zarvok

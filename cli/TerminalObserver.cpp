@@ -1,0 +1,68 @@
+#include "cli/TerminalObserver.h"
+
+#include "cli/TerminalText.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace zarvok::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+} // namespace
+
+TerminalObserver::TerminalObserver(AnswerMode mode, bool showProgress)
+    : progressBar_(showProgress), questions_(mode) {}
+
+void TerminalObserver::Report(const std::string& text) {
+    progressBar_.Clear();
+    std::fputs(QuoteControlCharacters(text).c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void TerminalObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
+    if (doneKb != lastDoneKb_) {
+        lastDoneKb_ = doneKb;
+        ++progressMoves_;
+    }
+    progressBar_.Update(doneKb, totalKb);
+}
+
+bool TerminalObserver::Ask(const Question& question) {
+    progressBar_.Clear();
+    // A new piece's name at every retry is no sign of progress; moved bytes are.
+    const bool unchanged =
+        lastQuestion_ == question && progressMoves_ == progressMovesAtLastQuestion_;
+    lastQuestion_ = question;
+    progressMovesAtLastQuestion_ = progressMoves_;
+    const std::string caption = question.Caption();
+    const std::string text = caption.empty() ? question.Text() : caption + ": " + question.Text();
+    return questions_.Ask(text, question.IsYesNo() ? QuestionKind::YesNo : QuestionKind::OkCancel,
+                          unchanged);
+}
+
+void TerminalObserver::Message(const std::string& text, MessageKind) {
+    Report(text);
+}
+
+bool TerminalObserver::CancelRequested() const {
+    return interrupted != 0;
+}
+
+void TerminalObserver::InstallInterruptCancel() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND; // no SA_RESTART: a question waiting for input ends too
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace zarvok::cli

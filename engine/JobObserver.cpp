@@ -1,0 +1,31 @@
+#include "engine/JobObserver.h"
+
+#include "engine/EngineTexts.h"
+
+namespace zarvok {
+
+std::string Question::Text() const {
+    switch (kind) {
+    case Kind::DiskFull:
+        return texts::DiskFull(subject);
+    case Kind::RetryCreatePiece:
+        return texts::CannotCreatePiece(subject, reason);
+    case Kind::ConfirmMerge:
+        return texts::ConfirmMerge(subject);
+    }
+    return subject;
+}
+
+std::string Question::Caption() const {
+    switch (kind) {
+    case Kind::DiskFull:
+        return texts::kDiskFullCaption;
+    case Kind::RetryCreatePiece:
+        return texts::kCannotCreatePieceCaption;
+    case Kind::ConfirmMerge:
+        break; // the warning box's own
+    }
+    return {};
+}
+
+} // namespace zarvok

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace zarvok {
+
+// A question a job asks on its way; the answer is true for OK / Yes.
+struct Question {
+    enum class Kind {
+        DiskFull,         // the medium that holds the pieces is full: insert another?
+        RetryCreatePiece, // a piece file cannot be created: try again?
+        ConfirmMerge,     // merge the items into the output?
+    };
+    Kind kind = Kind::DiskFull;
+    std::string subject; // the folder, the piece or the output
+    std::string reason;  // why the piece could not be created
+
+    // The text and caption the user reads, the same in every front end.
+    std::string Text() const;
+    std::string Caption() const;
+    // ConfirmMerge is a Yes/No warning; the others are OK/Cancel questions.
+    bool IsYesNo() const { return kind == Kind::ConfirmMerge; }
+
+    friend bool operator==(const Question&, const Question&) = default;
+};
+
+// How a message reads: an error or refusal, or a notice of the merge (too few
+// files, the output in the list, the merge done).
+enum class MessageKind { Error, Notice };
+
+// What a job reports while it runs, and how it reaches the user. Every call comes
+// on the caller's thread, in the job's own order. Texts are UTF-8; file names are
+// the bytes the user gave.
+class JobObserver {
+public:
+    virtual ~JobObserver() = default;
+
+    // Whole KB moved of the current run (split, extraction) or of the current
+    // merge item, out of the total of that run or item.
+    virtual void Progress(std::int64_t doneKb, std::int64_t totalKb) = 0;
+    virtual bool Ask(const Question& question) = 0;
+    virtual void Message(const std::string& text, MessageKind kind) = 0;
+
+    // A split has named the next piece (again after a failed creation).
+    virtual void PieceStarted(const std::string& /*piece*/) {}
+    // A split has written and closed a full piece.
+    virtual void PieceCompleted(const std::string& /*piece*/) {}
+
+    // Handles pending events of the front end; called at most once per
+    // EventInterval while bytes move, and after every full piece. A front end must
+    // not start another job from inside it.
+    virtual void ProcessEvents() {}
+    // Zero hands control to the front end before every chunk.
+    virtual std::chrono::milliseconds EventInterval() const {
+        return std::chrono::milliseconds(50);
+    }
+    // Read by the merge before every chunk: true stops it where it is.
+    virtual bool CancelRequested() const { return false; }
+};
+
+} // namespace zarvok

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/FileSystem.h"
+#include "engine/JobObserver.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarvok {
+
+// The three jobs run to completion in the caller's thread and report through the
+// observer. Every question and failure reaches the user there; the Outcome sums it
+// up for callers that need to know (the terminal's exit status).
+// Done: the whole job was done. Cancelled: the user said Cancel or No at a
+// question, or cancelled the merge. Failed: anything else that stopped the job or
+// left it incomplete; the user has been told why.
+enum class Outcome { Done, Cancelled, Failed };
+
+struct SplitRequest {
+    std::string source;
+    // Pieces are named from it: all but its last three bytes, then the number.
+    std::string firstPieceName;
+    std::int64_t pieceSize = 0; // bytes; below 1 KB is refused
+};
+
+struct ExtractRequest {
+    std::string source;
+    std::string target;
+    std::int64_t startKb = 0; // the first KB copied
+    std::int64_t endKb = 0;   // the KB where the copy stops, not copied
+};
+
+struct MergeRequest {
+    std::vector<std::string> items; // in the order they are joined
+    std::string output;
+};
+
+// Cuts the source into pieces of pieceSize bytes. Each piece is started (named),
+// then written; after each full piece the observer hears of it. Asks for a new
+// disk when the target's medium is full, and whether to retry a piece that cannot
+// be created.
+Outcome SplitFile(const SplitRequest& request, JobObserver& observer, FileSystem& files);
+
+// Copies the KB range [startKb, endKb) of the source into the target. Throws
+// RangeError ("Value must be between 1 and 2147483647") when the end lies below the
+// start, before any file is made. A range past the end of the source gives a
+// shorter file, which the user is told of (Outcome::Failed).
+Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, FileSystem& files);
+
+// Checks the list, asks for confirmation, then joins every item, in order, into
+// the output: a new output gets them all; when item 0 is the output itself, the
+// rest is appended to it in place.
+Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files);
+
+} // namespace zarvok

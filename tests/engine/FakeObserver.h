@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/JobObserver.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zarvok::test {
+
+// The progress a job reported, as a gauge would hold it.
+struct FakeProgress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls; // (done, total) as reported
+    std::int64_t Progress() const { return done; }
+    // The total of every start: a call at 0 done after moved bytes or with another total.
+    std::vector<std::int64_t> Totals() const;
+};
+
+// How the window shows each report: a message box, an OK/Cancel question with its
+// caption, or a dialog of a type and buttons.
+enum class BoxKind { Message, OkCancel, Dialog };
+enum class MsgDlgType { Information, Warning };
+enum class MsgDlgButtons { Ok, YesNo };
+
+// A box the job showed, as the user saw it.
+struct Box {
+    BoxKind kind = BoxKind::Message;
+    std::string text;
+    std::string caption;
+    MsgDlgType type = MsgDlgType::Information;
+    MsgDlgButtons buttons = MsgDlgButtons::Ok;
+};
+
+// The window, scripted: questions are answered from a queue, every box, piece and
+// page switch is recorded, and the event pump can run an action of the test's
+// (press cancel, make room).
+class FakeObserver : public JobObserver {
+public:
+    // Queues the answer to the next question (OK/Yes when yes); the action runs
+    // while the question is "on screen", before the answer returns.
+    void Answer(bool yes, std::function<void()> action = {});
+
+    void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
+    bool Ask(const Question& question) override;
+    void Message(const std::string& text, MessageKind kind) override;
+    void PieceStarted(const std::string& piece) override;
+    void PieceCompleted(const std::string& piece) override;
+    void ProcessEvents() override;
+    std::chrono::milliseconds EventInterval() const override { return eventInterval; }
+    bool CancelRequested() const override { return cancelMerge; }
+
+    // The texts of every box shown, in order.
+    std::vector<std::string> BoxTexts() const;
+    // Whether every queued answer was asked for.
+    bool AllAnswered() const { return answers_.empty(); }
+
+    // The pieces started, in order ("the merge list" of the window).
+    std::vector<std::string> listItems;
+    bool cancelMerge = false;
+    FakeProgress progress;
+
+    // What happened, in order: "save:<piece>", "list:<piece>" when a piece is
+    // started, "page" and "done:<piece>" when one is completed.
+    std::vector<std::string> events;
+    std::vector<Box> boxes;
+    std::vector<Question> questions;
+    int pumps = 0;
+    std::function<void()> onPump;
+    // Zero: every chunk hands control to the pump, so scripted actions run at once.
+    std::chrono::milliseconds eventInterval{0};
+
+private:
+    bool NextAnswer();
+
+    struct Scripted {
+        bool yes;
+        std::function<void()> action;
+    };
+    std::deque<Scripted> answers_;
+};
+
+} // namespace zarvok::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/FileSystem.h"
+
+#include <cstddef>
+#include <memory>
+#include <openssl/evp.h>
+#include <optional>
+#include <string>
+
+namespace zarvok {
+
+// SHA-256 fed piece by piece, through OpenSSL's libcrypto. A failure of
+// libcrypto is an internal error and throws std::runtime_error.
+class Sha256 {
+public:
+    Sha256();
+
+    void Update(const void* data, std::size_t size);
+    // The digest of everything fed since the start or the last Reset, as 64
+    // lowercase hex digits. Feeding may go on afterwards.
+    std::string HexDigest() const;
+    void Reset();
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+};
+
+// The hex digest of the whole of name, read shared in chunks of 1 MiB; nullopt
+// with the reason when it cannot be opened or read.
+std::optional<std::string> HashFile(FileSystem& files, const std::string& name,
+                                    std::string& reason);
+
+} // namespace zarvok

@@ -1,0 +1,97 @@
+#include "engine/Sha256.h"
+
+#include "FaultFileSystem.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace zarvok;
+using namespace zarvok::test;
+
+namespace {
+
+std::string DigestOf(const std::string& bytes) {
+    Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return hash.HexDigest();
+}
+
+} // namespace
+
+// The FIPS 180-2 examples and one of a million bytes.
+TEST(Sha256, KnownDigests) {
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DigestOf(c.bytes), c.digest) << c.bytes.size() << " bytes";
+}
+
+TEST(Sha256, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
+    const std::string bytes = RandomBytes((1 << 20) + 1, 7);
+    Sha256 hash;
+    std::size_t done = 0;
+    for (std::size_t size = 0; done < bytes.size(); size = size * 3 + 1) {
+        const std::size_t n = std::min(size, bytes.size() - done);
+        hash.Update(bytes.data() + done, n);
+        done += n;
+    }
+    EXPECT_EQ(hash.HexDigest(), DigestOf(bytes));
+}
+
+TEST(Sha256, ADigestMidwayLeavesTheHashOpenAndResetStartsAgain) {
+    Sha256 hash;
+    hash.Update("ab", 2);
+    EXPECT_EQ(hash.HexDigest(), DigestOf("ab"));
+    hash.Update("c", 1);
+    EXPECT_EQ(hash.HexDigest(), DigestOf("abc"));
+    hash.Reset();
+    hash.Update("xyz", 3);
+    EXPECT_EQ(hash.HexDigest(), DigestOf("xyz"));
+}
+
+// Sizes about the 1 MiB chunk, read whole and in short reads.
+TEST(HashFile, HashesTheWholeFile) {
+    TempFolder dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1,
+                                   (std::size_t{2} << 20) + 3}) {
+        for (const std::size_t chunkCap : {std::size_t{0}, std::size_t{65537}}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, reads capped at " << chunkCap);
+            const std::string bytes = RandomBytes(size, size);
+            WriteFile(dir / "f", bytes);
+            FaultFileSystem files;
+            files.chunkCap = chunkCap;
+            std::string reason;
+            EXPECT_EQ(HashFile(files, dir / "f", reason), DigestOf(bytes)) << reason;
+        }
+    }
+}
+
+TEST(HashFile, NamesTheReasonItCannotOpenOrRead) {
+    TempFolder dir;
+    WriteFile(dir / "f", RandomBytes(3 << 20));
+    FaultFileSystem files;
+    files.readFailName = dir / "f";
+    files.readFailAfter = 1 << 20;
+    const struct {
+        std::string name;
+        int error;
+    } cases[] = {{dir / "absent", ENOENT}, {dir / "f", EIO}};
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(HashFile(files, c.name, reason), std::nullopt) << c.name;
+        EXPECT_EQ(reason, ErrorText(c.error)) << c.name;
+    }
+}

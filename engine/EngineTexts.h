@@ -45,6 +45,16 @@ inline std::string PieceIsSource(const std::string& piece) {
     return "错误: 存盘文件 " + piece + " 就是要切割的文件";
 }
 
+// Checksums.
+inline std::string CannotHash(const std::string& name, int error) {
+    return "错误: 不能计算校验值:" + NameAndReason(name, error);
+}
+inline const char* const kCannotWriteChecksums = "错误: 不能写校验文件:";
+// A file under the checksum file's name that holds something else is never replaced.
+inline std::string ChecksumFileKept(const std::string& path) {
+    return "注意: " + path + " 已存在, 但不是这些分块的校验文件, 没有改写它; 本次切割没有校验文件";
+}
+
 // Extraction.
 inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
 inline const char* const kCannotCreate = "错误: 不能建立文件:";
@@ -56,6 +66,16 @@ inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 inline const char* const kTooFewFiles = "在文件列表框中无足够文件";
 inline const char* const kCannotOpen = "不能打开文件:";
 inline const char* const kMergeDone = "合并结束";
+inline std::string PieceDiffers(const std::string& item, const std::string& output) {
+    return "错误: " + item + " 与校验文件不符, 合并已停止; " + output + " 只含此前的文件";
+}
+inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMatches) {
+    std::string text =
+        std::string(kMergeDone) + " - " + std::to_string(pieces) + " 个分块与校验文件相符";
+    if (wholeChecked)
+        text += wholeMatches ? ", 整个文件也相符" : ", 但整个文件与校验文件不符";
+    return text;
+}
 
 inline std::string SameFileInList(const std::string& output) {
     return "有一相同文件:" + output + " 在列表框中";

@@ -14,6 +14,14 @@ std::int64_t FileSystem::CopyRange(const FileHandle& from, const FileHandle& to,
     return n;
 }
 
+bool FileSystem::Truncate(const FileHandle& file, std::int64_t size) {
+    int result;
+    do
+        result = ::ftruncate(file.Fd(), size);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 std::int64_t FileSystem::SeekCurrent(const FileHandle& file, std::int64_t offset) {
     return ::lseek(file.Fd(), offset, SEEK_CUR);
 }

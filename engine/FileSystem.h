@@ -39,6 +39,8 @@ public:
     // Moves the position by offset from where it is; the new position, -1 on failure.
     virtual std::int64_t SeekCurrent(const FileHandle& file, std::int64_t offset);
     virtual bool Flush(const FileHandle& file) { return FileFlush(file); }
+    // Cuts the file to size bytes; false (errno set) on failure.
+    virtual bool Truncate(const FileHandle& file, std::int64_t size);
     virtual bool Close(FileHandle& file) { return file.Close(); }
 
     virtual std::optional<FileIdentity> Identity(const std::string& name) {

@@ -47,6 +47,8 @@ public:
     virtual void PieceStarted(const std::string& /*piece*/) {}
     // A split has written and closed a full piece.
     virtual void PieceCompleted(const std::string& /*piece*/) {}
+    // A split has written the checksum file of its pieces.
+    virtual void ChecksumFileWritten(const std::string& /*path*/) {}
 
     // Handles pending events of the front end; called at most once per
     // EventInterval while bytes move, and after every full piece. A front end must

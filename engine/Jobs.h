@@ -22,6 +22,9 @@ struct SplitRequest {
     // Pieces are named from it: all but its last three bytes, then the number.
     std::string firstPieceName;
     std::int64_t pieceSize = 0; // bytes; below 1 KB is refused
+    // Writes a checksum file beside the last piece (sha256sum's format): a line
+    // a piece, then one for the whole source.
+    bool checksums = false;
 };
 
 struct ExtractRequest {
@@ -34,6 +37,10 @@ struct ExtractRequest {
 struct MergeRequest {
     std::vector<std::string> items; // in the order they are joined
     std::string output;
+    // Checks the items against their checksum file, when there is one beside item
+    // 0: a piece that differs stops the merge, and the output is cut back to the
+    // end of the piece before it.
+    bool verify = false;
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),

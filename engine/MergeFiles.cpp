@@ -2,9 +2,11 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/Jobs.h"
+#include "engine/MergeChecksums.h"
 #include "engine/SourceFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <vector>
 
@@ -19,7 +21,7 @@ class MergeRun {
 public:
     MergeRun(const MergeRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), items_(request.items), output_(request.output),
-          copier_(files), pump_(observer) {}
+          verify_(request.verify), copier_(files), pump_(observer) {}
 
     Outcome Run();
 
@@ -34,6 +36,10 @@ private:
     Copied CopyFile(const FileHandle& from, const std::string& fromName, const FileHandle& to,
                     std::int64_t size);
     bool CloseOutput(FileHandle& output);
+    bool StartChecks();
+    bool ItemCopied(const std::string& item, std::int64_t size, const FileHandle* output);
+    bool StopAtMismatch(const MergeChecksums::Mismatch& bad, const FileHandle* output);
+    std::string DoneText();
     void Report(const std::string& text);
     void Refuse(const std::string& text);
 
@@ -42,13 +48,16 @@ private:
     const std::vector<std::string> items_;
     const std::string output_;
     std::optional<FileIdentity> outputId_;
+    const bool verify_;
+    std::unique_ptr<MergeChecksums> checks_;
+    std::int64_t outputSize_ = 0; // where the next item starts in the output
     ChunkCopier copier_;
     EventPump pump_;
     Outcome outcome_ = Outcome::Done;
 };
 
 Outcome MergeRun::Run() {
-    if (!Checked())
+    if (!Checked() || !StartChecks())
         return outcome_;
     if (IsOutput(items_[0])) {
         // Append in place: the output is item 0 itself and is never emptied.
@@ -62,8 +71,68 @@ Outcome MergeRun::Run() {
             if (!AppendStep(items_[i]))
                 return outcome_;
     }
-    observer_.Message(texts::kMergeDone, MessageKind::Notice);
+    if (checks_ && outcome_ != Outcome::Cancelled) {
+        if (const auto bad = checks_->FirstMismatch(true)) {
+            StopAtMismatch(*bad, nullptr);
+            return outcome_;
+        }
+    }
+    observer_.Message(DoneText(), MessageKind::Notice);
     return outcome_;
+}
+
+// Looks for the checksum file of the items. When item 0 is the output, its bytes
+// count for the whole file: they are hashed first.
+bool MergeRun::StartChecks() {
+    if (!verify_ || !(checks_ = MergeChecksums::Find(files_, items_)))
+        return true;
+    if (!IsOutput(items_[0]))
+        return true;
+    // No share lock: the hasher's handle must not keep the append from opening it.
+    const FileHandle first(::open(items_[0].c_str(), O_RDONLY | O_CLOEXEC));
+    const std::int64_t size = first ? files_.Seek(first, 0, SeekOrigin::End) : -1;
+    if (size < 0) {
+        Report(texts::ReadFailed(items_[0], errno));
+        return false;
+    }
+    checks_->Copied({}, first, 0, size);
+    outputSize_ = size;
+    return true;
+}
+
+// An item is in the output whole: items hashed by now are compared, and the
+// first that differs stops the merge.
+bool MergeRun::ItemCopied(const std::string& item, std::int64_t size, const FileHandle* output) {
+    if (!checks_)
+        return true;
+    checks_->ItemDone(item, outputSize_);
+    outputSize_ += size;
+    if (const auto bad = checks_->FirstMismatch(false))
+        return StopAtMismatch(*bad, output);
+    return true;
+}
+
+// Cuts the output back to where the bad item started: what stays is checked.
+bool MergeRun::StopAtMismatch(const MergeChecksums::Mismatch& bad, const FileHandle* output) {
+    FileHandle reopened;
+    if (output == nullptr) {
+        reopened = files_.OpenWrite(output_);
+        output = &reopened;
+    }
+    if (!*output || !files_.Truncate(*output, bad.outputStart)) {
+        Report(texts::WriteFailed(output_, errno));
+        return false;
+    }
+    Report(texts::PieceDiffers(bad.item, output_));
+    return false;
+}
+
+std::string MergeRun::DoneText() {
+    if (!checks_ || outcome_ == Outcome::Cancelled)
+        return texts::kMergeDone;
+    const MergeChecksums::Whole whole = checks_->CheckWhole();
+    return texts::MergeDoneChecked(checks_->ItemsChecked(), whole != MergeChecksums::Whole::NoLine,
+                                   whole == MergeChecksums::Whole::Matches);
 }
 
 bool MergeRun::Checked() {
@@ -204,6 +273,8 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
             return Copied::Cancelled;
         }
         const ChunkResult chunk = copier_.Copy(from, to, size - moved);
+        if (checks_)
+            checks_->Copied(fromName, from, moved, chunk.moved);
         moved += chunk.moved;
         observer_.Progress(moved / kBlock, size / kBlock);
         switch (chunk.status) {
@@ -220,7 +291,7 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
             return Copied::Stopped;
         }
     }
-    return Copied::All;
+    return ItemCopied(fromName, size, &to) ? Copied::All : Copied::Stopped;
 }
 
 // A close can report a write-back failure; it is the last word on the output.

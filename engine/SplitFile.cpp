@@ -4,6 +4,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/SeriesChecksums.h"
 #include "engine/SourceFile.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ class SplitRun {
 public:
     SplitRun(const SplitRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), sourceName_(request.source),
-          pieceSize_(request.pieceSize), copier_(files), pump_(observer) {}
+          pieceSize_(request.pieceSize), copier_(files), pump_(observer) {
+        if (request.checksums)
+            checksums_.emplace();
+    }
 
     Outcome Run(const std::string& firstPieceName);
 
@@ -73,6 +77,8 @@ private:
     std::string lastPieceName_;
     bool lastPieceFlushed_ = true;
 
+    std::optional<SplitChecksums> checksums_;
+
     Outcome outcome_ = Outcome::Done;
 };
 
@@ -85,6 +91,8 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
         ++pieceNumber_;
         if (!BeginPiece() || !CopyPiece())
             break;
+        if (checksums_)
+            checksums_->PieceDone(pieceName_);
         // A piece cut short by the end of the source is the last; it is not completed
         // the way a full piece is (no page switch for it).
         if (pieceLeft_ > 0 || !CompletePiece())
@@ -147,6 +155,8 @@ bool SplitRun::CopyPiece() {
         }
         const std::int64_t limit = std::min({pieceLeft_, sourceLeft_, free / kBlock * kBlock});
         const ChunkResult chunk = copier_.Copy(source_, piece_, limit);
+        if (checksums_)
+            checksums_->Copied(source_, moved_, chunk.moved);
         pieceLeft_ -= chunk.moved;
         sourceLeft_ -= chunk.moved;
         moved_ += chunk.moved;
@@ -179,6 +189,16 @@ bool SplitRun::CompletePiece() {
 Outcome SplitRun::Finish() {
     // On a removable medium the data must be there before the user pulls it.
     ClosePiece(removable_);
+    if (checksums_ && outcome_ == Outcome::Done) {
+        std::string message;
+        bool failed = false;
+        if (const auto written = checksums_->Write(files_, sourceName_, message, failed))
+            observer_.ChecksumFileWritten(*written);
+        else if (failed)
+            Fail(message);
+        else if (!message.empty())
+            observer_.Message(message, MessageKind::Notice);
+    }
     return outcome_;
 }
 

@@ -1,0 +1,151 @@
+// Checksum files written by the split and checked by the merge, on real files.
+#include "FakeObserver.h"
+#include "FaultFileSystem.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "engine/Jobs.h"
+#include "engine/Manifest.h"
+#include "engine/PieceNames.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+class ChecksumJobsTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
+    // Splits report.doc (bytes) into pieces of pieceSize with a checksum file.
+    Outcome Split(std::int64_t pieceSize, FakeObserver& observer) {
+        return SplitFile({source, MakePieceName(source), pieceSize, true}, observer, files);
+    }
+    std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
+    std::vector<std::string> Pieces(long long count) const {
+        std::vector<std::string> pieces;
+        for (long long n = 1; n <= count; ++n)
+            pieces.push_back(Piece(n));
+        return pieces;
+    }
+    Outcome Merge(const std::vector<std::string>& items, const std::string& output) {
+        merged.Answer(true);
+        return MergeFiles({items, output, true}, merged, files);
+    }
+    // Whether sha256sum itself accepts the checksum file, in its folder.
+    bool CheckedBySha256sum(const std::string& options = "") const {
+        const std::string command = "cd '" + dir.Path() + "' && sha256sum --quiet --strict -c " +
+                                    options + " report.doc.sha256 >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+    TempFolder dir;
+    FaultFileSystem files;
+    FakeObserver split;
+    FakeObserver merged;
+    const std::string source = dir / "report.doc";
+    const std::string manifest = dir / "report.doc.sha256";
+    const std::string bytes = RandomBytes(5 * 1024 + 300, 21);
+    const int descriptorsBefore_ = OpenDescriptorCount();
+};
+
+TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMergeChecks) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(Split(2048, split), Outcome::Done);
+    EXPECT_THAT(split.boxes, IsEmpty());
+
+    const auto entries = ParseManifest(ReadFile(manifest));
+    ASSERT_TRUE(entries);
+    std::vector<std::string> names;
+    for (const ManifestEntry& entry : *entries)
+        names.push_back(entry.name);
+    EXPECT_THAT(names,
+                ElementsAre("report$doc.001", "report$doc.002", "report$doc.003", "report.doc"));
+    EXPECT_TRUE(CheckedBySha256sum());
+
+    const std::string joined = dir / "joined";
+    EXPECT_EQ(Merge(Pieces(3), joined), Outcome::Done);
+    EXPECT_TRUE(SameBytes(ReadFile(joined), bytes));
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 3 个分块与校验文件相符, 整个文件也相符");
+}
+
+TEST_F(ChecksumJobsTest, ADamagedPieceStopsTheMergeAndIsNamed) {
+    WriteFile(source, RandomBytes(5 * 2048, 22));
+    ASSERT_EQ(Split(2048, split), Outcome::Done);
+    std::string third = ReadFile(Piece(3));
+    third[100] ^= 0x01;
+    WriteFile(Piece(3), third);
+    EXPECT_FALSE(CheckedBySha256sum("--ignore-missing"));
+
+    const std::string joined = dir / "joined";
+    EXPECT_EQ(Merge(Pieces(5), joined), Outcome::Failed);
+    EXPECT_THAT(merged.BoxTexts().back(), HasSubstr(Piece(3) + " 与校验文件不符"));
+    // What stays is what was checked: the pieces before the bad one.
+    EXPECT_TRUE(SameBytes(ReadFile(joined), ReadFile(Piece(1)) + ReadFile(Piece(2))));
+}
+
+TEST_F(ChecksumJobsTest, AppendInPlaceChecksTheWholeFileToo) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(Split(2048, split), Outcome::Done);
+    // Piece 1 becomes the output; the rest is appended to it.
+    const std::string output = Piece(1);
+    EXPECT_EQ(Merge(Pieces(3), output), Outcome::Done);
+    EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    // Pieces 2 and 3 are checked as they are copied; piece 1's bytes count for the whole.
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 2 个分块与校验文件相符, 整个文件也相符");
+}
+
+TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(SplitFile({source, MakePieceName(source), 2048, false}, split, files), Outcome::Done);
+    EXPECT_FALSE(Exists(manifest));
+    EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束");
+}
+
+// A file under the checksum file's name that is not one of these pieces is kept.
+TEST_F(ChecksumJobsTest, AForeignFileUnderTheNameIsKept) {
+    WriteFile(source, bytes);
+    for (const std::string& foreign :
+         {std::string("my own notes\n"),
+          std::string(64, 'a') + "  other.iso\n"}) { // a checksum file of other files
+        WriteFile(manifest, foreign);
+        FakeObserver observer;
+        EXPECT_EQ(Split(2048, observer), Outcome::Done);
+        EXPECT_EQ(ReadFile(manifest), foreign);
+        EXPECT_THAT(observer.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
+    }
+    // One of these pieces from an earlier split is replaced.
+    FakeObserver again;
+    WriteFile(manifest, std::string(64, 'b') + "  report$doc.001\n");
+    EXPECT_EQ(Split(2048, again), Outcome::Done);
+    EXPECT_THAT(again.boxes, IsEmpty());
+    EXPECT_TRUE(CheckedBySha256sum());
+}
+
+// Pieces on two disks: the checksum file goes with the last piece and lists all.
+TEST_F(ChecksumJobsTest, ASplitAcrossDisksListsEveryPiece) {
+    WriteFile(source, bytes);
+    std::int64_t capacity = 2500;
+    files.freeBytes = [&](const std::string&) { return capacity - files.written; };
+    std::filesystem::create_directory(dir / "disk1");
+    split.Answer(true, [&] {
+        std::filesystem::rename(Piece(1), dir / "disk1/report$doc.001");
+        capacity = files.written + 100000;
+    });
+    ASSERT_EQ(Split(4096, split), Outcome::Done);
+    std::filesystem::rename(dir / "disk1/report$doc.001", dir / "report$doc.001.part");
+    // The first disk's part and the second's make piece 1 again.
+    WriteFile(Piece(1), ReadFile(dir / "report$doc.001.part") + ReadFile(Piece(1)));
+    EXPECT_TRUE(CheckedBySha256sum());
+}
+
+} // namespace

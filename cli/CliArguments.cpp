@@ -17,10 +17,15 @@ Command CommandNamed(const std::string& name) {
         return Command::Extract;
     if (name == "merge")
         return Command::Merge;
+    if (name == "verify")
+        return Command::Verify;
+    if (name == "join")
+        return Command::Join;
     if (name == "help" || name == "--help" || name == "-h")
         return Command::Help;
     if (!name.empty() && name[0] == '-')
-        throw UsageError("a command must come first (split, extract or merge), not " + name);
+        throw UsageError("a command must come first (split, extract, merge, join or verify), not " +
+                         name);
     throw UsageError("unknown command '" + name + "'");
 }
 
@@ -34,13 +39,47 @@ std::int64_t WholeNumber(const std::string& what, const std::string& text) {
     }
 }
 
+// A size in KB as the window takes it (StrToInt), or a number with K, M or G
+// after it in units of 1024: 700M, 4G.
+std::int64_t SizeInKb(const std::string& text) {
+    std::int64_t unit = 1;
+    std::string number = text;
+    if (!number.empty()) {
+        switch (number.back()) {
+        case 'K':
+        case 'k':
+            unit = 1;
+            break;
+        case 'M':
+        case 'm':
+            unit = 1024;
+            break;
+        case 'G':
+        case 'g':
+            unit = 1024 * 1024;
+            break;
+        default:
+            return WholeNumber("--size", text);
+        }
+        number.pop_back();
+    }
+    try {
+        return StrToInt(number) * unit;
+    } catch (const ConversionError&) {
+        throw UsageError("--size: '" + text + "' is not a valid integer value.");
+    }
+}
+
 struct Options {
     bool help = false;
     bool yes = false;
     bool sizeGiven = false;
     bool toGiven = false;
+    bool piecesGiven = false;
+    bool noChecksum = false;
     std::string size;
     std::string to;
+    std::string pieces;
     std::vector<std::string> operands;
 };
 
@@ -59,13 +98,15 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"to", required_argument, nullptr, 't'},
         {"yes", no_argument, nullptr, 'y'},
         {"help", no_argument, nullptr, 'h'},
+        {"pieces", required_argument, nullptr, 'n'},
+        {"no-checksum", no_argument, nullptr, 'C'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
     opterr = 0; // our own messages
     optind = 0; // start afresh (glibc), so parsing can run more than once
     int c;
-    while ((c = getopt_long(argc, args.data(), ":s:t:yh", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, args.data(), ":s:t:yhn:", longOptions, nullptr)) != -1) {
         switch (c) {
         case 's':
             options.size = optarg;
@@ -77,6 +118,13 @@ Options ReadOptions(const std::vector<std::string>& words) {
             break;
         case 'y':
             options.yes = true;
+            break;
+        case 'n':
+            options.pieces = optarg;
+            options.piecesGiven = true;
+            break;
+        case 'C':
+            options.noChecksum = true;
             break;
         case 'h':
             options.help = true;
@@ -120,13 +168,27 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     }
     arguments.yes = options.yes;
     const std::vector<std::string>& operands = options.operands;
+    if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
+        throw UsageError(std::string(options.piecesGiven ? "--pieces" : "--no-checksum") +
+                         " is an option of split only");
+    if ((arguments.command == Command::Verify || arguments.command == Command::Join) &&
+        options.sizeGiven)
+        throw UsageError("--size is an option of split only");
 
     switch (arguments.command) {
     case Command::Split:
-        RequireOperands(options, 1, 1, "zarvok-cli split SOURCE [--size KB] [--to FIRST_PIECE]");
+        RequireOperands(options, 1, 1,
+                        "zarvok-cli split SOURCE [--size KB | --pieces N] [--to FIRST_PIECE]");
         arguments.source = operands[0];
-        arguments.pieceSizeKb =
-            options.sizeGiven ? WholeNumber("--size", options.size) : kDefaultPieceSizeKb;
+        if (options.sizeGiven && options.piecesGiven)
+            throw UsageError("--size and --pieces exclude each other");
+        arguments.pieceSizeKb = options.sizeGiven ? SizeInKb(options.size) : kDefaultPieceSizeKb;
+        if (options.piecesGiven) {
+            arguments.pieceCount = WholeNumber("--pieces", options.pieces);
+            if (arguments.pieceCount < 1)
+                throw UsageError("--pieces: at least 1");
+        }
+        arguments.checksums = !options.noChecksum;
         arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
         break;
     case Command::Extract:
@@ -137,6 +199,17 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.startKb = WholeNumber("START_KB", operands[1]);
         arguments.endKb = WholeNumber("END_KB", operands[2]);
         arguments.target = options.toGiven ? options.to : arguments.source + ".part";
+        break;
+    case Command::Verify:
+    case Command::Join:
+        RequireOperands(options, 1, 1,
+                        arguments.command == Command::Verify
+                            ? "zarvok-cli verify PIECE_OR_CHECKSUM_FILE"
+                            : "zarvok-cli join PIECE [--to OUTPUT]");
+        if (arguments.command == Command::Verify && options.toGiven)
+            throw UsageError("--to is no option of verify");
+        arguments.source = operands[0];
+        arguments.target = options.to;
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)

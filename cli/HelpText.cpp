@@ -4,9 +4,12 @@ namespace zarvok::cli {
 
 std::string HelpText() {
     return R"(Usage:
-  zarvok-cli split SOURCE [--size KB] [--to FIRST_PIECE] [--yes]
+  zarvok-cli split SOURCE [--size KB | --pieces N] [--to FIRST_PIECE]
+                          [--no-checksum] [--yes]
   zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [--yes]
   zarvok-cli merge OUTPUT ITEM... [--yes]
+  zarvok-cli join PIECE [--to OUTPUT] [--yes]
+  zarvok-cli verify PIECE_OR_CHECKSUM_FILE
   zarvok-cli --help
 
 Splits a file into numbered pieces, copies one stretch of a file into a file of
@@ -21,8 +24,16 @@ split SOURCE
   is SOURCE with every '.' made '$' and ".000" added, so report.doc gives
   report$doc.001, report$doc.002, ... Existing pieces of those names are replaced.
   A piece size below 1 KB is refused.
-  --size KB, -s KB        piece size in KB
+  Beside the last piece goes a checksum file named after the source
+  (report.doc.sha256) in the format of sha256sum: a line a piece, then one for
+  the whole file, so `sha256sum -c` checks them anywhere. A file of that name
+  that is no checksum file of these pieces is kept; you are told.
+  --size SIZE, -s SIZE    piece size in KB, or with K, M or G after it (units of
+                          1024): 700M is a CD, 4G
+  --pieces N, -n N        cut into N pieces of equal size in whole KB (the last
+                          one shorter)
   --to NAME, -t NAME      first piece name (only all but its last 3 characters count)
+  --no-checksum           write no checksum file
 
 extract SOURCE START_KB END_KB
   Copies the bytes from START_KB*1024 up to, not including, END_KB*1024 into
@@ -39,6 +50,25 @@ merge OUTPUT ITEM...
   for confirmation first. Ctrl-C cancels a running merge; what was written stays.
   Numbered pieces of one series given out of number order (a shell glob sorts
   NAME.1000 before NAME.101) are merged in number order, and you are told.
+  When the pieces have a checksum file beside the first ITEM, every piece it
+  lists is checked as it is copied: one that differs stops the merge, with
+  OUTPUT cut back to the pieces before it; the end says whether the whole file
+  matched too.
+
+join PIECE
+  Finds every piece of the series PIECE belongs to (any piece: NAME.001,
+  NAME.002, ... in number order, past 999 too) and joins them into the name
+  of the source (report$doc.001 gives report.doc), or into OUTPUT, checked
+  against their checksum file when there is one. A missing piece, or fewer
+  pieces than the checksum file lists, is named and nothing is written. The
+  output is written under a temporary name and takes its own name only when
+  every piece was copied and matched; after any failure nothing is left.
+  --to OUTPUT, -t OUTPUT  the joined file
+
+verify PIECE_OR_CHECKSUM_FILE
+  Checks every piece the checksum file lists (and the whole file, when it is
+  there) and prints each file's result. The exit status is 0 only when every
+  listed piece is present and matches.
 
 Every command refuses a source that is no regular file (a device, a FIFO, a
 file of /proc). Only the file's own name trades its dots for dollars: folders

@@ -4,11 +4,15 @@
 #include "engine/FileSystem.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/VerifySeries.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarvok::cli {
@@ -23,30 +27,95 @@ const char* NameOf(Command command) {
         return "extract";
     case Command::Merge:
         return "merge";
+    case Command::Verify:
+        return "verify";
+    case Command::Join:
+        return "join";
     case Command::Help:
         break;
     }
     return "help";
 }
 
+// The piece size that cuts the source into count pieces of whole KB, the last
+// one shorter; the given size when the source cannot be measured (the split
+// then says why it cannot read it).
+std::int64_t PieceSizeForCount(const std::string& source, long long count, std::int64_t kb) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return kb;
+    const std::int64_t perPiece = (st.st_size + count - 1) / count;
+    return std::max<std::int64_t>(1, (perPiece + 1023) / 1024);
+}
+
+// Prints what the check of every listed file found; Done only when every piece
+// is there and matches.
+Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observer,
+               FileSystem& files) {
+    std::string reason;
+    const auto check = VerifySeries(files, pieceOrChecksumFile, reason);
+    if (!check) {
+        observer.Report("zarvok-cli: verify: no checksum file for " + pieceOrChecksumFile + " (" +
+                        reason + ")");
+        return Outcome::Failed;
+    }
+    std::string bad;
+    for (const FileCheck& file : check->files) {
+        std::string result;
+        switch (file.result) {
+        case FileCheck::Result::Matches:
+            result = "OK";
+            break;
+        case FileCheck::Result::Differs:
+            result = "FAILED (differs from its checksum)";
+            break;
+        case FileCheck::Result::Missing:
+            result = file.wholeFile ? "not there (not joined yet)" : "MISSING";
+            break;
+        case FileCheck::Result::Unreadable:
+            result = "FAILED (" + file.reason + ")";
+            break;
+        }
+        observer.Report(file.name + ": " + result);
+        if (!file.wholeFile && file.result != FileCheck::Result::Matches)
+            bad += (bad.empty() ? "" : ", ") + file.name;
+    }
+    if (!bad.empty()) {
+        observer.Report("zarvok-cli: verify: missing or damaged: " + bad);
+        return Outcome::Failed;
+    }
+    observer.Report("zarvok-cli: verify: every piece matches " + check->checksumFile);
+    return Outcome::Done;
+}
+
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
     switch (arguments.command) {
-    case Command::Split:
+    case Command::Split: {
+        const std::int64_t kb =
+            arguments.pieceCount > 0
+                ? PieceSizeForCount(arguments.source, arguments.pieceCount, arguments.pieceSizeKb)
+                : arguments.pieceSizeKb;
         // 64-bit, so pieces of 2 GB and more work.
-        return SplitFile({arguments.source, arguments.target, arguments.pieceSizeKb * 1024},
+        return SplitFile({arguments.source, arguments.target, kb * 1024, arguments.checksums},
                          observer, files);
+    }
     case Command::Extract:
         return ExtractSegment(
             {arguments.source, arguments.target, arguments.startKb, arguments.endKb}, observer,
             files);
     case Command::Merge: {
-        MergeRequest request{arguments.items, arguments.output};
+        MergeRequest request{arguments.items, arguments.output, true};
         if (PutPiecesInNumberOrder(request.items))
             observer.Report("zarvok-cli: merge: the pieces were given out of number order (as a "
                             "shell glob sorts them past 999); merging them in number order");
         TerminalObserver::InstallInterruptCancel();
         return MergeFiles(request, observer, files);
     }
+    case Command::Join:
+        TerminalObserver::InstallInterruptCancel();
+        return JoinSeries({arguments.source, arguments.target}, observer, files);
+    case Command::Verify:
+        return Verify(arguments.source, observer, files);
     case Command::Help:
         break;
     }

@@ -53,6 +53,10 @@ void TerminalObserver::Message(const std::string& text, MessageKind) {
     Report(text);
 }
 
+void TerminalObserver::ChecksumFileWritten(const std::string& path) {
+    Report("zarvok-cli: checksums of the pieces in " + path);
+}
+
 bool TerminalObserver::CancelRequested() const {
     return interrupted != 0;
 }

@@ -19,6 +19,7 @@ public:
     void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
     bool Ask(const Question& question) override;
     void Message(const std::string& text, MessageKind kind) override;
+    void ChecksumFileWritten(const std::string& path) override;
     // True once Ctrl-C was pressed (see InstallInterruptCancel).
     bool CancelRequested() const override;
 

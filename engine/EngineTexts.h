@@ -55,6 +55,15 @@ inline std::string ChecksumFileKept(const std::string& path) {
     return "注意: " + path + " 已存在, 但不是这些分块的校验文件, 没有改写它; 本次切割没有校验文件";
 }
 
+// A whole series from one piece.
+inline const char* const kCannotJoin = "错误: 不能找到整套分块:";
+inline std::string MissingPieces(const std::string& names) {
+    return "错误: 缺少分块: " + names + " - 没有合并";
+}
+inline std::string NothingWritten(const std::string& output) {
+    return "注意: 没有写入 " + output;
+}
+
 // Extraction.
 inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
 inline const char* const kCannotCreate = "错误: 不能建立文件:";
@@ -66,8 +75,10 @@ inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 inline const char* const kTooFewFiles = "在文件列表框中无足够文件";
 inline const char* const kCannotOpen = "不能打开文件:";
 inline const char* const kMergeDone = "合并结束";
-inline std::string PieceDiffers(const std::string& item, const std::string& output) {
-    return "错误: " + item + " 与校验文件不符, 合并已停止; " + output + " 只含此前的文件";
+inline std::string PieceDiffers(const std::string& item, const std::string& output,
+                                bool outputKept) {
+    return "错误: " + item + " 与校验文件不符, 合并已停止" +
+           (outputKept ? "; " + output + " 只含此前的文件" : std::string());
 }
 inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMatches) {
     std::string text =

@@ -41,6 +41,15 @@ struct MergeRequest {
     // 0: a piece that differs stops the merge, and the output is cut back to the
     // end of the piece before it.
     bool verify = false;
+    // Non-empty: the output is a temporary file that the caller renames to this
+    // name when the merge is done (and removes otherwise); what the user reads
+    // names this one.
+    std::string shownAs{};
+};
+
+struct JoinRequest {
+    std::string anyPiece; // any piece of the series
+    std::string output{}; // empty: the source's name, from piece 001
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),
@@ -59,5 +68,13 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
 // the output: a new output gets them all; when item 0 is the output itself, the
 // rest is appended to it in place.
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files);
+
+// Finds every piece of the series anyPiece belongs to (001, 002, ... in number
+// order) and merges them, checked against their checksum file when there is one,
+// into a temporary file beside the output that replaces the output only when
+// every piece was copied and matched. A missing piece (a gap, or fewer pieces
+// than the checksum file lists) is named and nothing is written; on any failure
+// nothing is left behind.
+Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem& files);
 
 } // namespace zarvok

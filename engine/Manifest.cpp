@@ -1,6 +1,7 @@
 #include "engine/Manifest.h"
 
 #include "engine/Series.h"
+#include "engine/TemporaryFile.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -77,26 +78,6 @@ std::optional<ManifestEntry> ParseLine(std::string_view line) {
         return std::nullopt;
     entry.name = std::move(*plain);
     return entry;
-}
-
-// A new file beside path, opened with mode 0666 so that the umask and any default
-// ACL give it the mode any new file gets there; mkstemp would make it 0600.
-FileHandle CreateTemporaryBeside(const std::string& path, std::string& temporary) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const std::string folder = path.substr(0, path.size() - FileNameOf(path).size());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, ' ');
-        for (char& c : suffix)
-            c = letters[random() % (sizeof letters - 1)];
-        temporary = folder + "." + FileNameOf(path) + "." + suffix;
-        FileHandle file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-        if (file || errno != EEXIST)
-            return file;
-    }
-    return FileHandle();
 }
 
 bool WriteAll(const FileHandle& file, const std::string& text) {

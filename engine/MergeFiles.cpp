@@ -21,7 +21,9 @@ class MergeRun {
 public:
     MergeRun(const MergeRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), items_(request.items), output_(request.output),
-          verify_(request.verify), copier_(files), pump_(observer) {}
+          shown_(request.shownAs.empty() ? request.output : request.shownAs),
+          temporary_(!request.shownAs.empty()), verify_(request.verify), copier_(files),
+          pump_(observer) {}
 
     Outcome Run();
 
@@ -47,6 +49,8 @@ private:
     FileSystem& files_;
     const std::vector<std::string> items_;
     const std::string output_;
+    const std::string shown_; // the output's name in what the user reads
+    const bool temporary_;
     std::optional<FileIdentity> outputId_;
     const bool verify_;
     std::unique_ptr<MergeChecksums> checks_;
@@ -120,10 +124,10 @@ bool MergeRun::StopAtMismatch(const MergeChecksums::Mismatch& bad, const FileHan
         output = &reopened;
     }
     if (!*output || !files_.Truncate(*output, bad.outputStart)) {
-        Report(texts::WriteFailed(output_, errno));
+        Report(texts::WriteFailed(shown_, errno));
         return false;
     }
-    Report(texts::PieceDiffers(bad.item, output_));
+    Report(texts::PieceDiffers(bad.item, shown_, !temporary_));
     return false;
 }
 
@@ -143,11 +147,11 @@ bool MergeRun::Checked() {
     outputId_ = files_.Identity(output_);
     for (std::size_t i = 1; i < items_.size(); ++i) {
         if (IsOutput(items_[i])) {
-            Refuse(texts::SameFileInList(output_));
+            Refuse(texts::SameFileInList(shown_));
             return false;
         }
     }
-    if (!observer_.Ask({Question::Kind::ConfirmMerge, output_, {}})) {
+    if (!observer_.Ask({Question::Kind::ConfirmMerge, shown_, {}})) {
         outcome_ = Outcome::Cancelled;
         return false;
     }
@@ -185,7 +189,7 @@ bool MergeRun::CopyStep() {
         reason = texts::kIsTheSource;
     }
     if (!output) {
-        Report(texts::kCannotCreate + texts::NameAndReason(output_, reason));
+        Report(texts::kCannotCreate + texts::NameAndReason(shown_, reason));
         return false;
     }
     outputId_ = files_.Identity(output);
@@ -229,7 +233,7 @@ bool MergeRun::AppendStep(const std::string& item) {
     const FileHandle second = OpenSourceFile(files_, item, ShareMode::Shared, reason);
     // Only ever the file this merge writes: not one put under its name meanwhile.
     if (!output || (outputId_ && files_.Identity(output) != outputId_)) {
-        Report(texts::CannotOpenOutput(output_, outputReason));
+        Report(texts::CannotOpenOutput(shown_, outputReason));
         return true;
     }
     if (!second) {
@@ -240,7 +244,7 @@ bool MergeRun::AppendStep(const std::string& item) {
     if (size < 0)
         return false;
     if (files_.Seek(output, 0, SeekOrigin::End) < 0) {
-        Report(texts::WriteFailed(output_, errno));
+        Report(texts::WriteFailed(shown_, errno));
         return false;
     }
     if (CopyFile(second, item, output, size) == Copied::Stopped) {
@@ -281,13 +285,13 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
         case ChunkStatus::Moved:
             break;
         case ChunkStatus::SourceEnded:
-            Report(texts::MergeItemShort(fromName, output_));
+            Report(texts::MergeItemShort(fromName, shown_));
             return Copied::Stopped;
         case ChunkStatus::ReadFailed:
             Report(texts::ReadFailed(fromName, chunk.error));
             return Copied::Stopped;
         case ChunkStatus::WriteFailed:
-            Report(texts::WriteFailed(output_, chunk.error));
+            Report(texts::WriteFailed(shown_, chunk.error));
             return Copied::Stopped;
         }
     }
@@ -298,7 +302,7 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
 bool MergeRun::CloseOutput(FileHandle& output) {
     if (files_.Close(output))
         return true;
-    Report(texts::WriteFailed(output_, errno));
+    Report(texts::WriteFailed(shown_, errno));
     return false;
 }
 

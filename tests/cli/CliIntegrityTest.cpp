@@ -1,0 +1,150 @@
+// Checksum files, verify and join through the real zarvok-cli.
+#include "CliRunner.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace zarvok::cli::test {
+namespace {
+
+using namespace zarvok::test;
+
+constexpr std::size_t kKb = 1024;
+
+class CliIntegrityTest : public testing::Test {
+protected:
+    // x.bin in pieces of pieceKb with its checksum file; the source moved away.
+    void SplitSource(std::size_t size, const char* pieceKb) {
+        source_ = RandomBytes(size, size);
+        WriteFile(folder_ / "x.bin", source_);
+        const CliResult cut = Run({"split", "x.bin", "--size", pieceKb});
+        ASSERT_EQ(cut.exitCode, 0) << cut.err;
+        std::filesystem::rename(folder_ / "x.bin", folder_ / "original.bin");
+    }
+    CliResult Run(const std::vector<std::string>& args) { return RunCli(args, folder_.Path()); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void Damage(const std::string& piece) {
+        std::string bytes = ReadFile(folder_ / piece);
+        bytes[bytes.size() / 2] ^= 0x20;
+        WriteFile(folder_ / piece, bytes);
+    }
+
+    TempFolder folder_;
+    std::string source_;
+};
+
+TEST_F(CliIntegrityTest, SplitWritesAChecksumFileThatSha256sumAccepts) {
+    SplitSource(5000, "2");
+    std::filesystem::rename(folder_ / "original.bin", folder_ / "x.bin");
+    const std::string check = "cd '" + folder_.Path() + "' && sha256sum --quiet -c x.bin.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+
+    TempFolder other;
+    WriteFile(other / "y.bin", source_);
+    const CliResult run = RunCli({"split", "y.bin", "-s", "2", "--no-checksum"}, other.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Exists(other / "y.bin.sha256"));
+    EXPECT_TRUE(Exists(other / "y$bin.003"));
+}
+
+TEST_F(CliIntegrityTest, VerifyNamesDamagedAndMissingPieces) {
+    SplitSource(5000, "1");
+    CliResult run = Run({"verify", "x$bin.002"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("x$bin.005: OK"), std::string::npos) << run.err;
+
+    Damage("x$bin.003");
+    std::filesystem::remove(folder_ / "x$bin.005");
+    run = Run({"verify", "x.bin.sha256"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("x$bin.003: FAILED"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("x$bin.005: MISSING"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing or damaged: x$bin.003, x$bin.005"), std::string::npos)
+        << run.err;
+}
+
+// Past 999 the pieces are found in number order, whichever piece is given.
+TEST_F(CliIntegrityTest, JoinFindsTheWholeSeriesFromAMiddlePiece) {
+    SplitSource(1100 * kKb + 77, "1");
+    ASSERT_TRUE(Exists(folder_ / "x$bin.1101"));
+    const CliResult run = Run({"join", "x$bin.550", "--yes"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("1101 个分块与校验文件相符, 整个文件也相符"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(ReadFile(folder_ / "x.bin") == source_);
+
+    const CliResult to = Run({"join", "x$bin.1101", "--to", "copy.bin", "-y"});
+    ASSERT_EQ(to.exitCode, 0) << to.err;
+    EXPECT_TRUE(ReadFile(folder_ / "copy.bin") == source_);
+}
+
+// A damaged piece, a gap, a series shorter than its checksum file: named, and not
+// a byte written, not even a temporary file.
+TEST_F(CliIntegrityTest, JoinWritesNothingUnlessEveryPieceIsThereAndMatches) {
+    SplitSource(6 * kKb, "1");
+    Damage("x$bin.003");
+    const std::vector<std::string> before = Entries();
+    CliResult run = Run({"join", "x$bin.001", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("x$bin.003 与校验文件不符"), std::string::npos) << run.err;
+    EXPECT_EQ(Entries(), before);
+
+    Damage("x$bin.003"); // flipped back
+    std::filesystem::remove(folder_ / "x$bin.004");
+    run = Run({"join", "x$bin.001", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("缺少分块: x$bin.004"), std::string::npos) << run.err;
+
+    WriteFile(folder_ / "x$bin.004", "");
+    std::filesystem::remove(folder_ / "x$bin.004");
+    std::filesystem::remove(folder_ / "x$bin.006");
+    run = Run({"join", "x$bin.002", "--yes"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("缺少分块: x$bin.004, x$bin.006"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "x.bin"));
+}
+
+struct SizeCase {
+    std::vector<std::string> options;
+    std::vector<std::size_t> pieceSizes;
+};
+
+TEST(CliSizeTest, UnitsAndPieceCounts) {
+    const std::size_t size = 5 * 1024 * kKb + 300;
+    const SizeCase cases[] = {
+        {{"--size", "2M"}, {2048 * kKb, 2048 * kKb, 1024 * kKb + 300}},
+        {{"--size", "3072k"}, {3072 * kKb, 2048 * kKb + 300}},
+        {{"--size", "1G"}, {size}},
+        {{"--pieces", "3"}, {1707 * kKb, 1707 * kKb, size - 2 * 1707 * kKb}},
+        {{"--pieces", "1"}, {size}},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.options[0] + " " + c.options[1]);
+        TempFolder folder;
+        WriteFile(folder / "s.bin", RandomBytes(size, 4));
+        std::vector<std::string> args{"split", "s.bin", "--no-checksum"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult run = RunCli(args, folder.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (std::size_t i = 0; i < c.pieceSizes.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "s$bin.%03zu", i + 1);
+            EXPECT_EQ(std::filesystem::file_size(folder / name), c.pieceSizes[i]) << name;
+        }
+        EXPECT_FALSE(Exists(folder / ("s$bin.00" + std::to_string(c.pieceSizes.size() + 1))));
+    }
+}
+
+} // namespace
+} // namespace zarvok::cli::test

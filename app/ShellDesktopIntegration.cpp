@@ -1,7 +1,7 @@
 #include "app/ShellDesktopIntegration.h"
 
+#include "app/MainWindow.h"
 #include "app/Pictures.h"
-#include "app/dragdrop.h"
 
 namespace zarvok {
 

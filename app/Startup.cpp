@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DesktopIntegration.h"
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtTranslations.h"

@@ -1,8 +1,8 @@
 #include "shell/DesktopShell.h"
 
+#include "shell/AboutBox.h"
 #include "shell/DesktopServices.h"
 #include "shell/HelpLocator.h"
-#include "shell/Unit2.h"
 
 #include <QAction>
 #include <QCoreApplication>

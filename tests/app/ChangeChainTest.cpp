@@ -1,7 +1,7 @@
 // Writing into an edit runs its change handler at once; the fields follow each other.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QLineEdit>
 #include <QTest>

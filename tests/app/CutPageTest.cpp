@@ -2,8 +2,8 @@
 // modes, the page menu and the Go command's confirmations and conversions.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "app/ShellDesktopIntegration.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/PositionSlider.h"
+#include "shell/AboutBox.h"
 #include "shell/FileManagerVerb.h"
-#include "shell/Unit2.h"
 
 #include <QAction>
 #include <QApplication>

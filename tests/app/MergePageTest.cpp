@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // stays live meanwhile, holds off a second operation and closes afterwards.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
 #include <QLineEdit>

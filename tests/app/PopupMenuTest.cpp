@@ -1,7 +1,7 @@
 // A right click opens the nearest pop-up menu; F1 runs help from either page.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "app/Startup.h"
 
 #include "ScriptedDialogs.h"
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "platform/qt/FileNameEdit.h"
 
 #include <QApplication>

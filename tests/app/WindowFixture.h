@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 
 #include <QTemporaryDir>

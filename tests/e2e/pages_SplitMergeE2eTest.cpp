@@ -1,6 +1,6 @@
 // The real program split a file from the page menu and merged the pieces back
 // from the merge list's menu, driven with the mouse and keys on an X display.
-#include "window_XSession.h"
+#include "XSession.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,9 +2,9 @@
 // and shows the window and opens its menu, the menu adds and removes the
 // file-manager verb and ends the program, and a file dragged from another
 // program lands in the field under the drop.
+#include "XSession.h"
 #include "shell/FileManagerVerb.h"
 #include "shell_TrayHost.h"
-#include "window_XSession.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The real program on a real X display: its window, both pages, one copy only.
-#include "window_XSession.h"
+#include "XSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
+#include "shell/AboutBox.h"
+
 #include "RecordingDesktopServices.h"
-#include "shell/Unit2.h"
 
 #include <QApplication>
 #include <QFrame>

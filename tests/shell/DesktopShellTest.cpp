@@ -2,7 +2,7 @@
 
 #include "RecordingDesktopServices.h"
 #include "VerbTestSupport.h"
-#include "shell/Unit2.h"
+#include "shell/AboutBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include "platform/NameOrder.h"
 #include "platform/qt/FileNames.h"

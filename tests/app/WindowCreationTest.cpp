@@ -1,8 +1,8 @@
 // The window's state after its creation steps, by command line and folder.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QAction>
 #include <QApplication>

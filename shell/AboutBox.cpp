@@ -1,4 +1,4 @@
-#include "shell/Unit2.h"
+#include "shell/AboutBox.h"
 
 #include <QFrame>
 #include <QGuiApplication>

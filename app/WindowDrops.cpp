@@ -1,7 +1,7 @@
 // Files dropped on the window: each name goes to the field of its band.
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 namespace zarvok {
 

@@ -1,10 +1,10 @@
 // The merge page: the merge list, the output name and the merge command.
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "engine/Operations.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
 #include "platform/qt/FileNames.h"
-#include "platform/qt/ListBox.h"
 
 namespace zarvok {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

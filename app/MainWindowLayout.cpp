@@ -1,12 +1,12 @@
 // The window's design: every control, page and menu with its place, size, font,
 // colours, caption, hint and state at start.
+#include "app/MainWindow.h"
 #include "app/Pictures.h"
-#include "app/dragdrop.h"
 #include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
 #include "platform/qt/GaugeWidget.h"
-#include "platform/qt/ListBox.h"
 #include "platform/qt/PopupMenuRouter.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,12 +1,12 @@
 // The cut page: the source and target names, the sizes and sliders, the two
 // modes and the Go command.
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 #include "engine/Operations.h"
 #include "engine/PieceNames.h"
 #include "platform/StrToInt.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QAction>
 #include <QLabel>

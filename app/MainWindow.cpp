@@ -1,12 +1,12 @@
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 
 #include "app/DesktopIntegration.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QAction>
 #include <QCloseEvent>

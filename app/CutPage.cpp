@@ -27,148 +27,128 @@ const QString kSplitSizeCaption = QStringLiteral("设置切割后小文件的大
 const QString kExtractStartCaption = QStringLiteral("设置截取文件的起始位置(kb):");
 
 // A position two above another, within the slider's range.
-int TwoAbove(const TrackBar& bar, int position) {
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{position} + 2, bar.Max()));
+int TwoAbove(const PositionSlider& slider, int position) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{position} + 2, slider.Max()));
 }
 
 } // namespace
 
-void TForm1::SpeedButton4Click() {
-    if (!OpenDialog1.Execute(dialogs_, this))
+void MainWindow::pickSource() {
+    if (!openDialog_.Execute(dialogs_, this))
         return;
-    CutEdit->setText(OpenDialog1.FileName());
+    sourceEdit_->setText(openDialog_.FileName());
     // Picking the same file again restores its default piece name.
-    SaveEdit->SetName(MakePieceName(CutEdit->Name()));
-    ProbeSourceSize();
+    targetEdit_->SetName(MakePieceName(sourceEdit_->Name()));
+    probeSourceSize();
 }
 
-void TForm1::SpeedButton5Click() {
-    if (SaveDialog1.Execute(dialogs_, this))
-        SaveEdit->setText(SaveDialog1.FileName());
+void MainWindow::pickTarget() {
+    if (saveDialog_.Execute(dialogs_, this))
+        targetEdit_->setText(saveDialog_.FileName());
 }
 
-void TForm1::CutEditChange() {
-    CutEdit->setToolTip(CutEdit->text());
-    SaveEdit->SetName(MakePieceName(CutEdit->Name()));
+void MainWindow::sourceNameChanged() {
+    sourceEdit_->setToolTip(sourceEdit_->text());
+    targetEdit_->SetName(MakePieceName(sourceEdit_->Name()));
 }
 
-void TForm1::SaveEditChange() {
-    SaveEdit->setToolTip(SaveEdit->text());
+void MainWindow::targetNameChanged() {
+    targetEdit_->setToolTip(targetEdit_->text());
 }
 
-void TForm1::Size1EditChange() {
-    const QString text = Size1Edit->text();
+void MainWindow::sizeTextChanged() {
+    const QString text = sizeEdit_->text();
     if (text.isEmpty())
         return;
-    TrackBar1->SetPosition(StrToInt(text.toStdString()));
+    sizeSlider_->SetPosition(StrToInt(text.toStdString()));
 }
 
-void TForm1::TrackBar1Change() {
-    Size1Edit->setText(QString::number(TrackBar1->Position()));
-    if (TrackBar2->isHidden())
+void MainWindow::sizeSliderMoved() {
+    sizeEdit_->setText(QString::number(sizeSlider_->Position()));
+    if (endSlider_->isHidden())
         return;
     // Extract mode: the start never stays at the very end, and the end stays above it.
-    if (TrackBar1->Position() == TrackBar1->Max())
-        TrackBar1->SetPosition(std::max(TrackBar1->Max() - 2, 0));
-    if (TrackBar1->Position() >= TrackBar2->Position()) {
-        TrackBar2->SetPosition(TwoAbove(*TrackBar2, TrackBar1->Position()));
-        Size2Edit->setText(QString::number(TrackBar2->Position()));
+    if (sizeSlider_->Position() == sizeSlider_->Max())
+        sizeSlider_->SetPosition(std::max(sizeSlider_->Max() - 2, 0));
+    if (sizeSlider_->Position() >= endSlider_->Position()) {
+        endSlider_->SetPosition(TwoAbove(*endSlider_, sizeSlider_->Position()));
+        endEdit_->setText(QString::number(endSlider_->Position()));
     }
 }
 
-void TForm1::TrackBar2Change() {
-    Size2Edit->setText(QString::number(TrackBar2->Position()));
-    if (TrackBar1->Position() >= TrackBar2->Position())
-        TrackBar2->SetPosition(TwoAbove(*TrackBar2, TrackBar1->Position()));
+void MainWindow::endSliderMoved() {
+    endEdit_->setText(QString::number(endSlider_->Position()));
+    if (sizeSlider_->Position() >= endSlider_->Position())
+        endSlider_->SetPosition(TwoAbove(*endSlider_, sizeSlider_->Position()));
 }
 
-void TForm1::PopupMenu1Popup() {
-    const bool cutPage = IsCutPageInFront();
-    CutAverage->setEnabled(cutPage);
-    CutOnlyOne->setEnabled(cutPage);
-    CutFile->setEnabled(cutPage && !operationRunning_);
+void MainWindow::pageMenuAboutToShow() {
+    const bool cutPage = isCutPageInFront();
+    cutModeAction_->setEnabled(cutPage);
+    extractModeAction_->setEnabled(cutPage);
+    goAction_->setEnabled(cutPage && !operationRunning_);
 }
 
-void TForm1::CutAverageClick() {
-    CutAverage->setChecked(true);
-    Label4->setText(kSplitSizeCaption);
-    Label5->hide();
-    TrackBar2->hide();
-    Size2Edit->hide();
-    CutFile->setText(QStringLiteral("&Go,进行切割"));
+void MainWindow::showCutMode() {
+    cutModeAction_->setChecked(true);
+    sizeLabel_->setText(kSplitSizeCaption);
+    endLabel_->hide();
+    endSlider_->hide();
+    endEdit_->hide();
+    goAction_->setText(QStringLiteral("&Go,进行切割"));
 }
 
-void TForm1::CutOnlyOneClick() {
-    CutOnlyOne->setChecked(true);
-    Label4->setText(kExtractStartCaption);
-    Label5->show();
-    TrackBar2->show();
-    Size2Edit->show();
-    CutFile->setText(QStringLiteral("&Go,执行截取"));
+void MainWindow::showExtractMode() {
+    extractModeAction_->setChecked(true);
+    sizeLabel_->setText(kExtractStartCaption);
+    endLabel_->show();
+    endSlider_->show();
+    endEdit_->show();
+    goAction_->setText(QStringLiteral("&Go,执行截取"));
 }
 
-void TForm1::CutFileClick() {
+void MainWindow::startCut() {
     if (operationRunning_)
         return;
-    if (CutOnlyOne->isChecked()) {
+    if (extractModeAction_->isChecked()) {
         if (!MessageBoxOkCancel("从文件中截取片断 - 确认吗?", "注意..."))
             return;
         // Both numbers must convert before any file is opened.
-        StrToInt(Size1Edit->text().toStdString());
-        StrToInt(Size2Edit->text().toStdString());
+        StrToInt(sizeEdit_->text().toStdString());
+        StrToInt(endEdit_->text().toStdString());
         const OperationScope running(*this);
-        ExtractSegment(*this, files_, CutEdit->Name(), SaveEdit->Name());
+        ExtractSegment(*this, files_, sourceEdit_->Name(), targetEdit_->Name());
         return;
     }
     if (!MessageBoxOkCancel("执行切割文件 - 确认吗?", "注意..."))
         return;
     // Whole KB in 64 bits: pieces of 2 GB and more work. The split itself refuses
     // a size below 1 KB, with a message, before it opens anything.
-    const std::int64_t pieceSizeKb = StrToInt(Size1Edit->text().toStdString());
+    const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
     const OperationScope running(*this);
-    SplitFile(*this, files_, CutEdit->Name(), SaveEdit->Name(), pieceSizeKb * 1024);
+    SplitFile(*this, files_, sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024);
 }
 
-void TForm1::WriteSizePreset(const char* text) {
-    Size1Edit->setText(QString::fromLatin1(text));
+void MainWindow::applySizePreset(int kb) {
+    sizeEdit_->setText(QString::number(kb));
 }
 
-void TForm1::N288M1Click() {
-    WriteSizePreset("2846");
-}
-
-void TForm1::N144M1Click() {
-    WriteSizePreset("1423");
-}
-
-void TForm1::N120M1Click() {
-    WriteSizePreset("1184");
-}
-
-void TForm1::N720K1Click() {
-    WriteSizePreset("713");
-}
-
-void TForm1::N360K1Click() {
-    WriteSizePreset("353");
-}
-
-void TForm1::ProbeSourceSize() {
+void MainWindow::probeSourceSize() {
     std::int64_t size = -1;
-    if (FileHandle source = files_.OpenRead(CutEdit->Name(), ShareMode::Shared)) {
+    if (FileHandle source = files_.OpenRead(sourceEdit_->Name(), ShareMode::Shared)) {
         size = files_.Seek(source, 0, SeekOrigin::End);
         files_.Close(source);
     }
     const std::int64_t sizeKb = std::max<std::int64_t>(size, 0) / 1024;
-    TrackBar1->setToolTip(QStringLiteral("文件大小为 ") + QString::number(sizeKb) +
-                          QStringLiteral("Kb"));
+    sizeSlider_->setToolTip(QStringLiteral("文件大小为 ") + QString::number(sizeKb) +
+                            QStringLiteral("Kb"));
     // The sliders count in int; a source beyond their reach stops at the largest.
     const int bound = static_cast<int>(std::min<std::int64_t>(sizeKb, INT_MAX));
-    TrackBar1->SetMax(bound);
-    TrackBar2->SetMax(bound);
-    if (TrackBar1->Max() < kDefaultSizeKb) {
-        Size1Edit->setText(QString::number(TrackBar1->Max()));
-        Size2Edit->setText(QString::number(TrackBar2->Max()));
+    sizeSlider_->SetMax(bound);
+    endSlider_->SetMax(bound);
+    if (sizeSlider_->Max() < kDefaultSizeKb) {
+        sizeEdit_->setText(QString::number(sizeSlider_->Max()));
+        endEdit_->setText(QString::number(endSlider_->Max()));
     }
 }
 

@@ -4,13 +4,12 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
-#include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
+#include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -18,8 +17,6 @@
 #include <unistd.h>
 
 namespace zarvok {
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -37,33 +34,39 @@ std::string CurrentDirectory() {
 
 } // namespace
 
-TForm1::TForm1(Dialogs& dialogs, FileSystem& files, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), files_(files) {
-    BuildDesign();
-    ConnectHandlers();
+    buildLayout();
+    connectHandlers();
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this)
-        Form1 = nullptr;
+MainWindow::~MainWindow() = default;
+
+void MainWindow::finishCreation(const std::vector<std::string>& arguments,
+                                DesktopIntegration* desktop) {
+    applyDefaultFolder();
+    applyArguments(arguments);
+    if (desktop != nullptr)
+        desktop->attach(*this);
 }
 
-void TForm1::FormCreate(const std::vector<std::string>& arguments, DesktopIntegration* desktop) {
+void MainWindow::applyDefaultFolder() {
     const std::string directory = CurrentDirectory();
     // Joined plainly: in the root directory this gives "//Saved.dat", which names
     // the same file.
-    CopyEdit->SetName(directory + "/" + CopyEdit->Name());
-    SaveEdit->SetName(directory + "/" + SaveEdit->Name());
-    if (arguments.size() == 1) {
-        CutEdit->SetName(arguments.front());
-        ProbeSourceSize();
-    }
-    if (desktop != nullptr)
-        desktop->FormCreate(*this);
+    outputEdit_->SetName(directory + "/" + outputEdit_->Name());
+    targetEdit_->SetName(directory + "/" + targetEdit_->Name());
 }
 
-void TForm1::RunHandler(const std::function<void()>& handler) {
-    zarvok::RunHandler(dialogs_, this, handler);
+void MainWindow::applyArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1)
+        return;
+    sourceEdit_->SetName(arguments.front());
+    probeSourceSize();
+}
+
+void MainWindow::runHandler(const std::function<void()>& handler) {
+    RunHandler(dialogs_, this, handler);
     if (closePending_ && !operationRunning_) {
         closePending_ = false;
         close();
@@ -71,63 +74,71 @@ void TForm1::RunHandler(const std::function<void()>& handler) {
 }
 
 template <typename Sender, typename Signal>
-void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
     connect(sender, signal, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
 }
 
-void TForm1::ConnectHandlers() {
-    Bind(CutEdit, &QLineEdit::textChanged, &TForm1::CutEditChange);
-    Bind(SaveEdit, &QLineEdit::textChanged, &TForm1::SaveEditChange);
-    Bind(Size1Edit, &QLineEdit::textChanged, &TForm1::Size1EditChange);
-    Bind(CopyEdit, &QLineEdit::textChanged, &TForm1::CopyEditChange);
-    Bind(TrackBar1, &TrackBar::Change, &TForm1::TrackBar1Change);
-    Bind(TrackBar2, &TrackBar::Change, &TForm1::TrackBar2Change);
-    Bind(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
-    Bind(SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
-    Bind(SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
-    Bind(ListBox1, &QListWidget::itemSelectionChanged, &TForm1::ListBox1Click);
+void MainWindow::connectHandlers() {
+    bind(sourceEdit_, &QLineEdit::textChanged, &MainWindow::sourceNameChanged);
+    bind(targetEdit_, &QLineEdit::textChanged, &MainWindow::targetNameChanged);
+    bind(sizeEdit_, &QLineEdit::textChanged, &MainWindow::sizeTextChanged);
+    bind(outputEdit_, &QLineEdit::textChanged, &MainWindow::outputNameChanged);
+    bind(sizeSlider_, &PositionSlider::moved, &MainWindow::sizeSliderMoved);
+    bind(endSlider_, &PositionSlider::moved, &MainWindow::endSliderMoved);
+    bind(pickSourceButton_, &QToolButton::clicked, &MainWindow::pickSource);
+    bind(pickTargetButton_, &QToolButton::clicked, &MainWindow::pickTarget);
+    bind(pickOutputButton_, &QToolButton::clicked, &MainWindow::pickOutput);
+    bind(mergeList_, &QListWidget::itemSelectionChanged, &MainWindow::mergeSelectionChanged);
 
-    Bind(PopupMenu1, &QMenu::aboutToShow, &TForm1::PopupMenu1Popup);
-    Bind(CutAverage, &QAction::triggered, &TForm1::CutAverageClick);
-    Bind(CutOnlyOne, &QAction::triggered, &TForm1::CutOnlyOneClick);
-    Bind(CutFile, &QAction::triggered, &TForm1::CutFileClick);
-    Bind(ReturnToForm1, &QAction::triggered, &TForm1::ReturnToForm1Click);
+    bind(pageMenu_, &QMenu::aboutToShow, &MainWindow::pageMenuAboutToShow);
+    bind(cutModeAction_, &QAction::triggered, &MainWindow::showCutMode);
+    bind(extractModeAction_, &QAction::triggered, &MainWindow::showExtractMode);
+    bind(goAction_, &QAction::triggered, &MainWindow::startCut);
+    bind(quitAction_, &QAction::triggered, &MainWindow::quit);
 
-    Bind(N288M1, &QAction::triggered, &TForm1::N288M1Click);
-    Bind(N144M1, &QAction::triggered, &TForm1::N144M1Click);
-    Bind(N120M1, &QAction::triggered, &TForm1::N120M1Click);
-    Bind(N720K1, &QAction::triggered, &TForm1::N720K1Click);
-    Bind(N360K1, &QAction::triggered, &TForm1::N360K1Click);
+    bind(sortAction_, &QAction::triggered, &MainWindow::toggleSorting);
+    bind(addFilesAction_, &QAction::triggered, &MainWindow::addFiles);
+    bind(removeSelectedAction_, &QAction::triggered, &MainWindow::removeSelected);
+    bind(mergeAction_, &QAction::triggered, &MainWindow::startMerge);
+    bind(cancelMergeAction_, &QAction::triggered, &MainWindow::cancelRunningMerge);
 
-    Bind(SortFiles1, &QAction::triggered, &TForm1::SortFiles1Click);
-    Bind(AddItem, &QAction::triggered, &TForm1::AddItemClick);
-    Bind(DeleteItem, &QAction::triggered, &TForm1::DeleteItemClick);
-    Bind(CopyFiles1, &QAction::triggered, &TForm1::CopyFiles1Click);
-    Bind(CancelCopyMenu, &QAction::triggered, &TForm1::CancelCopyMenuClick);
-
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCommandStates(); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { updateCommandStates(); });
 }
 
-bool TForm1::IsCutPageInFront() const {
-    return PageControl1->currentIndex() != 0;
+DesktopCommands MainWindow::desktopCommands() const {
+    DesktopCommands commands;
+    commands.tray.menu = trayMenu_;
+    commands.tray.showWindow = showWindowAction_;
+    commands.tray.exit = exitAction_;
+    commands.tray.stayOnTop = stayOnTopAction_;
+    commands.help = helpAction_;
+    commands.trayHelp = trayHelpAction_;
+    commands.about = aboutAction_;
+    commands.addFileManagerEntry = addFileManagerEntryAction_;
+    commands.removeFileManagerEntry = removeFileManagerEntryAction_;
+    return commands;
 }
 
-void TForm1::SetOperationRunning(bool running) {
+bool MainWindow::isCutPageInFront() const {
+    return pages_->currentIndex() != 0;
+}
+
+void MainWindow::setOperationRunning(bool running) {
     operationRunning_ = running;
-    UpdateCommandStates();
+    updateCommandStates();
 }
 
-void TForm1::UpdateCommandStates() {
-    CutFile->setEnabled(IsCutPageInFront() && !operationRunning_);
-    CopyFiles1->setEnabled(!operationRunning_);
+void MainWindow::updateCommandStates() {
+    goAction_->setEnabled(isCutPageInFront() && !operationRunning_);
+    mergeAction_->setEnabled(!operationRunning_);
 }
 
-void TForm1::ReturnToForm1Click() {
+void MainWindow::quit() {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (operationRunning_) {
         // The operation finishes first; its handler closes the window when it returns.
         closePending_ = true;
@@ -135,76 +146,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-// EngineHost.
-
-void TForm1::ShowMessage(const std::string& text) {
-    dialogs_.ShowMessage(this, QString::fromStdString(text));
-}
-
-bool TForm1::MessageBoxOkCancel(const std::string& text, const std::string& caption) {
-    return dialogs_.MessageBox(this, QString::fromStdString(text), QString::fromStdString(caption),
-                               true);
-}
-
-bool TForm1::MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
-    return dialogs_.MessageDlg(
-        this, QString::fromStdString(text),
-        type == MsgDlgType::Warning ? DialogKind::Warning : DialogKind::Information,
-        buttons == MsgDlgButtons::YesNo ? DialogButtons::YesNo : DialogButtons::Ok);
-}
-
-void TForm1::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
-Gauge& TForm1::Gauge2() {
-    return *Gauge2Widget;
-}
-
-Gauge& TForm1::Gauge3() {
-    return *Gauge3Widget;
-}
-
-std::string TForm1::CutEditText() const {
-    return CutEdit->Name();
-}
-
-std::string TForm1::SaveEditText() const {
-    return SaveEdit->Name();
-}
-
-void TForm1::SetSaveEditText(const std::string& text) {
-    SaveEdit->SetName(text);
-}
-
-std::string TForm1::Size1EditText() const {
-    return Size1Edit->text().toStdString();
-}
-
-std::string TForm1::Size2EditText() const {
-    return Size2Edit->text().toStdString();
-}
-
-void TForm1::AddListItem(const std::string& name) {
-    ListBox1->AddName(name);
-}
-
-std::vector<std::string> TForm1::ListItems() const {
-    return ListBox1->Names();
-}
-
-std::string TForm1::CopyEditText() const {
-    return CopyEdit->Name();
-}
-
-void TForm1::SetCopyEditText(const std::string& text) {
-    CopyEdit->SetName(text);
-}
-
-void TForm1::ShowMergePage() {
-    PageControl1->setCurrentWidget(TabSheet3);
 }
 
 } // namespace zarvok

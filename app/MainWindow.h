@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/DropBands.h"
 #include "engine/EngineHost.h"
 #include "platform/qt/FileNameDialog.h"
-#include "shell/DropBands.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,144 +14,57 @@ class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPointF;
 class QTabWidget;
 class QToolButton;
 
 namespace zarvok {
 
+struct DesktopCommands;
 class DesktopIntegration;
 class Dialogs;
 class FileNameEdit;
+class FileNameList;
 class FileSystem;
 class GaugeWidget;
-class ListBox;
 class PopupMenuRouter;
-class TrackBar;
+class PositionSlider;
 
 // The main window: the merge page and the cut page, their four pop-up menus and
-// the two file dialogs. Controls and menu items keep their design names, also as
-// object names. The copy engines reach the window through EngineHost.
-class TForm1 : public QWidget, public EngineHost {
+// the two file dialogs. The copy engines reach it through EngineHost; widgets and
+// menu items carry their member names, without the trailing underscore, as object
+// names.
+class MainWindow : public QWidget, public EngineHost {
     Q_OBJECT
 public:
-    TForm1(Dialogs& dialogs, FileSystem& files, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The creation steps: default paths, the file given on the command line
     // (taken only when arguments holds exactly one), then the desktop integration
     // (tray icon, dropped files, menus of the desktop), when there is one.
-    void FormCreate(const std::vector<std::string>& arguments, DesktopIntegration* desktop);
-
-    // Components, in design order. All are owned by the window.
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet2 = nullptr; // the cut page, tab 1
-    QWidget* TabSheet3 = nullptr; // the merge page, tab 0
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QLabel* Image4 = nullptr;
-    GaugeWidget* Gauge2Widget = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QLineEdit* Size1Edit = nullptr;
-    FileNameEdit* SaveEdit = nullptr;
-    QLineEdit* Size2Edit = nullptr;
-    FileNameDialog SaveDialog1{FileNameDialog::Kind::Save};
-    FileNameDialog OpenDialog1{FileNameDialog::Kind::Open};
-    QMenu* PopupMenu1 = nullptr;
-    QAction* StayOnTop = nullptr;
-    QAction* CutAverage = nullptr;
-    QAction* CutOnlyOne = nullptr;
-    QAction* CutFile = nullptr;
-    QAction* ReturnToForm1 = nullptr;
-    FileNameEdit* CutEdit = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* ShowWindow = nullptr;
-    QAction* Exit = nullptr;
-    QAction* About1 = nullptr;
-    QAction* HelpMenu = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    QAction* N144M1 = nullptr;
-    QAction* N720K1 = nullptr;
-    QAction* N360K1 = nullptr;
-    QAction* N288M1 = nullptr;
-    QAction* N120M1 = nullptr;
-    ListBox* ListBox1 = nullptr;
-    QLabel* Label7 = nullptr;
-    FileNameEdit* CopyEdit = nullptr;
-    GaugeWidget* Gauge3Widget = nullptr;
-    QLabel* Image1 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QLabel* Label8 = nullptr;
-    QMenu* PopupMenu4 = nullptr;
-    QAction* DeleteItem = nullptr;
-    QAction* AddItem = nullptr;
-    QAction* CopyFiles1 = nullptr;
-    QAction* SortFiles1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* CancelCopyMenu = nullptr;
-    QAction* N5 = nullptr;
-    QAction* Help1 = nullptr;
-    QAction* DelSystemMenu = nullptr;
-    TrackBar* TrackBar1 = nullptr;
-    TrackBar* TrackBar2 = nullptr;
-    QAction* AddToSystemMenu = nullptr;
-    QActionGroup* CutModeGroup = nullptr;
-    PopupMenuRouter* PopupMenus = nullptr;
-
-    // Cut page.
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void CutEditChange();
-    void SaveEditChange();
-    void Size1EditChange();
-    void TrackBar1Change();
-    void TrackBar2Change();
-    void PopupMenu1Popup();
-    void CutAverageClick();
-    void CutOnlyOneClick();
-    void CutFileClick();
-    void N288M1Click();
-    void N144M1Click();
-    void N120M1Click();
-    void N720K1Click();
-    void N360K1Click();
-    // Reads the size of the file named in CutEdit into the sliders and size edits.
-    void ProbeSourceSize();
-
-    // Merge page.
-    void AddItemClick();
-    void DeleteItemClick();
-    void SortFiles1Click();
-    void ListBox1Click();
-    void CopyEditChange();
-    void SpeedButton6Click();
-    void CopyFiles1Click();
-    void CancelCopyMenuClick();
-    // With items in the merge list, CopyEdit takes the restored name of item 0.
-    void ApplyOutputNameRule();
-
-    // A file dropped on the window: its name goes to the field the drop's height
-    // chose on the page shown, and that field's follow-up runs (the size of a
-    // source, the output name of a merge list).
-    void RouteDroppedFile(DropTarget target, const std::string& name);
-
-    // Page menu.
-    void ReturnToForm1Click();
+    void finishCreation(const std::vector<std::string>& arguments, DesktopIntegration* desktop);
 
     // True while a split, an extraction or a merge runs. The commands that would
     // start another one are greyed and do nothing meanwhile.
-    bool OperationRunning() const { return operationRunning_; }
+    bool operationRunning() const { return operationRunning_; }
 
     // Runs one event handler behind the boundary that shows platform errors in
     // the error box; a close asked for during an operation happens afterwards.
-    void RunHandler(const std::function<void()>& handler);
+    void runHandler(const std::function<void()>& handler);
 
-    // EngineHost.
+    // The menus and commands the desktop integration drives.
+    DesktopCommands desktopCommands() const;
+
+    // The field a file dropped at this point of the window goes to, chosen by
+    // the drop's height on the page shown.
+    DropField dropFieldAt(const QPointF& posInWindow) const;
+    // Puts a dropped name in its field and runs that field's follow-up (the size
+    // of a source, the output name of a merge list).
+    void putDroppedName(DropField field, const std::string& name);
+
+    // ---- EngineHost: what the copy engines read and write of the window. ----
+    // Kept together, here and in MainWindowEngineHost.cpp.
     void ShowMessage(const std::string& text) override;
     bool MessageBoxOkCancel(const std::string& text, const std::string& caption) override;
     bool MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) override;
@@ -170,8 +83,7 @@ public:
     void ShowMergePage() override;
     bool CancelMerge() const override { return cancelMerge_; }
     void SetCancelMerge(bool cancel) override { cancelMerge_ = cancel; }
-
-    Dialogs& WindowDialogs() { return dialogs_; }
+    // ---- End of EngineHost. ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -180,38 +92,134 @@ private:
     // Marks an operation as running for its lifetime, on every way out.
     class OperationScope {
     public:
-        explicit OperationScope(TForm1& form) : form_(form) { form_.SetOperationRunning(true); }
-        ~OperationScope() { form_.SetOperationRunning(false); }
+        explicit OperationScope(MainWindow& window) : window_(window) {
+            window_.setOperationRunning(true);
+        }
+        ~OperationScope() { window_.setOperationRunning(false); }
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
     private:
-        TForm1& form_;
+        MainWindow& window_;
     };
 
-    void SetOperationRunning(bool running);
+    // Layout (MainWindowLayout.cpp).
+    void buildLayout();
+    void buildMenus();
+    void buildCutPage();
+    void buildMergePage();
 
-    void BuildDesign();
-    void BuildMenus();
-    void BuildCutPage();
-    void BuildMergePage();
-    void ConnectHandlers();
-    // Connects a signal of sender to a handler run through RunHandler.
+    // Wiring and commands of the whole window (MainWindow.cpp).
+    void connectHandlers();
+    // Connects a signal of sender to a handler run through runHandler.
     template <typename Sender, typename Signal>
-    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
+    void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
+    void applyDefaultFolder();
+    void applyArguments(const std::vector<std::string>& arguments);
+    void setOperationRunning(bool running);
+    void updateCommandStates();
+    bool isCutPageInFront() const;
+    void quit();
 
-    void WriteSizePreset(const char* text);
-    void UpdateCommandStates();
-    bool IsCutPageInFront() const;
+    // Cut page (CutPage.cpp).
+    void pickSource();
+    void pickTarget();
+    void sourceNameChanged();
+    void targetNameChanged();
+    void sizeTextChanged();
+    void sizeSliderMoved();
+    void endSliderMoved();
+    void pageMenuAboutToShow();
+    void showCutMode();
+    void showExtractMode();
+    void startCut();
+    void applySizePreset(int kb);
+    // Reads the size of the source file into the sliders and size edits.
+    void probeSourceSize();
+
+    // Merge page (MergePage.cpp).
+    void addFiles();
+    void removeSelected();
+    void toggleSorting();
+    void mergeSelectionChanged();
+    void outputNameChanged();
+    void pickOutput();
+    void startMerge();
+    void cancelRunningMerge();
+    // With files in the merge list, the output takes the restored name of the first.
+    void applyOutputNameRule();
 
     Dialogs& dialogs_;
     FileSystem& files_;
     bool cancelMerge_ = false;
     bool operationRunning_ = false;
     bool closePending_ = false;
-};
 
-// The main window, set by start-up before its creation steps run.
-extern TForm1* Form1;
+    FileNameDialog saveDialog_{FileNameDialog::Kind::Save};
+    FileNameDialog openDialog_{FileNameDialog::Kind::Open};
+
+    // Widgets, all owned by the window through their parents.
+    QTabWidget* pages_ = nullptr;
+    QWidget* cutPage_ = nullptr;   // tab 1
+    QWidget* mergePage_ = nullptr; // tab 0
+
+    QLabel* sourceLabel_ = nullptr;
+    FileNameEdit* sourceEdit_ = nullptr;
+    QToolButton* pickSourceButton_ = nullptr;
+    // The piece size, or the start of the range in extract mode.
+    QLabel* sizeLabel_ = nullptr;
+    QLineEdit* sizeEdit_ = nullptr;
+    PositionSlider* sizeSlider_ = nullptr;
+    // The end of the range, shown in extract mode only.
+    QLabel* endLabel_ = nullptr;
+    QLineEdit* endEdit_ = nullptr;
+    PositionSlider* endSlider_ = nullptr;
+    // The first piece's name, or the extracted file's.
+    QLabel* targetLabel_ = nullptr;
+    FileNameEdit* targetEdit_ = nullptr;
+    QToolButton* pickTargetButton_ = nullptr;
+    GaugeWidget* cutProgress_ = nullptr;
+    QLabel* cutPicture_ = nullptr;
+
+    QLabel* mergeListLabel_ = nullptr;
+    FileNameList* mergeList_ = nullptr;
+    QLabel* outputLabel_ = nullptr;
+    FileNameEdit* outputEdit_ = nullptr;
+    QToolButton* pickOutputButton_ = nullptr;
+    GaugeWidget* mergeProgress_ = nullptr;
+    QLabel* mergePicture_ = nullptr;
+
+    // The page menu, on both pages.
+    QMenu* pageMenu_ = nullptr;
+    QAction* stayOnTopAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
+    QAction* cutModeAction_ = nullptr;
+    QAction* extractModeAction_ = nullptr;
+    QActionGroup* cutModeGroup_ = nullptr;
+    QAction* goAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+
+    // The notification-area icon's menu.
+    QMenu* trayMenu_ = nullptr;
+    QAction* showWindowAction_ = nullptr;
+    QAction* trayHelpAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* addFileManagerEntryAction_ = nullptr;
+    QAction* removeFileManagerEntryAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+
+    // The size edit's menu of piece sizes.
+    QMenu* sizePresetMenu_ = nullptr;
+
+    // The merge list's menu.
+    QMenu* mergeListMenu_ = nullptr;
+    QAction* sortAction_ = nullptr;
+    QAction* addFilesAction_ = nullptr;
+    QAction* removeSelectedAction_ = nullptr;
+    QAction* mergeAction_ = nullptr;
+    QAction* cancelMergeAction_ = nullptr;
+
+    PopupMenuRouter* menuRouter_ = nullptr;
+};
 
 } // namespace zarvok

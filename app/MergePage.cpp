@@ -14,62 +14,62 @@ const QString kListHint = QStringLiteral("按鼠标右键弹出菜单");
 
 } // namespace
 
-void TForm1::ApplyOutputNameRule() {
-    if (ListBox1->count() > 0)
-        CopyEdit->SetName(RestoreSourceName(ListBox1->NameAt(0)));
+void MainWindow::applyOutputNameRule() {
+    if (mergeList_->count() > 0)
+        outputEdit_->SetName(RestoreSourceName(mergeList_->NameAt(0)));
 }
 
-void TForm1::AddItemClick() {
-    if (OpenDialog1.Execute(dialogs_, this))
-        ListBox1->AddName(EncodeName(OpenDialog1.FileName()));
-    ListBox1->setToolTip(kListHint);
-    ApplyOutputNameRule();
+void MainWindow::addFiles() {
+    if (openDialog_.Execute(dialogs_, this))
+        mergeList_->AddName(EncodeName(openDialog_.FileName()));
+    mergeList_->setToolTip(kListHint);
+    applyOutputNameRule();
 }
 
-void TForm1::DeleteItemClick() {
+void MainWindow::removeSelected() {
     // Downward, so the indices still to visit stay valid.
-    for (int i = ListBox1->count() - 1; i >= 0; --i)
-        if (ListBox1->item(i)->isSelected())
-            delete ListBox1->takeItem(i);
-    ListBox1->setToolTip(kListHint);
-    ApplyOutputNameRule();
+    for (int i = mergeList_->count() - 1; i >= 0; --i)
+        if (mergeList_->item(i)->isSelected())
+            delete mergeList_->takeItem(i);
+    mergeList_->setToolTip(kListHint);
+    applyOutputNameRule();
 }
 
-void TForm1::SortFiles1Click() {
+void MainWindow::toggleSorting() {
     // The menu item has already turned its own check mark over.
-    ListBox1->SetSorted(!ListBox1->Sorted());
-    ListBox1->setToolTip(kListHint);
-    ApplyOutputNameRule();
+    mergeList_->SetSorted(!mergeList_->Sorted());
+    mergeList_->setToolTip(kListHint);
+    applyOutputNameRule();
 }
 
-void TForm1::ListBox1Click() {
-    if (ListBox1->count() == 0) {
-        ListBox1->setToolTip(kListHint);
+void MainWindow::mergeSelectionChanged() {
+    if (mergeList_->count() == 0) {
+        mergeList_->setToolTip(kListHint);
         return;
     }
     // Downward, so the hint ends as the selected item with the lowest index.
-    for (int i = ListBox1->count() - 1; i >= 0; --i)
-        if (ListBox1->item(i)->isSelected())
-            ListBox1->setToolTip(ListBox1->item(i)->text());
+    for (int i = mergeList_->count() - 1; i >= 0; --i)
+        if (mergeList_->item(i)->isSelected())
+            mergeList_->setToolTip(mergeList_->item(i)->text());
 }
 
-void TForm1::CopyEditChange() {
-    CopyEdit->setToolTip(CopyEdit->text());
+void MainWindow::outputNameChanged() {
+    outputEdit_->setToolTip(outputEdit_->text());
 }
 
-void TForm1::SpeedButton6Click() {
-    if (SaveDialog1.Execute(dialogs_, this))
-        CopyEdit->setText(SaveDialog1.FileName());
+void MainWindow::pickOutput() {
+    if (saveDialog_.Execute(dialogs_, this))
+        outputEdit_->setText(saveDialog_.FileName());
 }
 
-void TForm1::CopyFiles1Click() {
+void MainWindow::startMerge() {
     if (operationRunning_)
         return;
     const OperationScope running(*this);
     MergeFiles(*this, files_);
 }
 
-void TForm1::CancelCopyMenuClick() {
+void MainWindow::cancelRunningMerge() {
     cancelMerge_ = true;
 }
 

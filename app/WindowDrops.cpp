@@ -1,28 +1,38 @@
 // Files dropped on the window: each name goes to the field of its band.
 #include "app/MainWindow.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/FileNameList.h"
+
+#include <QPointF>
+#include <QTabWidget>
 
 namespace zarvok {
 
-void TForm1::RouteDroppedFile(DropTarget target, const std::string& name) {
-    switch (target) {
-    case DropTarget::CutEdit:
-        // The change chain derives the piece name before the size is read.
-        CutEdit->SetName(name);
-        ProbeSourceSize();
+DropField MainWindow::dropFieldAt(const QPointF& posInWindow) const {
+    const QWidget* page = pages_->currentWidget();
+    if (page == nullptr)
+        return DropField::None;
+    const ShownPage shown = page == mergePage_ ? ShownPage::Merge : ShownPage::Cut;
+    return DropFieldAt(shown, DropDistance(*this, *page, posInWindow));
+}
+
+void MainWindow::putDroppedName(DropField field, const std::string& name) {
+    switch (field) {
+    case DropField::SourceName:
+        // The change chain derives the target name before the size is read.
+        sourceEdit_->SetName(name);
+        probeSourceSize();
         break;
-    case DropTarget::SaveEdit:
-        SaveEdit->SetName(name);
+    case DropField::TargetName:
+        targetEdit_->SetName(name);
         break;
-    case DropTarget::ListBox1:
+    case DropField::MergeList:
         AddListItem(name);
-        ApplyOutputNameRule();
+        applyOutputNameRule();
         break;
-    case DropTarget::CopyEdit:
-        CopyEdit->SetName(name);
+    case DropField::OutputName:
+        outputEdit_->SetName(name);
         break;
-    case DropTarget::None:
+    case DropField::None:
         break;
     }
 }

@@ -1,14 +1,14 @@
 #include "shell/AboutBox.h"
 
+#include "platform/qt/FontFallbacks.h"
+#include "platform/qt/SvgPicture.h"
+#include "platform/qt/WindowPlacement.h"
+#include "zarvok/Version.h"
+
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QSvgRenderer>
 
 // Pictures of the box, compiled into the static library; outside any namespace
 // as the resource system wants.
@@ -24,36 +24,6 @@ namespace zarvok {
 
 namespace {
 
-// "MS Sans Serif" and "宋体" with the nearest families Debian ships; heights are
-// character heights in pixels.
-QFont sansSerif(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QFont songTi(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QPixmap renderPicture(const QString& resource, qreal devicePixelRatio) {
-    QSvgRenderer renderer(resource);
-    const QSize size = renderer.defaultSize();
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QLatin1String(name));
@@ -65,7 +35,7 @@ QLabel* picture(QWidget* parent, const char* name, const QString& resource, cons
                 qreal devicePixelRatio) {
     QLabel* result = label(parent, name, QString(), geometry);
     result->setAlignment(Qt::AlignCenter);
-    result->setPixmap(renderPicture(resource, devicePixelRatio));
+    result->setPixmap(SvgPicture(resource, QSize(), devicePixelRatio));
     return result;
 }
 
@@ -82,7 +52,7 @@ void fitWidth(QLabel* label) {
 // addresses hold no blank, so they never wrap; Qt would break them after '-'
 // and '/', which the designed word wrap never did.
 void makeLink(QLabel* link, const QColor& colour) {
-    QFont font = sansSerif(11);
+    QFont font = FallbackFont(FontFamily::SansSerif, 11);
     font.setUnderline(true);
     link->setFont(font);
     QPalette palette = link->palette();
@@ -94,15 +64,15 @@ void makeLink(QLabel* link, const QColor& colour) {
 
 } // namespace
 
-TAboutBox::TAboutBox(DesktopServices& desktop, QWidget* parent)
+AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       desktop_(desktop) {
     initAboutPictures();
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("关于Zarvok 1.33版"));
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowTitle(QStringLiteral("关于Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版"));
     setFixedSize(298, 213);
-    setFont(sansSerif(11));
+    setFont(FallbackFont(FontFamily::SansSerif, 11));
     // Closing the box must never end the program, even while the main window is
     // hidden in the notification area.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -110,94 +80,86 @@ TAboutBox::TAboutBox(DesktopServices& desktop, QWidget* parent)
 
     const qreal dpr = devicePixelRatioF();
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 281, 161);
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("panel"));
+    panel_->setGeometry(8, 8, 281, 161);
     // A lowered outer and a raised inner bevel: Qt's sunken box.
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Panel1->setLineWidth(1);
+    panel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel_->setLineWidth(1);
 
-    ProgramIcon = picture(Panel1, "ProgramIcon", QStringLiteral(":/shell/about_sigma.svg"),
-                          QRect(8, 8, 65, 49), dpr);
-    ProductName = label(Panel1, "ProductName", QStringLiteral("Zarvok For Win95 /98 /NT"),
-                        QRect(88, 16, 160, 13));
-    Label4 = label(Panel1, "Label4", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
-    Label4->setFont(songTi(12));
-    Label4->setWordWrap(true);
-    Version = label(Panel1, "Version", QStringLiteral("Version 1.33"), QRect(176, 40, 59, 13));
-    Copyright = label(Panel1, "Copyright", QStringLiteral("Copyright © 1999 Zarvok"),
-                      QRect(8, 78, 101, 13));
-    Label1 = label(Panel1, "Label1", QStringLiteral("Zarvok开发组 北京"), QRect(8, 98, 129, 12));
-    Label1->setFont(songTi(12));
-    Label1->setWordWrap(true);
-    Label3 =
-        label(Panel1, "Label3", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
-    makeLink(Label3, QColor(0, 128, 0));
-    Label2 = label(Panel1, "Label2", kMakerHomePage, QRect(10, 136, 168, 13));
-    makeLink(Label2, QColor(0, 0, 255));
-    Image1 = picture(Panel1, "Image1", QStringLiteral(":/shell/floppy_label.svg"),
-                     QRect(208, 104, 65, 49), dpr);
-    Image1->setToolTip(kMakerDownloadPage);
-    for (QLabel* text : {ProductName, Version, Copyright}) {
+    programIcon_ = picture(panel_, "programIcon", QStringLiteral(":/shell/about_sigma.svg"),
+                           QRect(8, 8, 65, 49), dpr);
+    productLabel_ = label(panel_, "productLabel", QStringLiteral("Zarvok For Win95 /98 /NT"),
+                          QRect(88, 16, 160, 13));
+    nameLabel_ = label(panel_, "nameLabel", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
+    nameLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
+    nameLabel_->setWordWrap(true);
+    versionLabel_ =
+        label(panel_, "versionLabel", QStringLiteral("Version ") + QLatin1String(kVersion),
+              QRect(176, 40, 59, 13));
+    copyrightLabel_ = label(panel_, "copyrightLabel", QStringLiteral("Copyright © 1999 Zarvok"),
+                            QRect(8, 78, 101, 13));
+    makerLabel_ =
+        label(panel_, "makerLabel", QStringLiteral("Zarvok开发组 北京"), QRect(8, 98, 129, 12));
+    makerLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
+    makerLabel_->setWordWrap(true);
+    mailLink_ =
+        label(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
+    makeLink(mailLink_, QColor(0, 128, 0));
+    homePageLink_ = label(panel_, "homePageLink", kMakerHomePage, QRect(10, 136, 168, 13));
+    makeLink(homePageLink_, QColor(0, 0, 255));
+    downloadPicture_ =
+        picture(panel_, "downloadPicture", QStringLiteral(":/shell/floppy_label.svg"),
+                QRect(208, 104, 65, 49), dpr);
+    downloadPicture_->setToolTip(kMakerDownloadPage);
+    for (QLabel* text : {productLabel_, versionLabel_, copyrightLabel_}) {
         fitWidth(text);
     }
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(111, 180, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(111, 180, 75, 25);
+    okButton_->setDefault(true);
+    // Hides the box with modal result 1, accepted.
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label2->installEventFilter(this);
-    Label3->installEventFilter(this);
+    homePageLink_->installEventFilter(this);
+    mailLink_->installEventFilter(this);
 }
 
-void TAboutBox::showAbout() {
+void AboutBox::showAbout() {
     if (!isVisible()) {
-        centreOnScreen();
+        CentreOnScreen(*this);
     }
     show();
     raise();
     activateWindow();
 }
 
-void TAboutBox::OKButtonClick() {
-    done(QDialog::Accepted);
-}
-
-void TAboutBox::Label2Click() {
+void AboutBox::openHomePage() {
     desktop_.openUrl(QUrl(kMakerHomePage));
 }
 
-void TAboutBox::Label3Click() {
+void AboutBox::openMail() {
     desktop_.openUrl(QUrl(QStringLiteral("mailto:") + kMakerMail));
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == Label2 || watched == Label3)) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == homePageLink_ || watched == mailLink_)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* link = static_cast<QLabel*>(watched);
         if (mouse->button() == Qt::LeftButton &&
             link->rect().contains(mouse->position().toPoint())) {
-            if (watched == Label2) {
-                Label2Click();
+            if (watched == homePageLink_) {
+                openHomePage();
             } else {
-                Label3Click();
+                openMail();
             }
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TAboutBox::centreOnScreen() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
 }
 
 } // namespace zarvok

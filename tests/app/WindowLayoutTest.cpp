@@ -1,5 +1,6 @@
-// Every control, menu and item is there under its design name, in its place.
+// Every widget, menu and item is there under its name, in its place.
 #include "WindowFixture.h"
+#include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,39 +11,38 @@ namespace {
 
 struct Control {
     const char* name;
-    const char* page; // "TabSheet2", "TabSheet3"
+    const char* page; // "cutPage", "mergePage"
     QRect geometry;
     const char* hint;
 };
 
 const Control kControls[] = {
-    {"Label3", "TabSheet2", {16, 16, 100, 16}, ""},
-    {"SpeedButton4", "TabSheet2", {236, 29, 25, 25}, "调入要切割的文件名"},
-    {"CutEdit", "TabSheet2", {13, 32, 214, 22}, "在此键入要切割的文件名及路径"},
-    {"Label4", "TabSheet2", {16, 64, 205, 16}, ""},
-    {"TrackBar1", "TabSheet2", {8, 80, 225, 25}, ""},
-    {"Size1Edit", "TabSheet2", {232, 80, 33, 21}, "单位为KB"},
-    {"Label5", "TabSheet2", {16, 106, 173, 16}, ""},
-    {"Size2Edit", "TabSheet2", {232, 120, 33, 21}, "单位为KB"},
-    {"TrackBar2", "TabSheet2", {8, 122, 225, 25}, ""},
-    {"Label6", "TabSheet2", {16, 152, 132, 16}, ""},
-    {"SpeedButton5", "TabSheet2", {236, 168, 25, 25}, "调入要存盘的文件名"},
-    {"Gauge2", "TabSheet2", {13, 207, 212, 30}, "显示切割文件的进度"},
-    {"Image4", "TabSheet2", {234, 205, 32, 32}, "www.zarvok.example.com"},
-    {"Label7", "TabSheet3", {8, 8, 112, 16}, ""},
-    {"ListBox1", "TabSheet3", {8, 24, 249, 113}, "按鼠标右键弹出菜单"},
-    {"Label8", "TabSheet3", {16, 150, 144, 16}, ""},
-    {"SpeedButton6", "TabSheet3", {236, 168, 25, 25}, "Load File Name Which Want to Save"},
-    {"Gauge3", "TabSheet3", {13, 207, 212, 30}, "显示执行合并文件时的进度"},
-    {"Image1", "TabSheet3", {234, 205, 32, 32}, "zarvok@example.com"},
+    {"sourceLabel", "cutPage", {16, 16, 100, 16}, ""},
+    {"pickSourceButton", "cutPage", {236, 29, 25, 25}, "调入要切割的文件名"},
+    {"sourceEdit", "cutPage", {13, 32, 214, 22}, "在此键入要切割的文件名及路径"},
+    {"sizeLabel", "cutPage", {16, 64, 205, 16}, ""},
+    {"sizeSlider", "cutPage", {8, 80, 225, 25}, ""},
+    {"sizeEdit", "cutPage", {232, 80, 33, 21}, "单位为KB"},
+    {"endLabel", "cutPage", {16, 106, 173, 16}, ""},
+    {"endEdit", "cutPage", {232, 120, 33, 21}, "单位为KB"},
+    {"endSlider", "cutPage", {8, 122, 225, 25}, ""},
+    {"targetLabel", "cutPage", {16, 152, 132, 16}, ""},
+    {"pickTargetButton", "cutPage", {236, 168, 25, 25}, "调入要存盘的文件名"},
+    {"cutProgress", "cutPage", {13, 207, 212, 30}, "显示切割文件的进度"},
+    {"cutPicture", "cutPage", {234, 205, 32, 32}, "www.zarvok.example.com"},
+    {"mergeListLabel", "mergePage", {8, 8, 112, 16}, ""},
+    {"mergeList", "mergePage", {8, 24, 249, 113}, "按鼠标右键弹出菜单"},
+    {"outputLabel", "mergePage", {16, 150, 144, 16}, ""},
+    {"pickOutputButton", "mergePage", {236, 168, 25, 25}, "Load File Name Which Want to Save"},
+    {"mergeProgress", "mergePage", {13, 207, 212, 30}, "显示执行合并文件时的进度"},
+    {"mergePicture", "mergePage", {234, 205, 32, 32}, "zarvok@example.com"},
 };
 
-TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
-    TForm1& form = Create();
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    Create();
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.name);
-        auto* widget = form.findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(widget, nullptr);
+        auto* widget = Part<QWidget>(c.name);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.page);
         EXPECT_EQ(widget->geometry(), c.geometry);
         EXPECT_EQ(widget->toolTip().toStdString(), c.hint);
@@ -51,60 +51,75 @@ TEST_F(WindowTest, ControlsStandWhereTheDesignPutsThem) {
 
 struct Menu {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> items; // name, caption ("-": separator)
+    // Object name (none for the size presets), caption; a separator has neither.
+    std::vector<std::pair<const char*, const char*>> items;
 };
+
+constexpr std::pair<const char*, const char*> kSeparator{nullptr, nullptr};
 
 TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
     const Menu menus[] = {
-        {"PopupMenu1",
-         {{"StayOnTop", "&S保持在最前面"},
-          {"Help1", "&H帮助"},
-          {"N3", "-"},
-          {"CutAverage", "&C显示切割文件界面"},
-          {"CutOnlyOne", "&I显示截取文件界面"},
-          {"N2", "-"},
-          {"CutFile", "&Go,进行切割"},
-          {"N5", "-"},
-          {"ReturnToForm1", "&x退出程序"}}},
-        {"PopupMenu2",
-         {{"ShowWindow", "&S显示主画面"},
-          {"HelpMenu", "&H帮助"},
-          {"About1", "&b关于"},
-          {"N1", "-"},
-          {"AddToSystemMenu", "&A将功能添加到系统菜单"},
-          {"DelSystemMenu", "&D将功能从系统菜单中删除"},
-          {"Exit", "&x退出程序"}}},
-        {"PopupMenu3",
-         {{"N288M1", "2.88M"},
-          {"N144M1", "1.44M"},
-          {"N120M1", "1.20M"},
-          {"N720K1", "720K"},
-          {"N360K1", "360K"}}},
-        {"PopupMenu4",
-         {{"SortFiles1", "&S按文件名排序"},
-          {"AddItem", "&A添加合并文件"},
-          {"DeleteItem", "&D删除选定文件"},
-          {"N4", "-"},
-          {"CopyFiles1", "&C执行文件合并"},
-          {"CancelCopyMenu", "&N取消文件合并"}}},
+        {"pageMenu",
+         {{"stayOnTopAction", "&S保持在最前面"},
+          {"helpAction", "&H帮助"},
+          kSeparator,
+          {"cutModeAction", "&C显示切割文件界面"},
+          {"extractModeAction", "&I显示截取文件界面"},
+          kSeparator,
+          {"goAction", "&Go,进行切割"},
+          kSeparator,
+          {"quitAction", "&x退出程序"}}},
+        {"trayMenu",
+         {{"showWindowAction", "&S显示主画面"},
+          {"trayHelpAction", "&H帮助"},
+          {"aboutAction", "&b关于"},
+          kSeparator,
+          {"addFileManagerEntryAction", "&A将功能添加到系统菜单"},
+          {"removeFileManagerEntryAction", "&D将功能从系统菜单中删除"},
+          {"exitAction", "&x退出程序"}}},
+        {"sizePresetMenu",
+         {{"", "2.88M"}, {"", "1.44M"}, {"", "1.20M"}, {"", "720K"}, {"", "360K"}}},
+        {"mergeListMenu",
+         {{"sortAction", "&S按文件名排序"},
+          {"addFilesAction", "&A添加合并文件"},
+          {"removeSelectedAction", "&D删除选定文件"},
+          kSeparator,
+          {"mergeAction", "&C执行文件合并"},
+          {"cancelMergeAction", "&N取消文件合并"}}},
     };
-    TForm1& form = Create();
+    Create();
     for (const Menu& m : menus) {
         SCOPED_TRACE(m.name);
-        auto* menu = form.findChild<QMenu*>(QString::fromLatin1(m.name));
-        ASSERT_NE(menu, nullptr);
+        auto* menu = Part<QMenu>(m.name);
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(m.items.size()));
         for (std::size_t i = 0; i < m.items.size(); ++i) {
             QAction* action = actions[static_cast<qsizetype>(i)];
-            EXPECT_EQ(action->objectName().toStdString(), m.items[i].first);
-            if (std::string(m.items[i].second) == "-")
-                EXPECT_TRUE(action->isSeparator());
-            else
-                EXPECT_EQ(action->text().toStdString(), m.items[i].second);
+            const auto& [name, caption] = m.items[i];
+            if (name == nullptr) {
+                EXPECT_TRUE(action->isSeparator()) << i;
+                continue;
+            }
+            EXPECT_FALSE(action->isSeparator()) << i;
+            EXPECT_EQ(action->objectName().toStdString(), name);
+            EXPECT_EQ(action->text().toStdString(), caption);
         }
     }
-    EXPECT_EQ(form.Help1->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Part<QAction>("helpAction")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// The desktop integration is handed the window's own items, not look-alikes.
+TEST_F(WindowTest, DesktopCommandsAreTheWindowsMenuItems) {
+    const DesktopCommands commands = Create().desktopCommands();
+    EXPECT_EQ(commands.tray.menu, Part<QMenu>("trayMenu"));
+    EXPECT_EQ(commands.tray.showWindow, Part<QAction>("showWindowAction"));
+    EXPECT_EQ(commands.tray.exit, Part<QAction>("exitAction"));
+    EXPECT_EQ(commands.tray.stayOnTop, Part<QAction>("stayOnTopAction"));
+    EXPECT_EQ(commands.help, Part<QAction>("helpAction"));
+    EXPECT_EQ(commands.trayHelp, Part<QAction>("trayHelpAction"));
+    EXPECT_EQ(commands.about, Part<QAction>("aboutAction"));
+    EXPECT_EQ(commands.addFileManagerEntry, Part<QAction>("addFileManagerEntryAction"));
+    EXPECT_EQ(commands.removeFileManagerEntry, Part<QAction>("removeFileManagerEntryAction"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace zarvok {
 
 // The window's icon: a blue sigma-shaped figure with a black shadow, 32 x 32.
 QIcon WindowIcon();
-// The floppy disk with a printed label of Image1 and Image4: 32 x 32 and 16 x 16.
+// The floppy disk with a printed label of the pages' pictures: 32 x 32 and 16 x 16.
 QIcon LabelledDiskIcon();
 // The picture buttons, 17 x 17: an open folder with an arrow, a floppy disk.
 QPixmap OpenFolderPicture();

@@ -1,7 +1,7 @@
 #include "app/ShellDesktopIntegration.h"
 
+#include "app/MainWindow.h"
 #include "app/Pictures.h"
-#include "app/dragdrop.h"
 
 namespace zarvok {
 
@@ -10,13 +10,19 @@ ShellDesktopIntegration::ShellDesktopIntegration(DesktopShellEnvironment environ
 
 ShellDesktopIntegration::~ShellDesktopIntegration() = default;
 
-void ShellDesktopIntegration::FormCreate(TForm1& form) {
-    // Names are routed after the drop has ended, each as an event handler of its own.
-    auto route = [&form](DropTarget target, const std::string& name) {
-        form.RunHandler([&] { form.RouteDroppedFile(target, name); });
+void ShellDesktopIntegration::attach(MainWindow& window) {
+    // The field is chosen at the drop; names are put in after the drop has ended,
+    // each as an event handler of its own.
+    auto receiverAt = [&window](const QPointF& posInWindow) -> FileDropFilter::Receiver {
+        const DropField field = window.dropFieldAt(posInWindow);
+        if (field == DropField::None)
+            return {};
+        return [&window, field](const std::string& name) {
+            window.runHandler([&] { window.putDroppedName(field, name); });
+        };
     };
     shell_ = std::make_unique<DesktopShell>(
-        DesktopShellParts{&form, form.PageControl1, form.TabSheet3, LabelledDiskIcon(), route},
+        DesktopShellParts{&window, window.desktopCommands(), LabelledDiskIcon(), receiverAt},
         std::move(environment_));
 }
 

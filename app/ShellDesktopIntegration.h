@@ -16,10 +16,10 @@ public:
     explicit ShellDesktopIntegration(DesktopShellEnvironment environment = {});
     ~ShellDesktopIntegration() override;
 
-    void FormCreate(TForm1& form) override;
+    void attach(MainWindow& window) override;
 
-    // Null before FormCreate.
-    DesktopShell* Shell() { return shell_.get(); }
+    // Null before attach.
+    DesktopShell* shell() { return shell_.get(); }
 
 private:
     DesktopShellEnvironment environment_;

@@ -1,27 +1,19 @@
 #include "app/Startup.h"
 
 #include "app/DesktopIntegration.h"
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtTranslations.h"
+#include "platform/qt/WindowPlacement.h"
+#include "zarvok/Version.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace zarvok {
 
 const QString kApplicationTitle = QStringLiteral("Zarvok For Windows95/98/NT");
 const char* const kInstanceName = "Zarvok For Windows95/98/NT";
-
-namespace {
-
-void CenterOnScreen(QWidget& window) {
-    if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-}
-
-} // namespace
 
 RunningProgram::RunningProgram(InstanceLock guard) : lock(std::move(guard)) {}
 
@@ -39,22 +31,21 @@ std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
     // Unavailable: the program runs without the guard.
     auto program = std::make_unique<RunningProgram>(std::move(lock));
     program->files = std::make_unique<FileSystem>();
-    program->form = std::make_unique<TForm1>(dialogs, *program->files);
-    Form1 = program->form.get();
+    program->window = std::make_unique<MainWindow>(dialogs, *program->files);
     if (parts.makeDesktopIntegration)
         program->desktop = parts.makeDesktopIntegration();
-    program->form->FormCreate(arguments, program->desktop.get());
-    CenterOnScreen(*program->form);
-    program->form->show();
+    program->window->finishCreation(arguments, program->desktop.get());
+    CentreOnScreen(*program->window);
+    program->window->show();
     return program;
 }
 
 int RunProgram(QApplication& application, const std::vector<std::string>& arguments,
                const StartupParts& parts) {
     QApplication::setApplicationName(QStringLiteral("zarvok"));
-    QApplication::setApplicationVersion(QStringLiteral("1.33"));
+    QApplication::setApplicationVersion(QLatin1String(kVersion));
     // Lets docks match the window to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.zarvok"));
+    QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
     InstallQtTranslations(application);
     QtDialogs dialogs(kApplicationTitle);
     const auto program = StartProgram(dialogs, arguments, parts);

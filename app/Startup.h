@@ -15,7 +15,7 @@ namespace zarvok {
 
 class Dialogs;
 class FileSystem;
-class TForm1;
+class MainWindow;
 
 // The title of the application: the caption of its message boxes.
 extern const QString kApplicationTitle;
@@ -26,7 +26,7 @@ extern const char* const kInstanceName;
 // empty.
 struct StartupParts {
     // Attaches the desktop (tray icon, drops, verb, help, the About box) at the
-    // end of FormCreate.
+    // end of the window's creation steps.
     std::function<std::unique_ptr<DesktopIntegration>()> makeDesktopIntegration;
 };
 
@@ -40,7 +40,7 @@ struct RunningProgram {
 
     InstanceLock lock;
     std::unique_ptr<FileSystem> files;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<DesktopIntegration> desktop;
 };
 

@@ -1,6 +1,6 @@
 #include "app/WindowJobObserver.h"
 
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "platform/Gauge.h"
 
 namespace zarvok {
@@ -13,38 +13,37 @@ void WindowJobObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
 
 bool WindowJobObserver::Ask(const Question& question) {
     if (question.IsYesNo())
-        return window_.MessageDlg(question.Text(), TForm1::MsgDlgType::Warning,
-                                  TForm1::MsgDlgButtons::YesNo);
-    return window_.MessageBoxOkCancel(question.Text(), question.Caption());
+        return window_.askYesNo(question.Text());
+    return window_.askOkCancel(question.Text(), question.Caption());
 }
 
 void WindowJobObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
-        window_.MessageDlg(text, TForm1::MsgDlgType::Information, TForm1::MsgDlgButtons::Ok);
+        window_.showNotice(text);
     else
-        window_.ShowMessage(text);
+        window_.showMessage(text);
 }
 
 void WindowJobObserver::PieceStarted(const std::string& piece) {
-    window_.SetSaveEditText(piece);
-    window_.AddListItem(piece);
+    window_.setTargetName(piece);
+    window_.addToMergeList(piece);
 }
 
 void WindowJobObserver::PieceCompleted(const std::string&) {
-    window_.ShowMergePage();
-    window_.SetCopyEditText(source_);
+    window_.showMergePage();
+    window_.setOutputName(source_);
 }
 
 void WindowJobObserver::ProcessEvents() {
-    window_.ProcessMessages();
+    window_.processEvents();
 }
 
 std::chrono::milliseconds WindowJobObserver::EventInterval() const {
-    return window_.EventInterval();
+    return window_.eventInterval();
 }
 
 bool WindowJobObserver::CancelRequested() const {
-    return window_.CancelMerge();
+    return window_.mergeCancelRequested();
 }
 
 } // namespace zarvok

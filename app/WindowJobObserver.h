@@ -7,7 +7,7 @@
 namespace zarvok {
 
 class Gauge;
-class TForm1;
+class MainWindow;
 
 // A job's reports turned into the window's behaviour: its progress on the gauge
 // of the page that started it, its questions and messages in the window's boxes,
@@ -15,7 +15,7 @@ class TForm1;
 // full piece the merge page in front with the source as the merge output.
 class WindowJobObserver : public JobObserver {
 public:
-    WindowJobObserver(TForm1& window, Gauge& gauge, std::string source = {})
+    WindowJobObserver(MainWindow& window, Gauge& gauge, std::string source = {})
         : window_(window), gauge_(gauge), source_(std::move(source)) {}
 
     void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
@@ -28,7 +28,7 @@ public:
     bool CancelRequested() const override;
 
 private:
-    TForm1& window_;
+    MainWindow& window_;
     Gauge& gauge_;
     const std::string source_;
 };

@@ -1,8 +1,8 @@
 #include "shell/DesktopShell.h"
 
+#include "shell/AboutBox.h"
 #include "shell/DesktopServices.h"
 #include "shell/HelpLocator.h"
-#include "shell/Unit2.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,48 +18,43 @@ DesktopShell::DesktopShell(DesktopShellParts parts, DesktopShellEnvironment envi
                                                      : environment.programPath),
       homes_(std::move(environment.homes)) {
     QWidget& window = *parts_.window;
-    tray_ = std::make_unique<TrayController>(window, TrayMenu::findIn(window), parts_.image4Icon,
+    tray_ = std::make_unique<TrayController>(window, parts_.commands.tray, parts_.addedIcon,
                                              std::move(environment.trayIcon));
-    tray_->NotifyTray(NIM_ADD);
-    tray_->NotifyTray(NIM_MODIFY);
-    drops_ =
-        std::make_unique<FileDropFilter>(window, *parts_.pages, *parts_.mergePage, parts_.route);
-    aboutBox_ = std::make_unique<TAboutBox>(desktop_);
+    tray_->updateIcon(TrayIconUpdate::Add);
+    tray_->updateIcon(TrayIconUpdate::Modify);
+    drops_ = std::make_unique<FileDropFilter>(window, parts_.dropReceiverAt);
+    aboutBox_ = std::make_unique<AboutBox>(desktop_);
 
-    connectItem("HelpMenu", &DesktopShell::HelpMenuClick);
-    connectItem("Help1", &DesktopShell::Help1Click);
-    connectItem("About1", &DesktopShell::About1Click);
-    connectItem("AddToSystemMenu", &DesktopShell::AddToSystemMenuClick);
-    connectItem("DelSystemMenu", &DesktopShell::DelSystemMenuClick);
+    connectCommand(parts_.commands.trayHelp, &DesktopShell::showHelp);
+    connectCommand(parts_.commands.help, &DesktopShell::showHelp);
+    connectCommand(parts_.commands.about, &DesktopShell::showAbout);
+    connectCommand(parts_.commands.addFileManagerEntry, &DesktopShell::addFileManagerEntry);
+    connectCommand(parts_.commands.removeFileManagerEntry, &DesktopShell::removeFileManagerEntry);
 }
 
 DesktopShell::~DesktopShell() {
-    tray_->NotifyTray(NIM_DELETE);
+    tray_->updateIcon(TrayIconUpdate::Delete);
 }
 
-void DesktopShell::HelpMenuClick() {
+void DesktopShell::showHelp() {
     OpenHelpFile(desktop_, QFileInfo(programPath_).path());
 }
 
-void DesktopShell::Help1Click() {
-    HelpMenuClick();
-}
-
-void DesktopShell::About1Click() {
+void DesktopShell::showAbout() {
     aboutBox_->showAbout();
 }
 
-void DesktopShell::AddToSystemMenuClick() {
+void DesktopShell::addFileManagerEntry() {
     AddFileManagerVerb(programPath_, homes_.value_or(XdgHomes::fromEnvironment()));
 }
 
-void DesktopShell::DelSystemMenuClick() {
+void DesktopShell::removeFileManagerEntry() {
     RemoveFileManagerVerb(homes_.value_or(XdgHomes::fromEnvironment()));
 }
 
-void DesktopShell::connectItem(const char* name, void (DesktopShell::*handler)()) {
-    if (auto* item = parts_.window->findChild<QAction*>(QLatin1String(name))) {
-        connect(item, &QAction::triggered, this, handler);
+void DesktopShell::connectCommand(QAction* command, void (DesktopShell::*handler)()) {
+    if (command) {
+        connect(command, &QAction::triggered, this, handler);
     }
 }
 

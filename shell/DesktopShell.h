@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/DesktopCommands.h"
 #include "shell/DropRouter.h"
 #include "shell/FileManagerVerb.h"
 #include "shell/TrayController.h"
@@ -9,21 +10,19 @@
 #include <memory>
 #include <optional>
 
-class QTabWidget;
 class QWidget;
 
 namespace zarvok {
 
+class AboutBox;
 class DesktopServices;
-class TAboutBox;
 
 // The parts of the main window the desktop integration works with.
 struct DesktopShellParts {
-    QWidget* window = nullptr;    // Form1, carrying the menus and actions by their names
-    QTabWidget* pages = nullptr;  // PageControl1
-    QWidget* mergePage = nullptr; // TabSheet3
-    QIcon image4Icon;             // Image4's picture: the icon as it is added
-    FileDropFilter::Route route;  // RouteDroppedFile: puts one dropped name in its field
+    QWidget* window = nullptr; // the main window
+    DesktopCommands commands;  // the menu items it carries out
+    QIcon addedIcon;           // the icon as it is first added: the cut page's picture
+    FileDropFilter::ReceiverAt dropReceiverAt; // the field that takes names dropped at a point
 };
 
 // Where the integration reaches outside the program. Tests replace each part;
@@ -38,30 +37,27 @@ struct DesktopShellEnvironment {
 // The notification-area icon, dropped files, the file-manager verb, help and
 // the About box, attached to the main window. Constructing it performs the last
 // creation steps of the window: the icon is added and takes the window's icon,
-// and the window takes dropped files. It connects the menu items of the window
-// by object name: StayOnTop, ShowWindow, Exit (TrayController), HelpMenu,
-// Help1, About1, AddToSystemMenu and DelSystemMenu (here). Destroying it removes
-// the icon.
+// the window takes dropped files, and the commands are connected (the tray's to
+// TrayController, the others here). Destroying it removes the icon.
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
     explicit DesktopShell(DesktopShellParts parts, DesktopShellEnvironment environment = {});
     ~DesktopShell() override;
 
-    TrayController& Tray() { return *tray_; }
-    TAboutBox& AboutBox() { return *aboutBox_; }
+    TrayController& tray() { return *tray_; }
+    AboutBox& aboutBox() { return *aboutBox_; }
 
     // Opens the help page next to the program or in the share folder.
-    void HelpMenuClick();
-    void Help1Click();
+    void showHelp();
     // Shows the one About box, or brings it to the front.
-    void About1Click();
+    void showAbout();
     // Adds or removes "用Zarvok拆分" in the file managers' context menus.
-    void AddToSystemMenuClick();
-    void DelSystemMenuClick();
+    void addFileManagerEntry();
+    void removeFileManagerEntry();
 
 private:
-    void connectItem(const char* name, void (DesktopShell::*handler)());
+    void connectCommand(QAction* command, void (DesktopShell::*handler)());
 
     DesktopShellParts parts_;
     DesktopServices& desktop_;
@@ -69,7 +65,7 @@ private:
     std::optional<XdgHomes> homes_;
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<FileDropFilter> drops_;
-    std::unique_ptr<TAboutBox> aboutBox_;
+    std::unique_ptr<AboutBox> aboutBox_;
 };
 
 } // namespace zarvok

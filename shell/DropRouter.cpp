@@ -2,7 +2,6 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTabWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -39,10 +38,8 @@ bool CarriesLocalFiles(const QMimeData& data) {
     return !DroppedFileNames(data).empty();
 }
 
-FileDropFilter::FileDropFilter(QWidget& window, QTabWidget& pages, QWidget& mergePage, Route route,
-                               QObject* parent)
-    : QObject(parent), window_(window), pages_(pages), mergePage_(mergePage),
-      route_(std::move(route)) {
+FileDropFilter::FileDropFilter(QWidget& window, ReceiverAt receiverAt, QObject* parent)
+    : QObject(parent), window_(window), receiverAt_(std::move(receiverAt)) {
     window_.setAcceptDrops(true);
     window_.installEventFilter(this);
 }
@@ -69,24 +66,18 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        QWidget* page = pages_.currentWidget();
         drop->acceptProposedAction();
-        if (page == nullptr) {
+        Receiver receiver = receiverAt_(drop->position());
+        if (!receiver) {
             return true;
         }
-        const ShownPage shown = page == &mergePage_ ? ShownPage::Merge : ShownPage::Cut;
-        const DropTarget target =
-            DropTargetAt(shown, DropDistance(window_, *page, drop->position()));
-        if (target == DropTarget::None) {
-            return true;
-        }
-        // Routed once the drop is over, so that nothing the fields run can hold up
-        // the drag source waiting for the drop to finish.
+        // Handed over once the drop is over, so that nothing the fields run can
+        // hold up the drag source waiting for the drop to finish.
         QMetaObject::invokeMethod(
             this,
-            [this, target, names = DroppedFileNames(*drop->mimeData())] {
+            [receiver = std::move(receiver), names = DroppedFileNames(*drop->mimeData())] {
                 for (const std::string& name : names) {
-                    route_(target, name);
+                    receiver(name);
                 }
             },
             Qt::QueuedConnection);

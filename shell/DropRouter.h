@@ -1,14 +1,12 @@
 #pragma once
 
-#include "shell/DropBands.h"
-
 #include <QObject>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QMimeData;
-class QTabWidget;
+class QPointF;
 class QWidget;
 
 namespace zarvok {
@@ -22,18 +20,19 @@ std::vector<std::string> DroppedFileNames(const QMimeData& data);
 bool CarriesLocalFiles(const QMimeData& data);
 
 // Takes files dropped anywhere on the main window: registers the window for
-// drops and, just after the drop, hands each dropped name, in order, with the
-// field that the drop's height chooses on the page shown, to `route`. Drops
-// outside every band are taken and ignored. The window's edits must not take drops themselves
-// (setAcceptDrops(false)), or they would swallow the names as text.
+// drops and asks, at the drop, which receiver takes names at that point; just
+// after the drop it hands each dropped name, in order, to that receiver. Drops
+// that no receiver takes are taken and ignored. The window's edits must not take
+// drops themselves (setAcceptDrops(false)), or they would swallow the names as text.
 class FileDropFilter : public QObject {
     Q_OBJECT
 public:
-    using Route = std::function<void(DropTarget target, const std::string& name)>;
+    using Receiver = std::function<void(const std::string& name)>;
+    // The receiver of names dropped at a point in window coordinates; empty when
+    // nothing there takes them.
+    using ReceiverAt = std::function<Receiver(const QPointF& posInWindow)>;
 
-    // `pages` is the window's tab control, `mergePage` its merge page.
-    FileDropFilter(QWidget& window, QTabWidget& pages, QWidget& mergePage, Route route,
-                   QObject* parent = nullptr);
+    FileDropFilter(QWidget& window, ReceiverAt receiverAt, QObject* parent = nullptr);
     ~FileDropFilter() override;
 
 protected:
@@ -41,9 +40,7 @@ protected:
 
 private:
     QWidget& window_;
-    QTabWidget& pages_;
-    QWidget& mergePage_;
-    Route route_;
+    ReceiverAt receiverAt_;
 };
 
 } // namespace zarvok

@@ -10,29 +10,21 @@
 
 namespace zarvok {
 
-TrayMenu TrayMenu::findIn(const QWidget& window) {
-    TrayMenu menu;
-    menu.PopupMenu2 = window.findChild<QMenu*>(QStringLiteral("PopupMenu2"));
-    menu.ShowWindow = window.findChild<QAction*>(QStringLiteral("ShowWindow"));
-    menu.Exit = window.findChild<QAction*>(QStringLiteral("Exit"));
-    menu.StayOnTop = window.findChild<QAction*>(QStringLiteral("StayOnTop"));
-    return menu;
-}
-
-TrayController::TrayController(QWidget& window, const TrayMenu& menu, const QIcon& image4Icon,
-                               std::unique_ptr<TrayIconBackend> backend, QObject* parent)
-    : QObject(parent), window_(window), menu_(menu), image4Icon_(image4Icon),
+TrayController::TrayController(QWidget& window, const TrayCommands& commands,
+                               const QIcon& addedIcon, std::unique_ptr<TrayIconBackend> backend,
+                               QObject* parent)
+    : QObject(parent), window_(window), commands_(commands), addedIcon_(addedIcon),
       icon_(backend ? std::move(backend) : std::make_unique<SystemTrayIconBackend>()) {
-    connect(icon_.get(), &TrayIconBackend::activated, this, &TrayController::TrayMessage);
-    if (menu_.ShowWindow) {
-        connect(menu_.ShowWindow, &QAction::triggered, this, &TrayController::ShowWindowClick);
+    connect(icon_.get(), &TrayIconBackend::activated, this, &TrayController::iconActivated);
+    if (commands_.showWindow) {
+        connect(commands_.showWindow, &QAction::triggered, this, &TrayController::showWindow);
     }
-    if (menu_.Exit) {
-        connect(menu_.Exit, &QAction::triggered, this, &TrayController::ExitClick);
+    if (commands_.exit) {
+        connect(commands_.exit, &QAction::triggered, this, &TrayController::closeWindow);
     }
-    if (menu_.StayOnTop) {
-        menu_.StayOnTop->setCheckable(true);
-        connect(menu_.StayOnTop, &QAction::triggered, this, &TrayController::StayOnTopClick);
+    if (commands_.stayOnTop) {
+        commands_.stayOnTop->setCheckable(true);
+        connect(commands_.stayOnTop, &QAction::triggered, this, &TrayController::applyStayOnTop);
     }
     window_.installEventFilter(this);
 }
@@ -42,66 +34,66 @@ TrayController::~TrayController() {
     icon_->setVisible(false);
 }
 
-bool TrayController::NotifyTray(TrayNotification action) {
-    switch (action) {
-    case NIM_ADD:
-        icon_->setIcon(image4Icon_);
+bool TrayController::updateIcon(TrayIconUpdate update) {
+    switch (update) {
+    case TrayIconUpdate::Add:
+        icon_->setIcon(addedIcon_);
         icon_->setToolTip(QLatin1String(kTrayTip));
         icon_->setVisible(true);
         break;
-    case NIM_MODIFY:
+    case TrayIconUpdate::Modify:
         icon_->setIcon(window_.windowIcon());
         icon_->setToolTip(QLatin1String(kTrayTip));
         break;
-    case NIM_DELETE:
+    case TrayIconUpdate::Delete:
         icon_->setVisible(false);
         break;
     }
     return icon_->available();
 }
 
-void TrayController::Minimize() {
-    HiddenToTray = 1;
+void TrayController::hideToTray() {
+    hiddenToTray_ = true;
     QCoreApplication::processEvents();
     setWindowStateQuietly(window_.windowState() | Qt::WindowMinimized);
     // Without a notification area a hidden window could not be brought back.
     if (icon_->available()) {
         window_.hide();
     }
-    if (TrayReAddPending == 1) {
-        NotifyTray(NIM_ADD);
-        if (!(menu_.StayOnTop && menu_.StayOnTop->isChecked())) {
-            NotifyTray(NIM_MODIFY);
+    if (iconReAddPending_) {
+        updateIcon(TrayIconUpdate::Add);
+        if (!(commands_.stayOnTop && commands_.stayOnTop->isChecked())) {
+            updateIcon(TrayIconUpdate::Modify);
         }
-        TrayReAddPending = 0;
+        iconReAddPending_ = false;
     }
 }
 
-void TrayController::TrayMessage(QSystemTrayIcon::ActivationReason reason) {
+void TrayController::iconActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        if (HiddenToTray == 0) {
+        if (!hiddenToTray_) {
             markMinimizedQuietly();
-            HiddenToTray = 1;
+            hiddenToTray_ = true;
             window_.hide();
         } else {
             restoreWindow();
-            HiddenToTray = 0;
+            hiddenToTray_ = false;
         }
         break;
     case QSystemTrayIcon::Context: {
-        if (!menu_.PopupMenu2) {
+        if (!commands_.menu) {
             break;
         }
         const bool minimized = window_.windowState() & Qt::WindowMinimized;
-        if (menu_.ShowWindow) {
-            menu_.ShowWindow->setEnabled(minimized);
+        if (commands_.showWindow) {
+            commands_.showWindow->setEnabled(minimized);
         }
         // Activating a minimised window would restore it on most window managers.
         if (window_.isVisible() && !minimized) {
             window_.activateWindow();
         }
-        menu_.PopupMenu2->popup(QCursor::pos());
+        commands_.menu->popup(QCursor::pos());
         break;
     }
     default:
@@ -109,8 +101,8 @@ void TrayController::TrayMessage(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
-void TrayController::StayOnTopClick() {
-    const bool onTop = menu_.StayOnTop && menu_.StayOnTop->isChecked();
+void TrayController::applyStayOnTop() {
+    const bool onTop = commands_.stayOnTop && commands_.stayOnTop->isChecked();
     const bool wasVisible = window_.isVisible();
     // Changing the hint recreates the native window hidden; acceptDrops belongs to
     // the widget, so the new window takes drops as the old one did.
@@ -118,14 +110,14 @@ void TrayController::StayOnTopClick() {
     if (wasVisible) {
         window_.show();
     }
-    TrayReAddPending = 1;
+    iconReAddPending_ = true;
 }
 
-void TrayController::ShowWindowClick() {
+void TrayController::showWindow() {
     restoreWindow();
 }
 
-void TrayController::ExitClick() {
+void TrayController::closeWindow() {
     window_.close();
 }
 
@@ -145,7 +137,7 @@ bool TrayController::eventFilter(QObject* watched, QEvent* event) {
 
 void TrayController::minimizedByWindowSystem() {
     if (window_.windowState() & Qt::WindowMinimized) {
-        Minimize();
+        hideToTray();
     }
 }
 

@@ -1,76 +1,63 @@
 #pragma once
 
+#include "shell/DesktopCommands.h"
 #include "shell/TrayIconBackend.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <cstdint>
 #include <memory>
 
-class QAction;
-class QMenu;
 class QWidget;
 
 namespace zarvok {
 
-// The window's menu items that the notification-area logic drives.
-struct TrayMenu {
-    QMenu* PopupMenu2 = nullptr;   // the notification-area menu
-    QAction* ShowWindow = nullptr; // "&S显示主画面", in PopupMenu2
-    QAction* Exit = nullptr;       // "&x退出程序", in PopupMenu2
-    QAction* StayOnTop = nullptr;  // "&S保持在最前面", in the page menu
-
-    // Looks the items up among the window's descendants by their object names.
-    static TrayMenu findIn(const QWidget& window);
-};
-
-// What NotifyTray does to the icon.
-enum TrayNotification { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
+// What updateIcon does to the icon.
+enum class TrayIconUpdate { Add, Modify, Delete };
 
 inline constexpr char kTrayTip[] = "Zarvok";
 
 // The notification-area icon and hiding the main window in it. Minimising the
 // window hides it; a left press on the icon hides or shows it; a right click
-// opens PopupMenu2. Where the desktop has no notification area the window is
+// opens the tray menu. Where the desktop has no notification area the window is
 // never hidden, only minimised, so it cannot get lost.
 class TrayController : public QObject {
     Q_OBJECT
 public:
-    // `image4Icon` is the cut page's floppy picture, shown when the icon is
-    // added; the window's own icon replaces it on NIM_MODIFY. Without a backend
-    // the desktop's QSystemTrayIcon is used. Connects the menu items' triggers.
-    TrayController(QWidget& window, const TrayMenu& menu, const QIcon& image4Icon,
+    // `addedIcon` is the cut page's floppy picture, shown when the icon is added;
+    // the window's own icon replaces it on Modify. Without a backend the
+    // desktop's QSystemTrayIcon is used. Connects the commands' triggers.
+    TrayController(QWidget& window, const TrayCommands& commands, const QIcon& addedIcon,
                    std::unique_ptr<TrayIconBackend> backend = nullptr, QObject* parent = nullptr);
     // Removes the icon.
     ~TrayController() override;
 
-    // 1 while the window counts as hidden in the notification area.
-    std::uint8_t HiddenToTray = 0;
-    // 1 when the icon is to be added again at the next minimise, after the window
+    // While the window counts as hidden in the notification area.
+    bool hiddenToTray() const { return hiddenToTray_; }
+    // When the icon is to be added again at the next minimise, after the window
     // was recreated by the stay-on-top command.
-    std::uint8_t TrayReAddPending = 0;
+    bool iconReAddPending() const { return iconReAddPending_; }
 
-    // NIM_ADD shows the icon with Image4's picture, NIM_MODIFY gives it the
-    // window's icon, NIM_DELETE removes it; the tip is "Zarvok". False where the
-    // desktop has no notification area.
-    bool NotifyTray(TrayNotification action);
+    // Add shows the icon with the added picture, Modify gives it the window's
+    // icon, Delete removes it; the tip is "Zarvok". False where the desktop has no
+    // notification area.
+    bool updateIcon(TrayIconUpdate update);
 
     // The window was minimised: hide it in the notification area, and add the
     // icon again when that is pending.
-    void Minimize();
+    void hideToTray();
 
     // A mouse action on the icon: Trigger (the left press) hides or shows the
-    // window, Context opens PopupMenu2, everything else does nothing.
-    void TrayMessage(QSystemTrayIcon::ActivationReason reason);
+    // window, Context opens the tray menu, everything else does nothing.
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
 
-    // Runs when StayOnTop was triggered, the action having already inverted its
-    // own check mark: the window follows it and the icon is re-added later.
-    void StayOnTopClick();
-    // Shows the window again without touching HiddenToTray.
-    void ShowWindowClick();
+    // Runs when stay-on-top was triggered, the action having already inverted
+    // its own check mark: the window follows it and the icon is re-added later.
+    void applyStayOnTop();
+    // Shows the window again without touching hiddenToTray().
+    void showWindow();
     // Closes the main window, which ends the program.
-    void ExitClick();
+    void closeWindow();
 
     TrayIconBackend& icon() { return *icon_; }
 
@@ -85,9 +72,11 @@ private:
     void restoreWindow();
 
     QWidget& window_;
-    TrayMenu menu_;
-    QIcon image4Icon_;
+    TrayCommands commands_;
+    QIcon addedIcon_;
     std::unique_ptr<TrayIconBackend> icon_;
+    bool hiddenToTray_ = false;
+    bool iconReAddPending_ = false;
     bool changingState_ = false;
 };
 

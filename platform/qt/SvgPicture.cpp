@@ -6,12 +6,14 @@
 
 namespace zarvok {
 
-QPixmap SvgPicture(const QString& resource, QSize size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
+QPixmap SvgPicture(const QString& resource, QSize size, qreal devicePixelRatio) {
     QSvgRenderer renderer(resource);
+    const QSize shown = size.isValid() ? size : renderer.defaultSize();
+    QPixmap picture(shown * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(shown)));
     return picture;
 }
 

@@ -9,8 +9,9 @@ class QIcon;
 
 namespace zarvok {
 
-// Draws an SVG resource at exactly the given size.
-QPixmap SvgPicture(const QString& resource, QSize size);
+// Draws an SVG resource at the given size in device-independent pixels, or at
+// its own size when none is given, for a screen of the given pixel ratio.
+QPixmap SvgPicture(const QString& resource, QSize size = QSize(), qreal devicePixelRatio = 1.0);
 // An icon holding the SVG resource drawn at each of the given sizes.
 QIcon SvgIcon(const QString& resource, std::initializer_list<int> sizes);
 

@@ -1,7 +1,7 @@
 // Writing into an edit runs its change handler at once; the fields follow each other.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -9,60 +9,68 @@
 namespace zarvok::test {
 namespace {
 
-TEST_F(WindowTest, TypingInCutEditRederivesPieceNameAtEveryKeystroke) {
-    TForm1& form = Create();
-    form.SaveEdit->setText(QStringLiteral("typed by hand"));
+TEST_F(WindowTest, TypingTheSourceNameRederivesTheTargetNameAtEveryKeystroke) {
+    MainWindow& window = Create();
+    auto* sourceEdit = Part<FileNameEdit>("sourceEdit");
+    auto* targetEdit = Part<FileNameEdit>("targetEdit");
+    targetEdit->setText(QStringLiteral("typed by hand"));
     const std::vector<std::pair<char, const char*>> steps = {
         {'a', "a.000"}, {'.', "a$.000"}, {'t', "a$t.000"}, {'x', "a$tx.000"}};
     for (const auto& [key, piece] : steps) {
-        QTest::keyClick(form.CutEdit, key);
-        EXPECT_EQ(form.SaveEditText(), piece);
-        EXPECT_EQ(form.SaveEdit->toolTip().toStdString(), piece);
-        EXPECT_EQ(form.CutEdit->toolTip(), form.CutEdit->text());
+        QTest::keyClick(sourceEdit, key);
+        EXPECT_EQ(window.targetName(), piece);
+        EXPECT_EQ(targetEdit->toolTip().toStdString(), piece);
+        EXPECT_EQ(sourceEdit->toolTip(), sourceEdit->text());
     }
-    EXPECT_EQ(form.CutEditText(), "a.tx");
-    EXPECT_EQ(form.TrackBar1->Max(), 2048) << "typing does not probe the size";
+    EXPECT_EQ(window.sourceName(), "a.tx");
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Max(), 2048) << "typing does not probe the size";
 }
 
 TEST_F(WindowTest, SameTextAgainRunsNothing) {
-    TForm1& form = Create();
-    form.CutEdit->setText(QStringLiteral("x.txt"));
-    form.SaveEdit->setText(QStringLiteral("mine"));
-    form.CutEdit->setText(QStringLiteral("x.txt"));
-    EXPECT_EQ(form.SaveEditText(), "mine");
+    MainWindow& window = Create();
+    auto* sourceEdit = Part<FileNameEdit>("sourceEdit");
+    sourceEdit->setText(QStringLiteral("x.txt"));
+    Part<FileNameEdit>("targetEdit")->setText(QStringLiteral("mine"));
+    sourceEdit->setText(QStringLiteral("x.txt"));
+    EXPECT_EQ(window.targetName(), "mine");
 }
 
-TEST_F(WindowTest, CopyEditHintFollowsItsText) {
-    TForm1& form = Create();
-    form.CopyEdit->setText(QStringLiteral("/some/where/out.bin"));
-    EXPECT_EQ(form.CopyEdit->toolTip(), QStringLiteral("/some/where/out.bin"));
+TEST_F(WindowTest, OutputNameHintFollowsItsText) {
+    Create();
+    auto* outputEdit = Part<FileNameEdit>("outputEdit");
+    outputEdit->setText(QStringLiteral("/some/where/out.bin"));
+    EXPECT_EQ(outputEdit->toolTip(), QStringLiteral("/some/where/out.bin"));
 }
 
 TEST_F(WindowTest, SizeTypedMovesSliderClampedAndKeepsText) {
-    TForm1& form = Create();
-    form.Size1Edit->setText(QStringLiteral("5000"));
-    EXPECT_EQ(form.TrackBar1->Position(), 2048);
-    EXPECT_EQ(form.Size1Edit->text(), QStringLiteral("5000"));
-    form.Size1Edit->setText(QStringLiteral("$10"));
-    EXPECT_EQ(form.TrackBar1->Position(), 16);
-    form.Size1Edit->setText(QString());
-    EXPECT_EQ(form.TrackBar1->Position(), 16) << "an empty text is ignored";
+    Create();
+    auto* sizeEdit = Part<QLineEdit>("sizeEdit");
+    auto* sizeSlider = Part<PositionSlider>("sizeSlider");
+    sizeEdit->setText(QStringLiteral("5000"));
+    EXPECT_EQ(sizeSlider->Position(), 2048);
+    EXPECT_EQ(sizeEdit->text(), QStringLiteral("5000"));
+    sizeEdit->setText(QStringLiteral("$10"));
+    EXPECT_EQ(sizeSlider->Position(), 16);
+    sizeEdit->setText(QString());
+    EXPECT_EQ(sizeSlider->Position(), 16) << "an empty text is ignored";
     EXPECT_TRUE(dialogs_.asked().empty());
 }
 
 TEST_F(WindowTest, InvalidSizeShowsErrorBoxAndLeavesSlider) {
-    TForm1& form = Create();
-    form.Size1Edit->setText(QStringLiteral("700"));
-    form.Size1Edit->selectAll();
-    QTest::keyClick(form.Size1Edit, '-');
+    Create();
+    auto* sizeEdit = Part<QLineEdit>("sizeEdit");
+    auto* sizeSlider = Part<PositionSlider>("sizeSlider");
+    sizeEdit->setText(QStringLiteral("700"));
+    sizeEdit->selectAll();
+    QTest::keyClick(sizeEdit, '-');
     ASSERT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Error),
               std::vector<QString>{QStringLiteral("'-' is not a valid integer value.")});
-    EXPECT_EQ(form.TrackBar1->Position(), 700);
-    QTest::keyClick(form.Size1Edit, 'x');
+    EXPECT_EQ(sizeSlider->Position(), 700);
+    QTest::keyClick(sizeEdit, 'x');
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Error).back(),
               QStringLiteral("'-x' is not a valid integer value."));
-    EXPECT_EQ(form.TrackBar1->Position(), 700);
-    EXPECT_EQ(form.Size1Edit->text(), QStringLiteral("-x"));
+    EXPECT_EQ(sizeSlider->Position(), 700);
+    EXPECT_EQ(sizeEdit->text(), QStringLiteral("-x"));
 }
 
 } // namespace

@@ -6,19 +6,21 @@
 #include "app/ShellDesktopIntegration.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/PositionSlider.h"
+#include "shell/AboutBox.h"
 #include "shell/FileManagerVerb.h"
-#include "shell/Unit2.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -28,9 +30,10 @@
 namespace zarvok {
 
 // Field names in failure messages.
-void PrintTo(DropTarget target, std::ostream* out) {
-    constexpr const char* kNames[] = {"None", "CutEdit", "SaveEdit", "ListBox1", "CopyEdit"};
-    *out << kNames[static_cast<int>(target)];
+void PrintTo(DropField field, std::ostream* out) {
+    constexpr const char* kNames[] = {"None", "SourceName", "TargetName", "MergeList",
+                                      "OutputName"};
+    *out << kNames[static_cast<int>(field)];
 }
 
 namespace test {
@@ -83,9 +86,9 @@ class DesktopWiringTest : public WindowTest {
 protected:
     void SetUp() override {
         // The program sits in a folder of its own with its help page.
-        ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("bin")));
-        programPath_ = folder_.filePath(QStringLiteral("bin/zarvok"));
-        QFile help(folder_.filePath(QStringLiteral("bin/zarvok.html")));
+        ASSERT_TRUE(QDir(Folder()).mkpath(QStringLiteral("bin")));
+        programPath_ = Folder() + QStringLiteral("/bin/zarvok");
+        QFile help(Folder() + QStringLiteral("/bin/zarvok.html"));
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));
 
         DesktopShellEnvironment environment;
@@ -94,9 +97,9 @@ protected:
         environment.programPath = programPath_;
         environment.homes = homes_;
         desktop_ = std::make_unique<ShellDesktopIntegration>(std::move(environment));
-        TForm1& form = Create({}, desktop_.get());
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Create({}, desktop_.get());
+        Window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
     }
 
     void TearDown() override {
@@ -104,31 +107,36 @@ protected:
         desktop_.reset();
     }
 
-    TForm1& form() { return *form_; }
+    MainWindow& Window() { return *window_; }
+    QString Folder() const { return QString::fromStdString(folder_.Path()); }
+    FileNameEdit* Edit(const char* name) const { return Part<FileNameEdit>(name); }
+    QWidget* CutPage() const { return Part<QWidget>("cutPage"); }
+    QWidget* MergePage() const { return Part<QWidget>("mergePage"); }
+    void Trigger(const char* action) const { Part<QAction>(action)->trigger(); }
 
     // Drops names at a distance from the window's reference top (the page's top
     // is 44 below it) on the page given, which is brought to the front.
     bool DropAt(QWidget* page, int x, int distance, const std::vector<std::string>& names) {
-        form().PageControl1->setCurrentWidget(page);
-        return DropFiles(form(), *page, QPoint(x, distance - kPageTopDistance), names);
+        Part<QTabWidget>("pages")->setCurrentWidget(page);
+        return DropFiles(Window(), *page, QPoint(x, distance - kPageTopDistance), names);
     }
 
     // Which fields hold exactly this name.
-    std::vector<DropTarget> FieldsHolding(const std::string& name) {
-        std::vector<DropTarget> fields;
-        if (form().CutEdit->Name() == name)
-            fields.push_back(DropTarget::CutEdit);
-        if (form().SaveEdit->Name() == name)
-            fields.push_back(DropTarget::SaveEdit);
-        const std::vector<std::string> items = form().ListItems();
+    std::vector<DropField> FieldsHolding(const std::string& name) {
+        std::vector<DropField> fields;
+        if (Edit("sourceEdit")->Name() == name)
+            fields.push_back(DropField::SourceName);
+        if (Edit("targetEdit")->Name() == name)
+            fields.push_back(DropField::TargetName);
+        const std::vector<std::string> items = Window().mergeItems();
         if (std::find(items.begin(), items.end(), name) != items.end())
-            fields.push_back(DropTarget::ListBox1);
-        if (form().CopyEdit->Name() == name)
-            fields.push_back(DropTarget::CopyEdit);
+            fields.push_back(DropField::MergeList);
+        if (Edit("outputEdit")->Name() == name)
+            fields.push_back(DropField::OutputName);
         return fields;
     }
 
-    TAboutBox* AboutBox() { return &desktop_->Shell()->AboutBox(); }
+    AboutBox* ShellAboutBox() { return &desktop_->shell()->aboutBox(); }
 
     QString programPath_;
     RecordingDesktopServices desktopServices_;
@@ -143,19 +151,19 @@ TEST_F(DesktopWiringTest, EachDropReachesTheFieldOfItsBandOnBothPages) {
     struct Case {
         bool mergePage;
         int distance;
-        DropTarget field;
+        DropField field;
     };
     // Both ends of every band and the first line outside; the horizontal place
     // never matters, not even over the picture buttons at the right.
     const Case cases[] = {
-        {false, 79, DropTarget::None},      {false, 80, DropTarget::CutEdit},
-        {false, 100, DropTarget::CutEdit},  {false, 101, DropTarget::None},
-        {false, 205, DropTarget::None},     {false, 206, DropTarget::SaveEdit},
-        {false, 258, DropTarget::SaveEdit}, {false, 259, DropTarget::None},
-        {true, 67, DropTarget::None},       {true, 68, DropTarget::ListBox1},
-        {true, 180, DropTarget::ListBox1},  {true, 181, DropTarget::None},
-        {true, 204, DropTarget::None},      {true, 205, DropTarget::CopyEdit},
-        {true, 255, DropTarget::CopyEdit},  {true, 256, DropTarget::None},
+        {false, 79, DropField::None},        {false, 80, DropField::SourceName},
+        {false, 100, DropField::SourceName}, {false, 101, DropField::None},
+        {false, 205, DropField::None},       {false, 206, DropField::TargetName},
+        {false, 258, DropField::TargetName}, {false, 259, DropField::None},
+        {true, 67, DropField::None},         {true, 68, DropField::MergeList},
+        {true, 180, DropField::MergeList},   {true, 181, DropField::None},
+        {true, 204, DropField::None},        {true, 205, DropField::OutputName},
+        {true, 255, DropField::OutputName},  {true, 256, DropField::None},
     };
     int row = 0;
     for (const Case& c : cases) {
@@ -165,13 +173,12 @@ TEST_F(DesktopWiringTest, EachDropReachesTheFieldOfItsBandOnBothPages) {
         // A piece name, so neither the derived piece name nor the restored output
         // name equals it.
         const std::string name = Path("row" + std::to_string(row) + "$doc.001");
-        QWidget* page = c.mergePage ? form().TabSheet3 : form().TabSheet2;
+        QWidget* page = c.mergePage ? MergePage() : CutPage();
         for (const int x : {5, 140, 250}) {
             EXPECT_TRUE(DropAt(page, x, c.distance, {name})) << "the window takes every drop";
         }
-        const std::vector<DropTarget> expected = c.field == DropTarget::None
-                                                     ? std::vector<DropTarget>{}
-                                                     : std::vector<DropTarget>{c.field};
+        const std::vector<DropField> expected =
+            c.field == DropField::None ? std::vector<DropField>{} : std::vector<DropField>{c.field};
         EXPECT_EQ(FieldsHolding(name), expected);
     }
     EXPECT_TRUE(dialogs_.asked().empty());
@@ -180,98 +187,99 @@ TEST_F(DesktopWiringTest, EachDropReachesTheFieldOfItsBandOnBothPages) {
 TEST_F(DesktopWiringTest, SourceDroppedOnTheCutPageDerivesThePieceNameAndReadsItsSize) {
     const std::string big = Path("big.bin");
     const std::string small = Path("small.bin");
-    WriteFile(big, 5000 * kKb);
-    WriteFile(small, 700 * kKb);
+    WriteFile(big, RandomBytes(5000 * kKb));
+    WriteFile(small, RandomBytes(700 * kKb));
     // Several at once: each replaces the one before and has its size read; the
     // last stays.
-    ASSERT_TRUE(DropAt(form().TabSheet2, 100, 90, {big, small}));
-    EXPECT_EQ(form().CutEdit->Name(), small);
-    EXPECT_EQ(form().CutEdit->toolTip().toStdString(), small);
-    EXPECT_EQ(form().SaveEdit->Name(), MakePieceName(small));
-    EXPECT_EQ(form().TrackBar1->toolTip(), QStringLiteral("文件大小为 700Kb"));
-    EXPECT_EQ(form().TrackBar1->Max(), 700);
-    EXPECT_EQ(form().Size1Edit->text(), QStringLiteral("700"));
+    ASSERT_TRUE(DropAt(CutPage(), 100, 90, {big, small}));
+    EXPECT_EQ(Edit("sourceEdit")->Name(), small);
+    EXPECT_EQ(Edit("sourceEdit")->toolTip().toStdString(), small);
+    EXPECT_EQ(Edit("targetEdit")->Name(), MakePieceName(small));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 700Kb"));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Max(), 700);
+    EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("700"));
 
     // The extraction mode has the same bands.
-    form().CutOnlyOne->trigger();
-    ASSERT_TRUE(DropAt(form().TabSheet2, 100, 90, {big}));
-    EXPECT_EQ(form().CutEdit->Name(), big);
-    EXPECT_EQ(form().TrackBar1->toolTip(), QStringLiteral("文件大小为 5000Kb"));
+    Trigger("extractModeAction");
+    ASSERT_TRUE(DropAt(CutPage(), 100, 90, {big}));
+    EXPECT_EQ(Edit("sourceEdit")->Name(), big);
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 5000Kb"));
     // Over the end position's edit and slider: no band, nothing changes.
-    const QString end = form().Size2Edit->text();
+    const QString end = Part<QLineEdit>("endEdit")->text();
     const std::string stray = Path("stray$doc.001");
-    ASSERT_TRUE(DropAt(form().TabSheet2, 250, kPageTopDistance + 130, {stray}));
-    ASSERT_TRUE(DropAt(form().TabSheet2, 100, kPageTopDistance + 130, {stray}));
+    ASSERT_TRUE(DropAt(CutPage(), 250, kPageTopDistance + 130, {stray}));
+    ASSERT_TRUE(DropAt(CutPage(), 100, kPageTopDistance + 130, {stray}));
     EXPECT_TRUE(FieldsHolding(stray).empty());
-    EXPECT_EQ(form().Size2Edit->text(), end);
+    EXPECT_EQ(Part<QLineEdit>("endEdit")->text(), end);
     const std::string piece = Path("piece.000");
-    ASSERT_TRUE(DropAt(form().TabSheet2, 100, 230, {Path("first.000"), piece}));
-    EXPECT_EQ(form().SaveEdit->Name(), piece);
-    EXPECT_EQ(form().SaveEdit->toolTip().toStdString(), piece);
+    ASSERT_TRUE(DropAt(CutPage(), 100, 230, {Path("first.000"), piece}));
+    EXPECT_EQ(Edit("targetEdit")->Name(), piece);
+    EXPECT_EQ(Edit("targetEdit")->toolTip().toStdString(), piece);
 }
 
 TEST_F(DesktopWiringTest, FilesDroppedOnTheListAreAllAddedAndNameTheOutput) {
     // The list is sorted: the output follows the alphabetically first item.
-    ASSERT_TRUE(DropAt(form().TabSheet3, 120, 120,
-                       {Path("x$doc.002"), Path("x$doc.001"), Path("x$doc.003")}));
-    EXPECT_EQ(form().ListItems(),
+    ASSERT_TRUE(
+        DropAt(MergePage(), 120, 120, {Path("x$doc.002"), Path("x$doc.001"), Path("x$doc.003")}));
+    EXPECT_EQ(Window().mergeItems(),
               (std::vector<std::string>{Path("x$doc.001"), Path("x$doc.002"), Path("x$doc.003")}));
-    EXPECT_EQ(form().CopyEdit->Name(), Path("x.doc"));
-    EXPECT_EQ(form().CopyEdit->toolTip().toStdString(), Path("x.doc"));
+    EXPECT_EQ(Edit("outputEdit")->Name(), Path("x.doc"));
+    EXPECT_EQ(Edit("outputEdit")->toolTip().toStdString(), Path("x.doc"));
 
     // An output name dropped on its field replaces the restored one...
-    ASSERT_TRUE(DropAt(form().TabSheet3, 120, 230, {Path("joined.doc")}));
-    EXPECT_EQ(form().CopyEdit->Name(), Path("joined.doc"));
+    ASSERT_TRUE(DropAt(MergePage(), 120, 230, {Path("joined.doc")}));
+    EXPECT_EQ(Edit("outputEdit")->Name(), Path("joined.doc"));
     // ...until the next drop on the list applies the rule again.
-    ASSERT_TRUE(DropAt(form().TabSheet3, 120, 120, {Path("x$doc.004")}));
-    EXPECT_EQ(form().CopyEdit->Name(), Path("x.doc"));
+    ASSERT_TRUE(DropAt(MergePage(), 120, 120, {Path("x$doc.004")}));
+    EXPECT_EQ(Edit("outputEdit")->Name(), Path("x.doc"));
 }
 
 TEST_F(DesktopWiringTest, NameWithoutPieceMarkDroppedOnTheEmptyListBecomesTheOutput) {
-    ASSERT_TRUE(DropAt(form().TabSheet3, 120, 100, {Path("plain.doc")}));
-    EXPECT_EQ(form().ListItems(), std::vector<std::string>{Path("plain.doc")});
-    EXPECT_EQ(form().CopyEdit->Name(), Path("plain.doc"));
+    ASSERT_TRUE(DropAt(MergePage(), 120, 100, {Path("plain.doc")}));
+    EXPECT_EQ(Window().mergeItems(), std::vector<std::string>{Path("plain.doc")});
+    EXPECT_EQ(Edit("outputEdit")->Name(), Path("plain.doc"));
 }
 
 TEST_F(DesktopWiringTest, HelpFromF1OnBothPagesAndFromTheTrayMenuOpensTheHelpPage) {
-    form().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    form().CutEdit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), form().CutEdit);
-    QTest::keyClick(form().CutEdit, Qt::Key_F1);
-    form().PageControl1->setCurrentWidget(form().TabSheet3);
-    form().ListBox1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), form().ListBox1);
-    QTest::keyClick(form().ListBox1, Qt::Key_F1);
-    form().HelpMenu->trigger();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Edit("sourceEdit")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Edit("sourceEdit"));
+    QTest::keyClick(Edit("sourceEdit"), Qt::Key_F1);
+    Part<QTabWidget>("pages")->setCurrentWidget(MergePage());
+    auto* mergeList = Part<FileNameList>("mergeList");
+    mergeList->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), mergeList);
+    QTest::keyClick(mergeList, Qt::Key_F1);
+    Trigger("trayHelpAction");
 
-    const QUrl help = QUrl::fromLocalFile(folder_.filePath(QStringLiteral("bin/zarvok.html")));
+    const QUrl help = QUrl::fromLocalFile(Folder() + QStringLiteral("/bin/zarvok.html"));
     EXPECT_EQ(desktopServices_.urls, (QList<QUrl>{help, help, help})) << "once per command";
     EXPECT_TRUE(dialogs_.asked().empty());
 }
 
 TEST_F(DesktopWiringTest, AboutOpensTheOneBoxWithoutHoldingTheWindow) {
-    form().About1->trigger();
-    TAboutBox* box = AboutBox();
+    Trigger("aboutAction");
+    AboutBox* box = ShellAboutBox();
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QTest::mouseClick(box->OKButton, Qt::LeftButton);
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
-    form().About1->trigger();
-    form().About1->trigger();
+    Trigger("aboutAction");
+    Trigger("aboutAction");
     EXPECT_TRUE(box->isVisible());
     int boxes = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        boxes += qobject_cast<TAboutBox*>(widget) != nullptr;
+        boxes += qobject_cast<AboutBox*>(widget) != nullptr;
     EXPECT_EQ(boxes, 1);
 
     // The window keeps working meanwhile.
-    ASSERT_TRUE(DropAt(form().TabSheet2, 100, 90, {Path("a.doc")}));
-    EXPECT_EQ(form().CutEdit->Name(), Path("a.doc"));
+    ASSERT_TRUE(DropAt(CutPage(), 100, 90, {Path("a.doc")}));
+    EXPECT_EQ(Edit("sourceEdit")->Name(), Path("a.doc"));
 }
 
-TEST_F(DesktopWiringTest, SystemMenuCommandsAddAndRemoveTheVerbForThisProgram) {
-    form().AddToSystemMenu->trigger();
+TEST_F(DesktopWiringTest, FileManagerEntryCommandsAddAndRemoveTheVerbForThisProgram) {
+    Trigger("addFileManagerEntryAction");
     const QStringList files = FileManagerVerbFiles(homes_);
     ASSERT_FALSE(files.isEmpty());
     for (const QString& path : files) {
@@ -279,7 +287,7 @@ TEST_F(DesktopWiringTest, SystemMenuCommandsAddAndRemoveTheVerbForThisProgram) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_TRUE(file.readAll().contains(programPath_.toUtf8())) << path.toStdString();
     }
-    form().DelSystemMenu->trigger();
+    Trigger("removeFileManagerEntryAction");
     for (const QString& path : files)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(dialogs_.asked().empty()) << "neither command says anything";
@@ -288,69 +296,69 @@ TEST_F(DesktopWiringTest, SystemMenuCommandsAddAndRemoveTheVerbForThisProgram) {
 TEST_F(DesktopWiringTest, StayOnTopShowsTheWindowAgainStillTakingDrops) {
     for (const bool onTop : {true, false}) {
         SCOPED_TRACE(onTop ? "turned on" : "turned off");
-        form().StayOnTop->trigger();
-        EXPECT_EQ(form().StayOnTop->isChecked(), onTop);
-        EXPECT_EQ(bool(form().windowFlags() & Qt::WindowStaysOnTopHint), onTop);
-        EXPECT_TRUE(form().isVisible());
-        EXPECT_TRUE(form().acceptDrops());
+        Trigger("stayOnTopAction");
+        EXPECT_EQ(Part<QAction>("stayOnTopAction")->isChecked(), onTop);
+        EXPECT_EQ(bool(Window().windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_TRUE(Window().acceptDrops());
         const std::string name = Path(onTop ? "on.doc" : "off.doc");
-        ASSERT_TRUE(DropAt(form().TabSheet2, 100, 90, {name}));
-        EXPECT_EQ(form().CutEdit->Name(), name);
+        ASSERT_TRUE(DropAt(CutPage(), 100, 90, {name}));
+        EXPECT_EQ(Edit("sourceEdit")->Name(), name);
     }
 }
 
 TEST_F(DesktopWiringTest, MinimisingHidesTheWindowAndTheIconBringsItBack) {
     EXPECT_TRUE(*iconVisible_) << "the icon is there from the window's creation";
-    TrayController& tray = desktop_->Shell()->Tray();
-    form().setWindowState(form().windowState() | Qt::WindowMinimized);
+    TrayController& tray = desktop_->shell()->tray();
+    Window().setWindowState(Window().windowState() | Qt::WindowMinimized);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form().isVisible());
-    EXPECT_EQ(tray.HiddenToTray, 1);
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(tray.hiddenToTray());
 
-    tray.TrayMessage(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(form().isVisible());
-    EXPECT_FALSE(form().windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(tray.HiddenToTray, 0);
+    tray.iconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(tray.hiddenToTray());
 
     // Hidden by the icon, shown again from its menu.
-    tray.TrayMessage(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(form().isVisible());
-    form().ShowWindow->trigger();
-    EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(tray.HiddenToTray, 1);
+    tray.iconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(Window().isVisible());
+    Trigger("showWindowAction");
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(tray.hiddenToTray());
 
     desktop_.reset();
     EXPECT_FALSE(*iconVisible_) << "the icon goes before the window";
 }
 
 TEST_F(DesktopWiringTest, BothExitCommandsCloseTheWindow) {
-    for (QAction* exit : {form().Exit, form().ReturnToForm1}) {
+    for (QAction* exit : {Part<QAction>("exitAction"), Part<QAction>("quitAction")}) {
         SCOPED_TRACE(exit->objectName().toStdString());
-        form().show();
-        ASSERT_TRUE(form().isVisible());
+        Window().show();
+        ASSERT_TRUE(Window().isVisible());
         exit->trigger();
-        EXPECT_FALSE(form().isVisible());
+        EXPECT_FALSE(Window().isVisible());
     }
 }
 
 TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     const std::string first = Path("m$bin.001");
     const std::string second = Path("m$bin.002");
-    WriteFile(first, 64 * kKb);
-    WriteFile(second, 10 * kKb);
-    form().AddListItem(first);
-    form().AddListItem(second);
-    form().SetCopyEditText(Path("joined.bin"));
+    WriteFile(first, RandomBytes(64 * kKb));
+    WriteFile(second, RandomBytes(10 * kKb));
+    Window().addToMergeList(first);
+    Window().addToMergeList(second);
+    Window().setOutputName(Path("joined.bin"));
     bool visibleAfterExit = false;
     dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
-        form().Exit->trigger();
-        visibleAfterExit = form().isVisible();
+        Trigger("exitAction");
+        visibleAfterExit = Window().isVisible();
     };
     dialogs_.Answer(true);
-    form().CopyFiles1->trigger();
+    Trigger("mergeAction");
     EXPECT_TRUE(visibleAfterExit) << "the merge is not cut short";
-    EXPECT_EQ(ReadAll(Path("joined.bin")), ReadAll(first) + ReadAll(second));
-    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(ReadFile(Path("joined.bin")), ReadFile(first) + ReadFile(second));
+    EXPECT_FALSE(Window().isVisible());
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "WindowFixture.h"
 #include "engine/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <algorithm>
 #include <random>
 
@@ -18,12 +19,15 @@ class MergePageTest : public WindowTest {
 protected:
     void SetUp() override { Create(); }
 
-    std::vector<std::string> Items() const { return form_->ListItems(); }
+    std::vector<std::string> Items() const { return window_->mergeItems(); }
     void Select(std::initializer_list<int> indices) {
-        form_->ListBox1->clearSelection();
+        MergeList()->clearSelection();
         for (int i : indices)
-            form_->ListBox1->item(i)->setSelected(true);
+            MergeList()->item(i)->setSelected(true);
     }
+    FileNameList* MergeList() const { return Part<FileNameList>("mergeList"); }
+    FileNameEdit* OutputEdit() const { return Part<FileNameEdit>("outputEdit"); }
+    void Trigger(const char* action) const { Part<QAction>(action)->trigger(); }
 };
 
 TEST_F(MergePageTest, PiecesSortInNumberOrderAndGiveSourceName) {
@@ -36,13 +40,13 @@ TEST_F(MergePageTest, PiecesSortInNumberOrderAndGiveSourceName) {
     std::vector<std::string> shuffled = pieces;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     for (const std::string& piece : shuffled)
-        form_->AddListItem(piece);
+        window_->addToMergeList(piece);
     EXPECT_EQ(Items(), pieces);
 
     dialogs_.ChooseFile(std::nullopt);
-    form_->AddItem->trigger();
-    EXPECT_EQ(form_->CopyEditText(), Path("x.txt"));
-    EXPECT_EQ(form_->CopyEdit->toolTip().toStdString(), Path("x.txt"));
+    Trigger("addFilesAction");
+    EXPECT_EQ(window_->outputName(), Path("x.txt"));
+    EXPECT_EQ(OutputEdit()->toolTip().toStdString(), Path("x.txt"));
 }
 
 TEST_F(MergePageTest, PiecesPast999FollowTheirNumbers) {
@@ -52,100 +56,100 @@ TEST_F(MergePageTest, PiecesPast999FollowTheirNumbers) {
     std::vector<std::string> shuffled = pieces;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
     for (const std::string& piece : shuffled)
-        form_->AddListItem(piece);
+        window_->addToMergeList(piece);
     EXPECT_EQ(Items(), pieces) << "sorted insertion";
 
     // Sorting turned off and on again puts them back in the same order.
-    form_->SortFiles1->trigger();
+    Trigger("sortAction");
     dialogs_.ChooseFile(QStringLiteral("x$bin.0999"));
-    form_->AddItem->trigger();
-    form_->SortFiles1->trigger();
+    Trigger("addFilesAction");
+    Trigger("sortAction");
     pieces.insert(pieces.begin() + (999 - 98), "x$bin.0999"); // the same number: by its bytes
     EXPECT_EQ(Items(), pieces) << "re-sorted";
-    EXPECT_EQ(form_->CopyEditText(), "x.bin");
+    EXPECT_EQ(window_->outputName(), "x.bin");
 }
 
 TEST_F(MergePageTest, AddCancelledStillResetsHintAndDerivesOutput) {
-    form_->AddListItem(Path("a$b.001"));
-    form_->CopyEdit->setText(QStringLiteral("typed by hand"));
-    form_->ListBox1->setToolTip(QStringLiteral("something"));
+    window_->addToMergeList(Path("a$b.001"));
+    OutputEdit()->setText(QStringLiteral("typed by hand"));
+    MergeList()->setToolTip(QStringLiteral("something"));
     dialogs_.ChooseFile(std::nullopt);
-    form_->AddItem->trigger();
+    Trigger("addFilesAction");
     EXPECT_EQ(Items().size(), 1u);
-    EXPECT_EQ(form_->ListBox1->toolTip(), kListHint);
-    EXPECT_EQ(form_->CopyEditText(), Path("a.b"));
+    EXPECT_EQ(MergeList()->toolTip(), kListHint);
+    EXPECT_EQ(window_->outputName(), Path("a.b"));
 }
 
 TEST_F(MergePageTest, AddPutsChosenFileAtItsSortedPlace) {
-    form_->AddListItem(Path("b.dat"));
+    window_->addToMergeList(Path("b.dat"));
     dialogs_.ChooseFile(QString::fromStdString(Path("a.dat")));
-    form_->AddItem->trigger();
+    Trigger("addFilesAction");
     EXPECT_EQ(Items(), (std::vector<std::string>{Path("a.dat"), Path("b.dat")}));
-    EXPECT_EQ(form_->CopyEditText(), Path("a.dat")) << "no '$': the name itself";
+    EXPECT_EQ(window_->outputName(), Path("a.dat")) << "no '$': the name itself";
 }
 
 TEST_F(MergePageTest, DeleteWithNothingSelectedRederivesOutput) {
-    form_->AddListItem(Path("p$q.001"));
-    form_->AddListItem(Path("p$q.002"));
-    form_->CopyEdit->setText(QStringLiteral("elsewhere"));
-    form_->ListBox1->clearSelection();
-    form_->DeleteItem->trigger();
+    window_->addToMergeList(Path("p$q.001"));
+    window_->addToMergeList(Path("p$q.002"));
+    OutputEdit()->setText(QStringLiteral("elsewhere"));
+    MergeList()->clearSelection();
+    Trigger("removeSelectedAction");
     EXPECT_EQ(Items().size(), 2u);
-    EXPECT_EQ(form_->ListBox1->toolTip(), kListHint);
-    EXPECT_EQ(form_->CopyEditText(), Path("p.q"));
+    EXPECT_EQ(MergeList()->toolTip(), kListHint);
+    EXPECT_EQ(window_->outputName(), Path("p.q"));
 }
 
 TEST_F(MergePageTest, DeleteRemovesSelectedAndAllKeepsOutputName) {
     for (const char* n : {"1", "2", "3", "4"})
-        form_->AddListItem(Path(std::string("f") + n));
+        window_->addToMergeList(Path(std::string("f") + n));
     Select({0, 2});
-    form_->DeleteItem->trigger();
+    Trigger("removeSelectedAction");
     EXPECT_EQ(Items(), (std::vector<std::string>{Path("f2"), Path("f4")}));
-    EXPECT_EQ(form_->CopyEditText(), Path("f2"));
+    EXPECT_EQ(window_->outputName(), Path("f2"));
 
-    form_->ListBox1->selectAll();
-    form_->DeleteItem->trigger();
+    MergeList()->selectAll();
+    Trigger("removeSelectedAction");
     EXPECT_TRUE(Items().empty());
-    EXPECT_EQ(form_->CopyEditText(), Path("f2"));
+    EXPECT_EQ(window_->outputName(), Path("f2"));
 }
 
 TEST_F(MergePageTest, LowestSelectedIndexBecomesHint) {
     for (const char* n : {"0", "1", "2", "3", "4", "5", "6"})
-        form_->AddListItem(std::string("item") + n);
+        window_->addToMergeList(std::string("item") + n);
     Select({5, 2});
-    EXPECT_EQ(form_->ListBox1->toolTip(), QStringLiteral("item2"));
-    form_->ListBox1->clearSelection();
-    EXPECT_EQ(form_->ListBox1->toolTip(), QStringLiteral("item2")) << "kept with none selected";
+    EXPECT_EQ(MergeList()->toolTip(), QStringLiteral("item2"));
+    MergeList()->clearSelection();
+    EXPECT_EQ(MergeList()->toolTip(), QStringLiteral("item2")) << "kept with none selected";
 }
 
 TEST_F(MergePageTest, SortOffAddSortOnMovesNewItemFirst) {
-    form_->AddListItem(Path("m$x.001"));
-    form_->AddListItem(Path("m$x.002"));
-    form_->SortFiles1->trigger();
-    EXPECT_FALSE(form_->SortFiles1->isChecked());
-    EXPECT_FALSE(form_->ListBox1->Sorted());
+    window_->addToMergeList(Path("m$x.001"));
+    window_->addToMergeList(Path("m$x.002"));
+    Trigger("sortAction");
+    EXPECT_FALSE(Part<QAction>("sortAction")->isChecked());
+    EXPECT_FALSE(MergeList()->Sorted());
     dialogs_.ChooseFile(QString::fromStdString(Path("a$x.001")));
-    form_->AddItem->trigger();
+    Trigger("addFilesAction");
     EXPECT_EQ(Items().back(), Path("a$x.001"));
-    EXPECT_EQ(form_->CopyEditText(), Path("m.x"));
+    EXPECT_EQ(window_->outputName(), Path("m.x"));
 
-    form_->SortFiles1->trigger();
-    EXPECT_TRUE(form_->SortFiles1->isChecked());
+    Trigger("sortAction");
+    EXPECT_TRUE(Part<QAction>("sortAction")->isChecked());
     EXPECT_EQ(Items().front(), Path("a$x.001"));
-    EXPECT_EQ(form_->CopyEditText(), Path("a.x"));
-    EXPECT_EQ(form_->ListBox1->toolTip(), kListHint);
+    EXPECT_EQ(window_->outputName(), Path("a.x"));
+    EXPECT_EQ(MergeList()->toolTip(), kListHint);
 }
 
 TEST_F(MergePageTest, OutputPickerSetsOnlyTheOutput) {
-    form_->AddListItem(Path("k$z.001"));
+    window_->addToMergeList(Path("k$z.001"));
     dialogs_.ChooseFile(QString::fromStdString(Path("out.bin")));
-    form_->SpeedButton6Click();
-    EXPECT_EQ(form_->CopyEditText(), Path("out.bin"));
-    EXPECT_EQ(form_->CopyEdit->toolTip().toStdString(), Path("out.bin"));
+    Part<QToolButton>("pickOutputButton")->click();
+    EXPECT_EQ(window_->outputName(), Path("out.bin"));
+    EXPECT_EQ(OutputEdit()->toolTip().toStdString(), Path("out.bin"));
     EXPECT_EQ(Items().size(), 1u);
     dialogs_.ChooseFile(std::nullopt);
-    form_->SpeedButton6Click();
-    EXPECT_EQ(form_->CopyEditText(), Path("out.bin"));
+    Part<QToolButton>("pickOutputButton")->click();
+    EXPECT_EQ(window_->outputName(), Path("out.bin"));
 }
 
 } // namespace

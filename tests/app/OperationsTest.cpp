@@ -2,9 +2,10 @@
 // stays live meanwhile, holds off a second operation and closes afterwards.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <cerrno>
@@ -26,17 +27,17 @@ public:
 };
 
 // A window whose event pump runs before every chunk and lets a test act there.
-class PumpedForm : public TForm1 {
+class PumpedWindow : public MainWindow {
 public:
-    using TForm1::TForm1;
+    using MainWindow::MainWindow;
     std::function<void(int call)> onPump;
 
-    std::chrono::milliseconds EventInterval() const override { return {}; }
-    void ProcessMessages() override {
+    std::chrono::milliseconds eventInterval() const override { return {}; }
+    void processEvents() override {
         ++calls_;
         if (onPump)
             onPump(calls_);
-        TForm1::ProcessMessages();
+        MainWindow::processEvents();
     }
 
 private:
@@ -44,91 +45,91 @@ private:
 };
 
 TEST_F(WindowTest, DeviceSourceIsRefusedWithAMessage) {
-    TForm1& form = Create({"/dev/zero"});
-    form.Size1Edit->setText(QStringLiteral("1423")); // a device measures 0 KB
+    MainWindow& window = Create({"/dev/zero"});
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1423")); // a device measures 0 KB
     dialogs_.Answer(true);
-    form.CutFile->trigger();
+    Part<QAction>("goAction")->trigger();
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message),
               std::vector<QString>{QStringLiteral("错误: 不能读文件:/dev/zero (不是普通文件)")});
-    EXPECT_TRUE(form.ListItems().empty());
+    EXPECT_TRUE(window.mergeItems().empty());
 }
 
 TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
     const std::string source = Path("data.bin");
-    WriteFile(source, 5000 * kKb + 123);
-    TForm1& form = Create({source});
+    WriteFile(source, RandomBytes(5000 * kKb + 123));
+    MainWindow& window = Create({source});
     dialogs_.Answer(true);
-    form.CutFile->trigger();
+    Part<QAction>("goAction")->trigger();
 
     const std::vector<std::string> pieces = {Path("data$bin.001"), Path("data$bin.002"),
                                              Path("data$bin.003"), Path("data$bin.004")};
-    EXPECT_EQ(form.ListItems(), pieces);
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet3);
-    EXPECT_EQ(form.CopyEditText(), source);
-    EXPECT_EQ(ReadAll(pieces[0]).size(), 1423u * kKb);
-    EXPECT_EQ(ReadAll(pieces[3]).size(), 5000u * kKb + 123 - 3 * 1423 * kKb);
+    EXPECT_EQ(window.mergeItems(), pieces);
+    EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
+    EXPECT_EQ(window.outputName(), source);
+    EXPECT_EQ(ReadFile(pieces[0]).size(), 1423u * kKb);
+    EXPECT_EQ(ReadFile(pieces[3]).size(), 5000u * kKb + 123 - 3 * 1423 * kKb);
 
     const std::string joined = Path("joined.bin");
-    form.CopyEdit->setText(QString::fromStdString(joined));
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(joined));
     dialogs_.Answer(true);
-    form.CopyFiles1->trigger();
+    Part<QAction>("mergeAction")->trigger();
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
-    EXPECT_EQ(ReadAll(joined), ReadAll(source));
+    EXPECT_EQ(ReadFile(joined), ReadFile(source));
     EXPECT_TRUE(dialogs_.ScriptUsedUp());
 }
 
 TEST_F(WindowTest, ExtractCopiesTheRangeInKb) {
     const std::string source = Path("data.bin");
-    WriteFile(source, 10 * kKb + 10);
-    TForm1& form = Create({source});
-    form.CutOnlyOne->trigger();
-    form.SaveEdit->setText(QString::fromStdString(Path("part.bin")));
-    form.Size1Edit->setText(QStringLiteral("2"));
-    form.Size2Edit->setText(QStringLiteral("5"));
+    WriteFile(source, RandomBytes(10 * kKb + 10));
+    MainWindow& window = Create({source});
+    Part<QAction>("extractModeAction")->trigger();
+    Part<FileNameEdit>("targetEdit")->setText(QString::fromStdString(Path("part.bin")));
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("2"));
+    Part<QLineEdit>("endEdit")->setText(QStringLiteral("5"));
     dialogs_.Answer(true);
-    form.CutFile->trigger();
-    EXPECT_EQ(ReadAll(Path("part.bin")), ReadAll(source).substr(2 * kKb, 3 * kKb));
+    Part<QAction>("goAction")->trigger();
+    EXPECT_EQ(ReadFile(Path("part.bin")), ReadFile(source).substr(2 * kKb, 3 * kKb));
     EXPECT_TRUE(dialogs_.TextsOf(ScriptedDialogs::Kind::Error).empty());
-    EXPECT_FALSE(form.OperationRunning());
+    EXPECT_FALSE(window.operationRunning());
 }
 
 TEST_F(WindowTest, ExtractWithEndBelowStartShowsRangeError) {
     const std::string source = Path("data.bin");
-    WriteFile(source, 10 * kKb);
-    TForm1& form = Create({source});
-    form.CutOnlyOne->trigger();
-    form.SaveEdit->setText(QString::fromStdString(Path("part.bin")));
-    form.Size1Edit->setText(QStringLiteral("5"));
-    form.Size2Edit->setText(QStringLiteral("2"));
+    WriteFile(source, RandomBytes(10 * kKb));
+    MainWindow& window = Create({source});
+    Part<QAction>("extractModeAction")->trigger();
+    Part<FileNameEdit>("targetEdit")->setText(QString::fromStdString(Path("part.bin")));
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("5"));
+    Part<QLineEdit>("endEdit")->setText(QStringLiteral("2"));
     dialogs_.Answer(true);
-    form.CutFile->trigger();
+    Part<QAction>("goAction")->trigger();
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Error),
               std::vector<QString>{QStringLiteral("Value must be between 1 and 2147483647")});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("part.bin"))));
-    EXPECT_FALSE(form.OperationRunning()) << "the command is free again after the error";
-    EXPECT_TRUE(form.CutFile->isEnabled());
+    EXPECT_FALSE(window.operationRunning()) << "the command is free again after the error";
+    EXPECT_TRUE(Part<QAction>("goAction")->isEnabled());
 }
 
 class PumpedWindowTest : public WindowTest {
 protected:
-    PumpedForm& CreatePumped(const std::vector<std::string>& arguments = {}) {
-        auto form = std::make_unique<PumpedForm>(dialogs_, bufferedFiles_);
-        PumpedForm& pumped = *form;
-        form_ = std::move(form);
-        pumped.FormCreate(arguments, nullptr);
+    PumpedWindow& CreatePumped(const std::vector<std::string>& arguments = {}) {
+        auto window = std::make_unique<PumpedWindow>(dialogs_, bufferedFiles_);
+        PumpedWindow& pumped = *window;
+        window_ = std::move(window);
+        pumped.finishCreation(arguments, nullptr);
         return pumped;
     }
 
     // Three pieces of 2 MB in the merge list and a new output.
-    std::string PrepareMerge(TForm1& form) {
+    std::string PrepareMerge(MainWindow& window) {
         std::string whole;
         for (const char* n : {"001", "002", "003"}) {
             const std::string piece = Path(std::string("big$bin.") + n);
-            WriteFile(piece, 2048 * kKb);
-            whole += ReadAll(piece);
-            form.AddListItem(piece);
+            WriteFile(piece, RandomBytes(2048 * kKb));
+            whole += ReadFile(piece);
+            window.addToMergeList(piece);
         }
-        form.CopyEdit->setText(QString::fromStdString(Path("out.bin")));
+        Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("out.bin")));
         return whole;
     }
 
@@ -136,83 +137,84 @@ protected:
 };
 
 TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
-    PumpedForm& form = CreatePumped();
-    const std::string whole = PrepareMerge(form);
-    form.onPump = [&](int call) {
+    PumpedWindow& window = CreatePumped();
+    const std::string whole = PrepareMerge(window);
+    window.onPump = [&](int call) {
         if (call == 5)
-            form.CancelCopyMenu->trigger();
+            Part<QAction>("cancelMergeAction")->trigger();
     };
     dialogs_.Answer(true);
-    form.CopyFiles1->trigger();
+    Part<QAction>("mergeAction")->trigger();
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
-    const std::string out = ReadAll(Path("out.bin"));
+    const std::string out = ReadFile(Path("out.bin"));
     EXPECT_LT(out.size(), whole.size());
     EXPECT_EQ(out, whole.substr(0, out.size())) << "what was written is the start of the whole";
 }
 
 // A cancel given while no merge runs is no order for the next one.
 TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
-    PumpedForm& form = CreatePumped();
-    const std::string whole = PrepareMerge(form);
-    form.CancelCopyMenu->trigger();
+    PumpedWindow& window = CreatePumped();
+    const std::string whole = PrepareMerge(window);
+    Part<QAction>("cancelMergeAction")->trigger();
     dialogs_.Answer(true);
-    form.CopyFiles1->trigger();
-    EXPECT_EQ(ReadAll(Path("out.bin")), whole);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(ReadFile(Path("out.bin")), whole);
 }
 
 TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
-    PumpedForm& form = CreatePumped();
-    const std::string whole = PrepareMerge(form);
+    PumpedWindow& window = CreatePumped();
+    const std::string whole = PrepareMerge(window);
     std::vector<bool> commandsEnabled;
-    form.onPump = [&](int call) {
+    window.onPump = [&](int call) {
         if (call != 3)
             return;
-        commandsEnabled = {form.CopyFiles1->isEnabled(), form.CutFile->isEnabled(),
-                           form.CancelCopyMenu->isEnabled()};
-        form.CopyFiles1->trigger(); // would ask its confirmation again
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
-        form.CutFile->trigger();
+        commandsEnabled = {Part<QAction>("mergeAction")->isEnabled(),
+                           Part<QAction>("goAction")->isEnabled(),
+                           Part<QAction>("cancelMergeAction")->isEnabled()};
+        Part<QAction>("mergeAction")->trigger(); // would ask its confirmation again
+        Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+        Part<QAction>("goAction")->trigger();
     };
     dialogs_.Answer(true);
-    form.CopyFiles1->trigger();
+    Part<QAction>("mergeAction")->trigger();
     EXPECT_EQ(commandsEnabled, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).size(), 2u)
         << "one confirmation and one end, nothing from the held-off commands";
     EXPECT_TRUE(dialogs_.TextsOf(ScriptedDialogs::Kind::Box).empty());
-    EXPECT_EQ(ReadAll(Path("out.bin")), whole);
-    EXPECT_TRUE(form.CopyFiles1->isEnabled());
-    EXPECT_TRUE(form.CutFile->isEnabled());
+    EXPECT_EQ(ReadFile(Path("out.bin")), whole);
+    EXPECT_TRUE(Part<QAction>("mergeAction")->isEnabled());
+    EXPECT_TRUE(Part<QAction>("goAction")->isEnabled());
 }
 
 TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
-    PumpedForm& form = CreatePumped();
-    const std::string whole = PrepareMerge(form);
-    form.show();
+    PumpedWindow& window = CreatePumped();
+    const std::string whole = PrepareMerge(window);
+    window.show();
     bool visibleAfterClose = false;
-    form.onPump = [&](int call) {
+    window.onPump = [&](int call) {
         if (call != 3)
             return;
-        form.ReturnToForm1->trigger();
-        visibleAfterClose = form.isVisible();
+        Part<QAction>("quitAction")->trigger();
+        visibleAfterClose = window.isVisible();
     };
     dialogs_.Answer(true);
-    form.CopyFiles1->trigger();
+    Part<QAction>("mergeAction")->trigger();
     EXPECT_TRUE(visibleAfterClose);
-    EXPECT_EQ(ReadAll(Path("out.bin")), whole);
+    EXPECT_EQ(ReadFile(Path("out.bin")), whole);
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
-    EXPECT_FALSE(form.isVisible()) << "closed once the merge returned";
+    EXPECT_FALSE(window.isVisible()) << "closed once the merge returned";
 }
 
 TEST_F(PumpedWindowTest, SplitKeepsWindowLiveBetweenChunks) {
     const std::string source = Path("data.bin");
-    WriteFile(source, 3000 * kKb);
-    PumpedForm& form = CreatePumped({source});
+    WriteFile(source, RandomBytes(3000 * kKb));
+    PumpedWindow& window = CreatePumped({source});
     int pumps = 0;
-    form.onPump = [&](int) { ++pumps; };
+    window.onPump = [&](int) { ++pumps; };
     dialogs_.Answer(true);
-    form.CutFile->trigger();
+    Part<QAction>("goAction")->trigger();
     EXPECT_GT(pumps, 3);
-    EXPECT_EQ(form.ListItems().size(), 3u);
+    EXPECT_EQ(window.mergeItems().size(), 3u);
 }
 
 } // namespace

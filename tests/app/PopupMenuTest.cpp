@@ -1,7 +1,7 @@
 // A right click opens the nearest pop-up menu; F1 runs help from either page.
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@ class PopupMenuTest : public WindowTest {
 protected:
     void SetUp() override {
         Create();
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
     // Right-clicks the widget as the platform reports it and returns the name of
@@ -44,45 +44,48 @@ TEST_F(PopupMenuTest, RightClickOpensNearestMenu) {
         const char* widget;
         const char* menu;
     };
-    const Case cutPage[] = {
-        {"Size1Edit", "PopupMenu3"}, {"CutEdit", "PopupMenu1"},      {"SaveEdit", "PopupMenu1"},
-        {"Label3", "PopupMenu1"},    {"TrackBar1", "PopupMenu1"},    {"Gauge2", "PopupMenu1"},
-        {"Image4", "PopupMenu1"},    {"SpeedButton4", "PopupMenu1"}, {"TabSheet2", "PopupMenu1"}};
+    const Case cutPage[] = {{"sizeEdit", "sizePresetMenu"}, {"sourceEdit", "pageMenu"},
+                            {"targetEdit", "pageMenu"},     {"sourceLabel", "pageMenu"},
+                            {"sizeSlider", "pageMenu"},     {"cutProgress", "pageMenu"},
+                            {"cutPicture", "pageMenu"},     {"pickSourceButton", "pageMenu"},
+                            {"cutPage", "pageMenu"}};
     for (const Case& c : cutPage) {
         SCOPED_TRACE(c.widget);
-        EXPECT_EQ(RightClick(form_->findChild<QWidget*>(c.widget)), c.menu);
+        EXPECT_EQ(RightClick(Part<QWidget>(c.widget)), c.menu);
     }
 
-    form_->PageControl1->setCurrentWidget(form_->TabSheet3);
-    const Case mergePage[] = {{"CopyEdit", "PopupMenu1"},
-                              {"Label7", "PopupMenu1"},
-                              {"Gauge3", "PopupMenu1"},
-                              {"TabSheet3", "PopupMenu1"}};
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
+    const Case mergePage[] = {{"outputEdit", "pageMenu"},
+                              {"mergeListLabel", "pageMenu"},
+                              {"mergeProgress", "pageMenu"},
+                              {"mergePage", "pageMenu"}};
     for (const Case& c : mergePage) {
         SCOPED_TRACE(c.widget);
-        EXPECT_EQ(RightClick(form_->findChild<QWidget*>(c.widget)), c.menu);
+        EXPECT_EQ(RightClick(Part<QWidget>(c.widget)), c.menu);
     }
     // The list reports clicks on its items through its viewport.
-    EXPECT_EQ(RightClick(form_->ListBox1->viewport()), "PopupMenu4");
+    EXPECT_EQ(RightClick(Part<FileNameList>("mergeList")->viewport()), "mergeListMenu");
 }
 
 TEST_F(PopupMenuTest, ModeItemsFormOneRadioGroup) {
-    form_->CutOnlyOne->trigger();
-    EXPECT_TRUE(form_->CutOnlyOne->isChecked());
-    EXPECT_FALSE(form_->CutAverage->isChecked());
-    form_->CutAverage->trigger();
-    EXPECT_TRUE(form_->CutAverage->isChecked());
-    EXPECT_FALSE(form_->CutOnlyOne->isChecked());
+    auto* cutMode = Part<QAction>("cutModeAction");
+    auto* extractMode = Part<QAction>("extractModeAction");
+    extractMode->trigger();
+    EXPECT_TRUE(extractMode->isChecked());
+    EXPECT_FALSE(cutMode->isChecked());
+    cutMode->trigger();
+    EXPECT_TRUE(cutMode->isChecked());
+    EXPECT_FALSE(extractMode->isChecked());
 }
 
 TEST_F(PopupMenuTest, F1RunsHelpWithFocusInsideEitherPage) {
-    QSignalSpy help(form_->Help1, &QAction::triggered);
-    form_->CutEdit->setFocus();
+    QSignalSpy help(Part<QAction>("helpAction"), &QAction::triggered);
+    Part<FileNameEdit>("sourceEdit")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(help.count(), 1);
 
-    form_->PageControl1->setCurrentWidget(form_->TabSheet3);
-    form_->CopyEdit->setFocus();
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
+    Part<FileNameEdit>("outputEdit")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(help.count(), 2);
 }

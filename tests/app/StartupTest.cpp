@@ -2,15 +2,24 @@
 #include "app/Startup.h"
 
 #include "ScriptedDialogs.h"
-#include "app/dragdrop.h"
+#include "app/MainWindow.h"
 #include "platform/qt/FileNameEdit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zarvok::test {
 namespace {
+
+// How many main windows exist.
+int MainWindows() {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<MainWindow*>(widget) != nullptr;
+    return count;
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -46,7 +55,7 @@ TEST_F(StartupTest, SecondCopyIsRefusedWithBoxAndNoWindow) {
     EXPECT_EQ(box.caption, QStringLiteral("Warning!"));
     EXPECT_FALSE(box.withCancel);
     EXPECT_FALSE(desktopMade);
-    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(MainWindows(), 0);
 }
 
 TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
@@ -56,13 +65,14 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
 
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(dialogs_.asked().empty());
-    EXPECT_EQ(Form1, program->form.get());
-    EXPECT_TRUE(program->form->isVisible());
-    EXPECT_EQ(program->form->CutEditText(), file);
+    ASSERT_NE(program->window, nullptr);
+    EXPECT_EQ(MainWindows(), 1);
+    EXPECT_TRUE(program->window->isVisible());
+    EXPECT_EQ(program->window->sourceName(), file);
     EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::AlreadyRunning);
 
     program.reset();
-    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(MainWindows(), 0);
     EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::Acquired)
         << "the guard ends with the program";
 }
@@ -77,14 +87,16 @@ public:
         bool windowAliveAtDetach = false;
     };
     explicit RecordingDesktop(Seen& seen) : seen_(seen) {}
-    ~RecordingDesktop() override { seen_.windowAliveAtDetach = Form1 != nullptr; }
-    void FormCreate(TForm1& form) override {
+    ~RecordingDesktop() override { seen_.windowAliveAtDetach = !window_.isNull(); }
+    void attach(MainWindow& window) override {
         seen_.attached = true;
-        seen_.sourceAtAttach = form.CutEditText();
+        seen_.sourceAtAttach = window.sourceName();
+        window_ = &window;
     }
 
 private:
     Seen& seen_;
+    QPointer<MainWindow> window_;
 };
 
 TEST_F(StartupTest, DesktopIsAttachedLastAndGoesBeforeTheWindow) {

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "FileBytes.h"
 #include "ScriptedDialogs.h"
-#include "app/dragdrop.h"
+#include "TempFolder.h"
+#include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 
-#include <QTemporaryDir>
+#include <QString>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zarvok::test {
-
-// Makes a file of the given size filled with a pattern that differs per offset.
-void WriteFile(const std::string& path, std::int64_t size);
-std::string ReadAll(const std::string& path);
 
 // Runs the test from inside a folder of its own, back to the previous one after.
 class CurrentDirectory {
@@ -34,16 +33,25 @@ protected:
     ~WindowTest() override;
 
     // Builds the window and runs its creation steps with these arguments, and
-    // with the desktop integration when one is given (destroy it before form_).
-    TForm1& Create(const std::vector<std::string>& arguments = {},
-                   DesktopIntegration* desktop = nullptr);
+    // with the desktop integration when one is given (destroy it before window_).
+    MainWindow& Create(const std::vector<std::string>& arguments = {},
+                       DesktopIntegration* desktop = nullptr);
     std::string Path(const std::string& name) const;
 
-    QTemporaryDir folder_;
+    // A widget, menu or action of the window by its object name; throws, failing
+    // the test, when the window has none of that name and type.
+    template <class T> T* Part(const char* name) const {
+        T* found = window_->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr)
+            throw std::logic_error(std::string("the window has no part named ") + name);
+        return found;
+    }
+
+    TempFolder folder_;
     std::unique_ptr<CurrentDirectory> inFolder_;
     ScriptedDialogs dialogs_;
     FileSystem files_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 } // namespace zarvok::test

@@ -1,10 +1,12 @@
 // The real program split a file from the page menu and merged the pieces back
 // from the merge list's menu, driven with the mouse and keys on an X display.
-#include "window_XSession.h"
+#include "XSession.h"
+#include "zarvok/Version.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -54,7 +56,8 @@ TEST(PagesE2eTest, SplitFromPageMenuThenMergeUnderNewName) {
     }
 
     auto program = session.Start(QStringLiteral(ZARVOK_PROGRAM), {source}, folder.path());
-    const unsigned long window = session.WaitForWindow(QStringLiteral("^Zarvok 1\\.33"));
+    const unsigned long window = session.WaitForWindow(
+        QStringLiteral("^Zarvok ") + QRegularExpression::escape(QLatin1String(kVersion)));
     ASSERT_NE(window, 0u);
 
     // Right click on an empty part of the cut page, then Go by its access key.

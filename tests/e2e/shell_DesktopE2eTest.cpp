@@ -2,15 +2,17 @@
 // and shows the window and opens its menu, the menu adds and removes the
 // file-manager verb and ends the program, and a file dragged from another
 // program lands in the field under the drop.
+#include "XSession.h"
 #include "shell/FileManagerVerb.h"
 #include "shell_TrayHost.h"
-#include "window_XSession.h"
+#include "zarvok/Version.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,7 +23,8 @@
 namespace zarvok::e2e {
 namespace {
 
-const QString kWindowPattern = QStringLiteral("^Zarvok 1\\.33");
+const QString kVersionPattern = QRegularExpression::escape(QLatin1String(kVersion));
+const QString kWindowPattern = QStringLiteral("^Zarvok ") + kVersionPattern;
 const QString kProgramClass = QStringLiteral("zarvok");
 
 // Where the pages start inside the window: below the tab row.
@@ -217,7 +220,9 @@ TEST_F(DesktopE2eTest, IconHidesAndShowsTheWindowAndItsMenuEndsTheProgram) {
 
     // The About box stays open while the menu's exit command ends the program.
     ChooseFromTrayMenu(QStringLiteral("b"));
-    EXPECT_NE(session_.WaitForWindow(QStringLiteral("^关于Zarvok 1\\.33版$")), 0u);
+    EXPECT_NE(session_.WaitForWindow(QStringLiteral("^关于Zarvok ") + kVersionPattern +
+                                     QStringLiteral("版$")),
+              0u);
     ChooseFromTrayMenu(QStringLiteral("x"));
     ASSERT_TRUE(WaitForExit(*program_));
     EXPECT_EQ(program_->exitCode(), 0);

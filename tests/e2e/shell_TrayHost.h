@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window_XSession.h"
+#include "XSession.h"
 
 #include <QProcess>
 #include <QString>

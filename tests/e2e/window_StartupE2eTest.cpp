@@ -1,8 +1,10 @@
 // The real program on a real X display: its window, both pages, one copy only.
-#include "window_XSession.h"
+#include "XSession.h"
+#include "zarvok/Version.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -10,8 +12,10 @@
 namespace zarvok::e2e {
 namespace {
 
-const QString kCaption = QStringLiteral("Zarvok 1.33版        1999.05");
-const QString kWindowPattern = QStringLiteral("^Zarvok 1\\.33");
+const QString kCaption =
+    QStringLiteral("Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版        1999.05");
+const QString kWindowPattern =
+    QStringLiteral("^Zarvok ") + QRegularExpression::escape(QLatin1String(kVersion));
 
 class WindowE2eTest : public ::testing::Test {
 protected:

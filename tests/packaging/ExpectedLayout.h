@@ -5,7 +5,7 @@
 
 namespace zarvok::packaging_test {
 
-inline const std::string kAppId = "com.example.zarvok";
+inline const std::string kAppId = ZARVOK_APP_ID;
 inline const std::vector<int> kIconSizes = {16, 32, 48, 64, 128, 256};
 
 inline std::string IconPath(int size) {

@@ -1,5 +1,7 @@
+#include "shell/AboutBox.h"
+
 #include "RecordingDesktopServices.h"
-#include "shell/Unit2.h"
+#include "zarvok/Version.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace zarvok;
 
@@ -17,19 +20,30 @@ namespace {
 class AboutBoxTest : public ::testing::Test {
 protected:
     RecordingDesktopServices desktop;
-    TAboutBox box{desktop};
+    AboutBox box{desktop};
 
     int boxesAlive() const {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            count += qobject_cast<TAboutBox*>(widget) != nullptr;
+            count += qobject_cast<AboutBox*>(widget) != nullptr;
         }
         return count;
+    }
+
+    // A widget of the box by its object name; throws, failing the test, when
+    // there is none of that name and type.
+    template <class T> T* part(const char* name) const {
+        T* found = box.findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            throw std::logic_error(std::string("the box has no part named ") + name);
+        }
+        return found;
     }
 };
 
 TEST_F(AboutBoxTest, IsAFixedDialogWithItsCaption) {
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("关于Zarvok 1.33版"));
+    EXPECT_EQ(box.windowTitle(),
+              QStringLiteral("关于Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版"));
     EXPECT_EQ(box.size(), QSize(298, 213));
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_EQ(box.windowType(), Qt::Dialog);
@@ -45,22 +59,21 @@ struct ControlCase {
 
 TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
     const ControlCase cases[] = {
-        {"Panel1", {8, 8, 281, 161}, nullptr},
-        {"ProgramIcon", {8, 8, 65, 49}, nullptr},
-        {"ProductName", {88, 16, 160, 13}, "Zarvok For Win95 /98 /NT"},
-        {"Label4", {88, 42, 73, 15}, "Zarvok"},
-        {"Version", {176, 40, 59, 13}, "Version 1.33"},
-        {"Copyright", {8, 78, 101, 13}, "Copyright © 1999 Zarvok"},
-        {"Label1", {8, 98, 129, 12}, nullptr},
-        {"Label3", {10, 120, 119, 13}, "E-mail:zarvok@example.com"},
-        {"Label2", {10, 136, 168, 13}, "http://www.zarvok.example.com/"},
-        {"Image1", {208, 104, 65, 49}, nullptr},
-        {"OKButton", {111, 180, 75, 25}, nullptr},
+        {"panel", {8, 8, 281, 161}, nullptr},
+        {"programIcon", {8, 8, 65, 49}, nullptr},
+        {"productLabel", {88, 16, 160, 13}, "Zarvok For Win95 /98 /NT"},
+        {"nameLabel", {88, 42, 73, 15}, "Zarvok"},
+        {"versionLabel", {176, 40, 59, 13}, nullptr},
+        {"copyrightLabel", {8, 78, 101, 13}, "Copyright © 1999 Zarvok"},
+        {"makerLabel", {8, 98, 129, 12}, nullptr},
+        {"mailLink", {10, 120, 119, 13}, "E-mail:zarvok@example.com"},
+        {"homePageLink", {10, 136, 168, 13}, "http://www.zarvok.example.com/"},
+        {"downloadPicture", {208, 104, 65, 49}, nullptr},
+        {"okButton", {111, 180, 75, 25}, nullptr},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* widget = box.findChild<QWidget*>(c.name);
-        ASSERT_NE(widget, nullptr);
+        auto* widget = part<QWidget>(c.name);
         auto* label = qobject_cast<QLabel*>(widget);
         if (label && !label->text().isEmpty()) {
             // Text labels grow to the right where the substitute font is wider, so
@@ -75,23 +88,25 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
             EXPECT_EQ(widget->geometry(), c.geometry);
         }
         // The panel's children are placed relative to the panel.
-        if (QByteArray(c.name) != "Panel1" && QByteArray(c.name) != "OKButton") {
-            EXPECT_EQ(widget->parentWidget(), box.Panel1);
+        if (QByteArray(c.name) != "panel" && QByteArray(c.name) != "okButton") {
+            EXPECT_EQ(widget->parentWidget(), part<QFrame>("panel"));
         }
         if (c.text) {
             EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), QString::fromUtf8(c.text));
         }
     }
-    EXPECT_EQ(box.OKButton->text(), "&OK");
-    EXPECT_TRUE(box.OKButton->isDefault());
-    EXPECT_FALSE(box.Label1->text().isEmpty());
-    EXPECT_EQ(box.Label4->font().pixelSize(), 12);
-    EXPECT_EQ(box.Label1->font().pixelSize(), 12);
-    EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(part<QLabel>("versionLabel")->text(),
+              QStringLiteral("Version ") + QLatin1String(kVersion));
+    EXPECT_EQ(part<QPushButton>("okButton")->text(), "&OK");
+    EXPECT_TRUE(part<QPushButton>("okButton")->isDefault());
+    EXPECT_FALSE(part<QLabel>("makerLabel")->text().isEmpty());
+    EXPECT_EQ(part<QLabel>("nameLabel")->font().pixelSize(), 12);
+    EXPECT_EQ(part<QLabel>("makerLabel")->font().pixelSize(), 12);
+    EXPECT_EQ(part<QFrame>("panel")->frameShadow(), QFrame::Sunken);
 }
 
-TEST_F(AboutBoxTest, PicturesAreDrawnAndImage1HintsAPage) {
-    for (QLabel* picture : {box.ProgramIcon, box.Image1}) {
+TEST_F(AboutBoxTest, PicturesAreDrawnAndTheFloppyHintsTheDownloadPage) {
+    for (QLabel* picture : {part<QLabel>("programIcon"), part<QLabel>("downloadPicture")}) {
         const QPixmap pixmap = picture->pixmap();
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(32, 32));
@@ -100,20 +115,23 @@ TEST_F(AboutBoxTest, PicturesAreDrawnAndImage1HintsAPage) {
         const QImage image = pixmap.toImage();
         EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
     }
-    EXPECT_TRUE(box.Image1->toolTip().startsWith("http://www.zarvok.example.com/"));
+    EXPECT_TRUE(
+        part<QLabel>("downloadPicture")->toolTip().startsWith("http://www.zarvok.example.com/"));
 }
 
 TEST_F(AboutBoxTest, LinksAreColouredUnderlinedAndOpenTheirAddresses) {
-    EXPECT_EQ(box.Label3->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    EXPECT_EQ(box.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    for (QLabel* link : {box.Label3, box.Label2}) {
+    QLabel* mail = part<QLabel>("mailLink");
+    QLabel* homePage = part<QLabel>("homePageLink");
+    EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(homePage->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    for (QLabel* link : {mail, homePage}) {
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     }
     box.showAbout();
-    QTest::mouseClick(box.Label3, Qt::LeftButton, {}, QPoint(20, 6));
-    QTest::mouseClick(box.Label2, Qt::LeftButton, {}, QPoint(20, 6));
-    QTest::mouseClick(box.Label2, Qt::RightButton, {}, QPoint(20, 6));
+    QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(homePage, Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(homePage, Qt::RightButton, {}, QPoint(20, 6));
     EXPECT_EQ(desktop.urls, (QList<QUrl>{QUrl("mailto:zarvok@example.com"),
                                          QUrl("http://www.zarvok.example.com/")}));
 }
@@ -124,13 +142,13 @@ TEST_F(AboutBoxTest, ShownWithoutBeingModalCentredOnTheScreen) {
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Within the window frame, which is known only once the box is shown.
-    const QPoint centre = box.screen()->geometry().center();
+    const QPoint centre = box.screen()->availableGeometry().center();
     EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 8);
 }
 
 TEST_F(AboutBoxTest, OkOrEnterHidesTheOneBoxWhichShowsAgain) {
     box.showAbout();
-    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>("okButton"), Qt::LeftButton);
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), 1);
 
@@ -152,7 +170,7 @@ TEST_F(AboutBoxTest, ClosingItNeverEndsTheProgram) {
     mainWindow.hide();
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     box.showAbout();
-    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>("okButton"), Qt::LeftButton);
     box.showAbout();
     box.close();
     QCoreApplication::processEvents();

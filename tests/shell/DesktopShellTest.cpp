@@ -2,13 +2,12 @@
 
 #include "RecordingDesktopServices.h"
 #include "VerbTestSupport.h"
-#include "shell/Unit2.h"
+#include "shell/AboutBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
-#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace zarvok;
@@ -27,25 +26,22 @@ private:
     bool* visible_;
 };
 
-// A window with the main window's pages and menu items, and the integration
-// attached as its creation does it.
+// A window with the main window's menu items, and the integration attached as
+// its creation does it.
 class DesktopShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* pages = new QTabWidget(&window);
-        mergePage = new QWidget;
-        pages->addTab(mergePage, "合并文件");
-        pages->addTab(new QWidget, "切割文件");
-        auto* popupMenu1 = new QMenu(&window);
-        for (const char* name : {"StayOnTop", "Help1"}) {
-            popupMenu1->addAction(name)->setObjectName(name);
-        }
-        auto* popupMenu2 = new QMenu(&window);
-        popupMenu2->setObjectName("PopupMenu2");
-        for (const char* name :
-             {"ShowWindow", "HelpMenu", "About1", "AddToSystemMenu", "DelSystemMenu", "Exit"}) {
-            popupMenu2->addAction(name)->setObjectName(name);
-        }
+        auto* pageMenu = new QMenu(&window);
+        commands.tray.stayOnTop = pageMenu->addAction("&S保持在最前面");
+        commands.help = pageMenu->addAction("&H帮助");
+        commands.tray.menu = new QMenu(&window);
+        QMenu* trayMenu = commands.tray.menu;
+        commands.tray.showWindow = trayMenu->addAction("&S显示主画面");
+        commands.trayHelp = trayMenu->addAction("&H帮助");
+        commands.about = trayMenu->addAction("&b关于");
+        commands.addFileManagerEntry = trayMenu->addAction("&A将功能添加到系统菜单");
+        commands.removeFileManagerEntry = trayMenu->addAction("&D将功能从系统菜单中删除");
+        commands.tray.exit = trayMenu->addAction("&x退出程序");
         QPixmap picture(32, 32);
         picture.fill(Qt::blue);
         window.setWindowIcon(QIcon(picture));
@@ -62,15 +58,13 @@ protected:
         environment.programPath = programPath;
         environment.homes = home.homes;
         shell = std::make_unique<DesktopShell>(
-            DesktopShellParts{&window, pages, mergePage, QIcon(picture),
-                              [](DropTarget, const std::string&) {}},
+            DesktopShellParts{&window, commands, QIcon(picture),
+                              [](const QPointF&) { return FileDropFilter::Receiver(); }},
             std::move(environment));
     }
 
-    void trigger(const char* name) { window.findChild<QAction*>(name)->trigger(); }
-
     QWidget window;
-    QWidget* mergePage = nullptr;
+    DesktopCommands commands;
     TemporaryHomes home;
     QString programPath;
     RecordingDesktopServices desktop;
@@ -86,30 +80,30 @@ TEST_F(DesktopShellTest, AddsTheIconAndTakesDrops) {
 }
 
 TEST_F(DesktopShellTest, BothHelpItemsOpenTheHelpPageNextToTheProgram) {
-    trigger("HelpMenu");
-    trigger("Help1");
+    commands.trayHelp->trigger();
+    commands.help->trigger();
     const QUrl help = QUrl::fromLocalFile(home.root.filePath("bin/zarvok.html"));
     EXPECT_EQ(desktop.urls, (QList<QUrl>{help, help}));
 }
 
 TEST_F(DesktopShellTest, AboutShowsTheOneBox) {
-    trigger("About1");
-    trigger("About1");
-    EXPECT_TRUE(shell->AboutBox().isVisible());
+    commands.about->trigger();
+    commands.about->trigger();
+    EXPECT_TRUE(shell->aboutBox().isVisible());
     int boxes = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        boxes += qobject_cast<TAboutBox*>(widget) != nullptr;
+        boxes += qobject_cast<AboutBox*>(widget) != nullptr;
     }
     EXPECT_EQ(boxes, 1);
 }
 
-TEST_F(DesktopShellTest, SystemMenuItemsAddAndRemoveTheVerbForThisProgram) {
-    trigger("AddToSystemMenu");
+TEST_F(DesktopShellTest, FileManagerEntryItemsAddAndRemoveTheVerbForThisProgram) {
+    commands.addFileManagerEntry->trigger();
     const auto exec = rawExec(home.kdeServiceMenu(), kKdeActionGroup);
     ASSERT_TRUE(exec);
     EXPECT_EQ(desktop_entry::CommandForFile(*exec, "/d/a.doc"),
               (QStringList{programPath, "/d/a.doc"}));
-    trigger("DelSystemMenu");
+    commands.removeFileManagerEntry->trigger();
     for (const QString& path : FileManagerVerbFiles(home.homes)) {
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     }
@@ -117,10 +111,10 @@ TEST_F(DesktopShellTest, SystemMenuItemsAddAndRemoveTheVerbForThisProgram) {
 
 TEST_F(DesktopShellTest, TrayItemsAreConnected) {
     window.show();
-    trigger("StayOnTop");
+    commands.tray.stayOnTop->trigger();
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(shell->Tray().TrayReAddPending, 1);
-    trigger("Exit");
+    EXPECT_TRUE(shell->tray().iconReAddPending());
+    commands.tray.exit->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 

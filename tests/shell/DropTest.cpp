@@ -1,4 +1,3 @@
-#include "shell/DropBands.h"
 #include "shell/DropRouter.h"
 
 #include <QApplication>
@@ -12,43 +11,6 @@
 using namespace zarvok;
 
 namespace {
-
-struct BandCase {
-    ShownPage page;
-    int distance;
-    DropTarget target;
-};
-
-TEST(DropBands, BothEndsOfEveryBandCountAndNothingOutside) {
-    const BandCase cases[] = {
-        {ShownPage::Cut, 79, DropTarget::None},
-        {ShownPage::Cut, 80, DropTarget::CutEdit},
-        {ShownPage::Cut, 100, DropTarget::CutEdit},
-        {ShownPage::Cut, 101, DropTarget::None},
-        {ShownPage::Cut, 205, DropTarget::None},
-        {ShownPage::Cut, 206, DropTarget::SaveEdit},
-        {ShownPage::Cut, 258, DropTarget::SaveEdit},
-        {ShownPage::Cut, 259, DropTarget::None},
-        {ShownPage::Merge, 67, DropTarget::None},
-        {ShownPage::Merge, 68, DropTarget::ListBox1},
-        {ShownPage::Merge, 180, DropTarget::ListBox1},
-        {ShownPage::Merge, 181, DropTarget::None},
-        {ShownPage::Merge, 204, DropTarget::None},
-        {ShownPage::Merge, 205, DropTarget::CopyEdit},
-        {ShownPage::Merge, 255, DropTarget::CopyEdit},
-        {ShownPage::Merge, 256, DropTarget::None},
-        // the extraction controls of the cut page lie between the bands
-        {ShownPage::Cut, 150, DropTarget::None},
-        {ShownPage::Cut, 0, DropTarget::None},
-        {ShownPage::Cut, -90, DropTarget::None},
-        {ShownPage::Merge, 1000, DropTarget::None},
-    };
-    for (const BandCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << (c.page == ShownPage::Cut ? "cut page, " : "merge page, ") << c.distance);
-        EXPECT_EQ(DropTargetAt(c.page, c.distance), c.target);
-    }
-}
 
 QMimeData* uriList(const QList<QUrl>& urls) {
     auto* data = new QMimeData;
@@ -120,8 +82,6 @@ public:
     QWidget* cutPage;
 };
 
-using Routed = QList<std::pair<DropTarget, std::string>>;
-
 // Delivers a drag and drop as the window system does: to the widget under the
 // point, from where Qt passes it up to the first widget that takes drops.
 bool drop(QWidget& window, int x, int yInPage, QWidget& page, const QStringList& names) {
@@ -144,52 +104,54 @@ bool drop(QWidget& window, int x, int yInPage, QWidget& page, const QStringList&
     return enter.isAccepted() && event.isAccepted();
 }
 
-TEST(FileDropFilter, RoutesEveryNameByTheHeightOverThePageShown) {
+TEST(FileDropFilter, HandsEveryNameToTheReceiverAtTheDropPoint) {
     DropWindow window;
-    Routed routed;
-    FileDropFilter filter(window, *window.tabs, *window.mergePage,
-                          [&](DropTarget target, const std::string& name) {
-                              routed << std::make_pair(target, name);
-                          });
+    QList<QPointF> asked;
+    QList<std::string> received;
+    // A receiver in the upper part of the window, none below.
+    FileDropFilter filter(window, [&](const QPointF& posInWindow) -> FileDropFilter::Receiver {
+        asked << posInWindow;
+        if (posInWindow.y() > 150) {
+            return {};
+        }
+        return [&](const std::string& name) { received << name; };
+    });
     EXPECT_TRUE(window.acceptDrops());
     window.show();
     ASSERT_GT(window.cutPage->mapTo(&window, QPoint(0, 0)).y(), 0);
 
-    // Page height 36 is distance 80, the first line of the source field's band,
-    // over the source field itself; several files arrive in the order the shell
-    // gave them.
+    // Over the source field itself, which leaves drops to the window; several
+    // files arrive in the order the shell gave them.
     ASSERT_TRUE(
         qobject_cast<QLineEdit*>(window.childAt(window.cutPage->mapTo(&window, QPoint(200, 36)))));
     EXPECT_TRUE(drop(window, 200, 36, *window.cutPage, {"/d/b.doc", "/d/a.doc"}));
-    EXPECT_TRUE(drop(window, 5, 35, *window.cutPage, {"/d/c.doc"}));
-    EXPECT_TRUE(drop(window, 270, 214, *window.cutPage, {"/d/save.000"}));
+    // Taken although no receiver wants it.
+    EXPECT_TRUE(drop(window, 100, 211, *window.cutPage, {"/d/nothing.doc"}));
     window.tabs->setCurrentWidget(window.mergePage);
     EXPECT_TRUE(drop(window, 100, 24, *window.mergePage, {"/d/x$doc.002", "/d/x$doc.001"}));
-    EXPECT_TRUE(drop(window, 100, 211, *window.mergePage, {"/d/out.doc"}));
-    EXPECT_TRUE(drop(window, 100, 212, *window.mergePage, {"/d/nothing.doc"}));
 
-    EXPECT_EQ(routed, (Routed{
-                          {DropTarget::CutEdit, "/d/b.doc"},
-                          {DropTarget::CutEdit, "/d/a.doc"},
-                          {DropTarget::SaveEdit, "/d/save.000"},
-                          {DropTarget::ListBox1, "/d/x$doc.002"},
-                          {DropTarget::ListBox1, "/d/x$doc.001"},
-                          {DropTarget::CopyEdit, "/d/out.doc"},
-                      }));
+    EXPECT_EQ(asked, (QList<QPointF>{window.cutPage->mapTo(&window, QPointF(200, 36)),
+                                     window.cutPage->mapTo(&window, QPointF(100, 211)),
+                                     window.mergePage->mapTo(&window, QPointF(100, 24))}))
+        << "asked once per drop, in window coordinates";
+    EXPECT_EQ(received,
+              (QList<std::string>{"/d/b.doc", "/d/a.doc", "/d/x$doc.002", "/d/x$doc.001"}));
 }
 
 TEST(FileDropFilter, TakesNoDragWithoutLocalFiles) {
     DropWindow window;
-    int routes = 0;
-    FileDropFilter filter(window, *window.tabs, *window.mergePage,
-                          [&](DropTarget, const std::string&) { ++routes; });
+    int asked = 0;
+    FileDropFilter filter(window, [&](const QPointF&) -> FileDropFilter::Receiver {
+        ++asked;
+        return [](const std::string&) {};
+    });
     window.show();
     QMimeData text;
     text.setText("/d/a.doc");
     QDragEnterEvent enter(QPoint(5, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &enter);
     EXPECT_FALSE(enter.isAccepted());
-    EXPECT_EQ(routes, 0);
+    EXPECT_EQ(asked, 0);
 }
 
 } // namespace

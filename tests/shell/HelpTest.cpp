@@ -1,5 +1,7 @@
+#include "FileBytes.h"
 #include "RecordingDesktopServices.h"
 #include "shell/HelpLocator.h"
+#include "zarvok/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +15,14 @@ using namespace zarvok;
 
 namespace {
 
-void writeFile(const QString& path) {
+// A small page at path, in folders made for it.
+void writePage(const QString& path) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<!DOCTYPE html>");
+    test::WriteFile(QFile::encodeName(path).toStdString(), "<!DOCTYPE html>");
 }
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QByteArray readAll(const char* path) {
+    return QByteArray::fromStdString(test::ReadFile(path));
 }
 
 // A program folder inside an installation prefix, and data folders of its own,
@@ -61,19 +61,19 @@ TEST_F(HelpLookup, TakesTheFirstThatExists) {
     const QStringList candidates = HelpFileCandidates(programDir);
     EXPECT_EQ(FindHelpFile(programDir), QString());
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
-        writeFile(candidates[i]);
+        writePage(candidates[i]);
         EXPECT_EQ(FindHelpFile(programDir), candidates[i]);
     }
 }
 
 TEST_F(HelpLookup, AFolderOfThatNameIsNoHelpFile) {
     ASSERT_TRUE(QDir().mkpath(programDir + "/zarvok.html"));
-    writeFile(root.filePath("prefix/share/zarvok/zarvok.html"));
+    writePage(root.filePath("prefix/share/zarvok/zarvok.html"));
     EXPECT_EQ(FindHelpFile(programDir), root.filePath("prefix/share/zarvok/zarvok.html"));
 }
 
 TEST_F(HelpLookup, OpensTheHelpPageWithTheDesktopsViewer) {
-    writeFile(root.filePath("prefix/share/zarvok/zarvok.html"));
+    writePage(root.filePath("prefix/share/zarvok/zarvok.html"));
     RecordingDesktopServices desktop;
     EXPECT_TRUE(OpenHelpFile(desktop, programDir));
     EXPECT_EQ(desktop.urls,
@@ -86,17 +86,26 @@ TEST_F(HelpLookup, MissingHelpOpensNothingAndSaysNothing) {
     EXPECT_TRUE(desktop.urls.isEmpty());
 }
 
-TEST(HelpPage, SitsNextToTheBuiltProgram) {
-    EXPECT_FALSE(readAll(QStringLiteral(ZARVOK_BUILT_HELP)).isEmpty());
-    EXPECT_EQ(readAll(QStringLiteral(ZARVOK_BUILT_HELP)),
-              readAll(QStringLiteral(ZARVOK_HELP_SOURCE)));
+// The page the build made from its template, as installed and shown.
+QByteArray builtHelp() {
+    return readAll(ZARVOK_BUILT_HELP);
+}
+
+TEST(HelpPage, SitsNextToTheBuiltProgramWithTheVersionFilledIn) {
+    QByteArray expected = readAll(ZARVOK_HELP_TEMPLATE);
+    ASSERT_TRUE(expected.contains("@PROJECT_VERSION@"));
+    expected.replace("@PROJECT_VERSION@", kVersion);
+    EXPECT_FALSE(builtHelp().isEmpty());
+    EXPECT_EQ(builtHelp(), expected);
+    EXPECT_TRUE(QString::fromUtf8(builtHelp())
+                    .contains(QStringLiteral("<title>Zarvok ") + QLatin1String(kVersion)));
     RecordingDesktopServices desktop;
     EXPECT_TRUE(OpenHelpFile(desktop, QFileInfo(QStringLiteral(ZARVOK_BUILT_HELP)).path()));
     EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(ZARVOK_BUILT_HELP)});
 }
 
 TEST(HelpPage, IsWellFormedSelfContainedUtf8) {
-    const QByteArray bytes = readAll(QStringLiteral(ZARVOK_HELP_SOURCE));
+    const QByteArray bytes = builtHelp();
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     ASSERT_FALSE(decoder.hasError());
@@ -132,7 +141,7 @@ TEST(HelpPage, IsWellFormedSelfContainedUtf8) {
 }
 
 TEST(HelpPage, ExplainsWhatTheProgramOffers) {
-    const QString text = QString::fromUtf8(readAll(QStringLiteral(ZARVOK_HELP_SOURCE)));
+    const QString text = QString::fromUtf8(builtHelp());
     const char* const expected[] = {
         // the presets and their sizes
         "2.88M", "2846 KB", "1.44M", "1423 KB", "1.20M", "1184 KB", "720K", "713 KB", "360K",

@@ -46,49 +46,41 @@ QIcon filled(const QColor& colour) {
     return QIcon(pixmap);
 }
 
-// A plain window carrying the menus with the object names the main window uses.
+// A plain window carrying the menus with the items the main window gives the
+// notification-area logic.
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.setWindowIcon(filled(Qt::blue));
-        auto* popupMenu1 = new QMenu(&window);
-        popupMenu1->setObjectName("PopupMenu1");
-        addAction(popupMenu1, "StayOnTop", "&S保持在最前面");
-        addAction(popupMenu1, "ReturnToForm1", "&x退出程序");
-        popupMenu2 = new QMenu(&window);
-        popupMenu2->setObjectName("PopupMenu2");
-        addAction(popupMenu2, "ShowWindow", "&S显示主画面");
-        addAction(popupMenu2, "HelpMenu", "&H帮助");
-        addAction(popupMenu2, "About1", "&b关于");
-        popupMenu2->addSeparator()->setObjectName("N1");
-        addAction(popupMenu2, "AddToSystemMenu", "&A将功能添加到系统菜单");
-        addAction(popupMenu2, "DelSystemMenu", "&D将功能从系统菜单中删除");
-        addAction(popupMenu2, "Exit", "&x退出程序");
+        auto* pageMenu = new QMenu(&window);
+        commands.stayOnTop = pageMenu->addAction("&S保持在最前面");
+        pageMenu->addAction("&x退出程序");
+        trayMenu = new QMenu(&window);
+        commands.menu = trayMenu;
+        commands.showWindow = trayMenu->addAction("&S显示主画面");
+        trayMenu->addAction("&H帮助");
+        trayMenu->addAction("&b关于");
+        trayMenu->addSeparator();
+        trayMenu->addAction("&A将功能添加到系统菜单");
+        trayMenu->addAction("&D将功能从系统菜单中删除");
+        commands.exit = trayMenu->addAction("&x退出程序");
         window.setAcceptDrops(true);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
     void TearDown() override {
-        popupMenu2->hide();
+        trayMenu->hide();
         tray.reset();
     }
 
-    void addAction(QMenu* menu, const char* name, const char* text) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
-        action->setObjectName(name);
-    }
-
-    QAction* action(const char* name) { return window.findChild<QAction*>(name); }
-
-    // FormCreate's steps: the controller, HiddenToTray 0, the icon added and
-    // given the window's icon.
+    // The window's creation steps: the controller, the icon added and given the
+    // window's icon.
     void create() {
-        tray = std::make_unique<TrayController>(window, TrayMenu::findIn(window), image4,
+        tray = std::make_unique<TrayController>(window, commands, addedIcon,
                                                 std::make_unique<FakeTrayIcon>(fake));
-        tray->HiddenToTray = 0;
-        tray->NotifyTray(NIM_ADD);
-        tray->NotifyTray(NIM_MODIFY);
+        tray->updateIcon(TrayIconUpdate::Add);
+        tray->updateIcon(TrayIconUpdate::Modify);
     }
 
     // The window system minimises the window, as its minimise button does.
@@ -100,41 +92,34 @@ protected:
     bool minimized() const { return window.windowState() & Qt::WindowMinimized; }
 
     QWidget window;
-    QMenu* popupMenu2 = nullptr;
-    QIcon image4 = filled(Qt::darkGreen);
+    QMenu* trayMenu = nullptr;
+    TrayCommands commands;
+    QIcon addedIcon = filled(Qt::darkGreen);
     std::shared_ptr<FakeTray> fake = std::make_shared<FakeTray>();
     std::unique_ptr<TrayController> tray;
 };
-
-TEST_F(TrayTest, FindsTheMenuItemsByName) {
-    const TrayMenu menu = TrayMenu::findIn(window);
-    EXPECT_EQ(menu.PopupMenu2, popupMenu2);
-    EXPECT_EQ(menu.ShowWindow, action("ShowWindow"));
-    EXPECT_EQ(menu.Exit, action("Exit"));
-    EXPECT_EQ(menu.StayOnTop, action("StayOnTop"));
-}
 
 TEST_F(TrayTest, AfterStartTheIconShowsTheWindowIconAndTheTip) {
     create();
     EXPECT_TRUE(fake->visible);
     EXPECT_EQ(fake->iconKey, window.windowIcon().cacheKey());
     EXPECT_EQ(fake->tip, "Zarvok");
-    EXPECT_EQ(tray->HiddenToTray, 0);
-    EXPECT_EQ(tray->TrayReAddPending, 0);
+    EXPECT_FALSE(tray->hiddenToTray());
+    EXPECT_FALSE(tray->iconReAddPending());
 }
 
-TEST_F(TrayTest, NotifyTrayAddsWithImage4ModifiesWithTheWindowIconDeletes) {
-    tray = std::make_unique<TrayController>(window, TrayMenu::findIn(window), image4,
+TEST_F(TrayTest, UpdateIconAddsWithTheAddedIconModifiesWithTheWindowIconDeletes) {
+    tray = std::make_unique<TrayController>(window, commands, addedIcon,
                                             std::make_unique<FakeTrayIcon>(fake));
-    EXPECT_TRUE(tray->NotifyTray(NIM_ADD));
+    EXPECT_TRUE(tray->updateIcon(TrayIconUpdate::Add));
     EXPECT_TRUE(fake->visible);
-    EXPECT_EQ(fake->iconKey, image4.cacheKey());
-    EXPECT_TRUE(tray->NotifyTray(NIM_MODIFY));
+    EXPECT_EQ(fake->iconKey, addedIcon.cacheKey());
+    EXPECT_TRUE(tray->updateIcon(TrayIconUpdate::Modify));
     EXPECT_EQ(fake->iconKey, window.windowIcon().cacheKey());
-    EXPECT_TRUE(tray->NotifyTray(NIM_DELETE));
+    EXPECT_TRUE(tray->updateIcon(TrayIconUpdate::Delete));
     EXPECT_FALSE(fake->visible);
     fake->available = false;
-    EXPECT_FALSE(tray->NotifyTray(NIM_ADD));
+    EXPECT_FALSE(tray->updateIcon(TrayIconUpdate::Add));
 }
 
 TEST_F(TrayTest, MinimisingHidesTheWindowInTheTray) {
@@ -142,7 +127,7 @@ TEST_F(TrayTest, MinimisingHidesTheWindowInTheTray) {
     minimiseByUser();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(minimized());
-    EXPECT_EQ(tray->HiddenToTray, 1);
+    EXPECT_TRUE(tray->hiddenToTray());
 }
 
 TEST_F(TrayTest, WithoutATrayMinimisingLeavesTheWindowMinimised) {
@@ -158,18 +143,18 @@ TEST_F(TrayTest, LeftPressTogglesTheWindow) {
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(minimized());
-    EXPECT_EQ(tray->HiddenToTray, 1);
+    EXPECT_TRUE(tray->hiddenToTray());
 
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(minimized());
-    EXPECT_EQ(tray->HiddenToTray, 0);
+    EXPECT_FALSE(tray->hiddenToTray());
 
     minimiseByUser();
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(minimized());
-    EXPECT_EQ(tray->HiddenToTray, 0);
+    EXPECT_FALSE(tray->hiddenToTray());
 }
 
 TEST_F(TrayTest, DoubleClickAndMiddleClickDoNothing) {
@@ -179,51 +164,51 @@ TEST_F(TrayTest, DoubleClickAndMiddleClickDoNothing) {
         emit tray->icon().activated(reason);
         QCoreApplication::processEvents();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_FALSE(popupMenu2->isVisible());
-        EXPECT_EQ(tray->HiddenToTray, 0);
+        EXPECT_FALSE(trayMenu->isVisible());
+        EXPECT_FALSE(tray->hiddenToTray());
     }
 }
 
-TEST_F(TrayTest, RightClickOpensTheMenuWithShowWindowOnlyWhileMinimised) {
+TEST_F(TrayTest, RightClickOpensTheMenuWithShowWindowEnabledOnlyWhileMinimised) {
     create();
     emit tray->icon().activated(QSystemTrayIcon::Context);
-    EXPECT_TRUE(popupMenu2->isVisible());
-    EXPECT_FALSE(action("ShowWindow")->isEnabled());
-    popupMenu2->hide();
+    EXPECT_TRUE(trayMenu->isVisible());
+    EXPECT_FALSE(commands.showWindow->isEnabled());
+    trayMenu->hide();
 
     minimiseByUser();
     emit tray->icon().activated(QSystemTrayIcon::Context);
-    EXPECT_TRUE(popupMenu2->isVisible());
-    EXPECT_TRUE(action("ShowWindow")->isEnabled());
-    popupMenu2->hide();
+    EXPECT_TRUE(trayMenu->isVisible());
+    EXPECT_TRUE(commands.showWindow->isEnabled());
+    trayMenu->hide();
 }
 
-TEST_F(TrayTest, ShowWindowLeavesHiddenToTraySoTheNextPressOnlyClearsIt) {
+TEST_F(TrayTest, ShowingTheWindowLeavesItCountedHiddenSoTheNextPressOnlyClearsThat) {
     create();
     minimiseByUser();
-    action("ShowWindow")->trigger();
+    commands.showWindow->trigger();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(minimized());
-    EXPECT_EQ(tray->HiddenToTray, 1);
+    EXPECT_TRUE(tray->hiddenToTray());
 
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(tray->HiddenToTray, 0);
+    EXPECT_FALSE(tray->hiddenToTray());
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(TrayTest, StayOnTopRecreatesTheWindowVisibleAndStillTakingDrops) {
     create();
-    action("StayOnTop")->trigger();
-    EXPECT_TRUE(action("StayOnTop")->isChecked());
+    commands.stayOnTop->trigger();
+    EXPECT_TRUE(commands.stayOnTop->isChecked());
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.acceptDrops());
-    EXPECT_EQ(tray->TrayReAddPending, 1);
+    EXPECT_TRUE(tray->iconReAddPending());
 
-    action("StayOnTop")->trigger();
-    EXPECT_FALSE(action("StayOnTop")->isChecked());
+    commands.stayOnTop->trigger();
+    EXPECT_FALSE(commands.stayOnTop->isChecked());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.isVisible());
     // The icon still answers after the window was recreated.
@@ -234,29 +219,29 @@ TEST_F(TrayTest, StayOnTopRecreatesTheWindowVisibleAndStillTakingDrops) {
 TEST_F(TrayTest, TheMinimiseAfterStayOnTopAddsTheIconOnce) {
     create();
     fake->visible = false; // as if the desktop had lost the icon meanwhile
-    action("StayOnTop")->trigger();
-    action("StayOnTop")->trigger();
-    action("StayOnTop")->trigger();
+    commands.stayOnTop->trigger();
+    commands.stayOnTop->trigger();
+    commands.stayOnTop->trigger();
     const int additions = fake->additions;
     minimiseByUser();
     EXPECT_EQ(fake->additions, additions + 1);
     EXPECT_TRUE(fake->visible);
-    // Stay-on-top is on: the icon keeps Image4's picture.
-    EXPECT_EQ(fake->iconKey, image4.cacheKey());
-    EXPECT_EQ(tray->TrayReAddPending, 0);
+    // Stay-on-top is on: the icon keeps the added picture.
+    EXPECT_EQ(fake->iconKey, addedIcon.cacheKey());
+    EXPECT_FALSE(tray->iconReAddPending());
 
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
-    action("StayOnTop")->trigger();
+    commands.stayOnTop->trigger();
     minimiseByUser();
     EXPECT_EQ(fake->iconKey, window.windowIcon().cacheKey());
 }
 
 TEST_F(TrayTest, HidingByTheIconIsNoMinimiseOfTheApplication) {
     create();
-    action("StayOnTop")->trigger();
+    commands.stayOnTop->trigger();
     emit tray->icon().activated(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
-    EXPECT_EQ(tray->TrayReAddPending, 1);
+    EXPECT_TRUE(tray->iconReAddPending());
 }
 
 // The window manager is not asked to minimise a window that is being withdrawn:
@@ -277,7 +262,7 @@ TEST_F(TrayTest, HidingByTheIconLeavesTheWindowManagerOutOfIt) {
 
 TEST_F(TrayTest, ExitClosesTheWindow) {
     create();
-    action("Exit")->trigger();
+    commands.exit->trigger();
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -293,11 +278,11 @@ TEST_F(TrayTest, TheIconGoesWithTheController) {
 // The desktop's own icon: offscreen there is no notification area, so the
 // window must stay reachable.
 TEST_F(TrayTest, TheSystemIconWithoutANotificationAreaKeepsTheWindowMinimised) {
-    tray = std::make_unique<TrayController>(window, TrayMenu::findIn(window), image4);
+    tray = std::make_unique<TrayController>(window, commands, addedIcon);
     if (tray->icon().available()) {
         GTEST_SKIP() << "this desktop has a notification area";
     }
-    EXPECT_FALSE(tray->NotifyTray(NIM_ADD));
+    EXPECT_FALSE(tray->updateIcon(TrayIconUpdate::Add));
     minimiseByUser();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(minimized());

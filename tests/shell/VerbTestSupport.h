@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopEntryExec.h"
+#include "FileBytes.h"
 #include "shell/FileManagerVerb.h"
 
 #include <QDir>
@@ -29,9 +30,11 @@ struct TemporaryHomes {
     }
 };
 
+// All of the file, or nothing while there is none yet.
 inline QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::string name = QFile::encodeName(path).toStdString();
+    return zarvok::test::Exists(name) ? QByteArray::fromStdString(zarvok::test::ReadFile(name))
+                                      : QByteArray();
 }
 
 // The raw Exec value of `group` in the desktop entry file at `path`.

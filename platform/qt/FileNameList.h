@@ -9,10 +9,10 @@ namespace zarvok {
 // A list of file names with several items selectable (Shift, Ctrl), optionally
 // kept in order (NameOrder: numbered pieces by their number). Names are bytes and
 // come back as given.
-class ListBox : public QListWidget {
+class FileNameList : public QListWidget {
     Q_OBJECT
 public:
-    explicit ListBox(QWidget* parent = nullptr);
+    explicit FileNameList(QWidget* parent = nullptr);
 
     // Adds at the end, or at its sorted place while sorting is on.
     void AddName(const std::string& name);

@@ -4,14 +4,14 @@
 
 namespace zarvok {
 
-// A horizontal slider from 0 to an upper bound. Change() reports the user's
+// A horizontal slider from 0 to an upper bound. moved() reports the user's
 // movements only: every step (the position is already the new one when it is
 // reported) and once more when the movement ends, at the key or mouse release.
 // Positions and bounds set by the program report nothing and are clamped.
-class TrackBar : public QSlider {
+class PositionSlider : public QSlider {
     Q_OBJECT
 public:
-    explicit TrackBar(QWidget* parent = nullptr);
+    explicit PositionSlider(QWidget* parent = nullptr);
 
     int Position() const { return sliderPosition(); }
     void SetPosition(int position);
@@ -19,7 +19,7 @@ public:
     void SetMax(int maxValue);
 
 signals:
-    void Change();
+    void moved();
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -10,7 +10,7 @@ namespace zarvok {
 enum class ShownPage { Merge, Cut };
 
 // The field that receives a dropped name, chosen only by the drop's height.
-enum class DropTarget { None, CutEdit, SaveEdit, ListBox1, CopyEdit };
+enum class DropField { None, SourceName, TargetName, MergeList, OutputName };
 
 // The bands were measured from the outer top of a window whose pages begin this
 // far below it; distances keep that origin so every band stays on its field.
@@ -22,8 +22,8 @@ inline constexpr int kPageTopDistance = 44;
 int DropDistance(const QWidget& window, const QWidget& shownPage, const QPointF& posInWindow);
 
 // Merge page: 68..180 the merge list, 205..255 the output name. Cut page:
-// 80..100 the source name, 206..258 the piece name. Both ends count; anything
+// 80..100 the source name, 206..258 the target name. Both ends count; anything
 // else is ignored.
-DropTarget DropTargetAt(ShownPage page, int distance);
+DropField DropFieldAt(ShownPage page, int distance);
 
 } // namespace zarvok

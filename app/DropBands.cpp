@@ -1,4 +1,4 @@
-#include "shell/DropBands.h"
+#include "app/DropBands.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -19,23 +19,23 @@ int DropDistance(const QWidget& window, const QWidget& shownPage, const QPointF&
     return static_cast<int>(std::floor(inPage.y())) + kPageTopDistance;
 }
 
-DropTarget DropTargetAt(ShownPage page, int distance) {
+DropField DropFieldAt(ShownPage page, int distance) {
     if (page == ShownPage::Merge) {
         if (within(distance, 68, 180)) {
-            return DropTarget::ListBox1;
+            return DropField::MergeList;
         }
         if (within(distance, 205, 255)) {
-            return DropTarget::CopyEdit;
+            return DropField::OutputName;
         }
-        return DropTarget::None;
+        return DropField::None;
     }
     if (within(distance, 80, 100)) {
-        return DropTarget::CutEdit;
+        return DropField::SourceName;
     }
     if (within(distance, 206, 258)) {
-        return DropTarget::SaveEdit;
+        return DropField::TargetName;
     }
-    return DropTarget::None;
+    return DropField::None;
 }
 
 } // namespace zarvok

@@ -1,4 +1,4 @@
-#include "window_XSession.h"
+#include "XSession.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/qt/TrackBar.h"
+#include "platform/qt/PositionSlider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -6,42 +6,42 @@
 
 namespace zarvok {
 
-TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::NoTicks);
     // actionTriggered comes after the slider took its new position and before
     // value() follows, so the handler reads sliderPosition() and may move it.
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int) {
         moving_ = true;
-        emit Change();
+        emit moved();
     });
 }
 
-void TrackBar::SetPosition(int position) {
+void PositionSlider::SetPosition(int position) {
     const QSignalBlocker blocker(this);
     setValue(position);
 }
 
-void TrackBar::SetMax(int maxValue) {
+void PositionSlider::SetMax(int maxValue) {
     const QSignalBlocker blocker(this);
     setRange(minimum(), maxValue);
 }
 
-void TrackBar::keyReleaseEvent(QKeyEvent* event) {
+void PositionSlider::keyReleaseEvent(QKeyEvent* event) {
     QSlider::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         EndMovement();
 }
 
-void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
+void PositionSlider::mouseReleaseEvent(QMouseEvent* event) {
     QSlider::mouseReleaseEvent(event);
     EndMovement();
 }
 
-void TrackBar::EndMovement() {
+void PositionSlider::EndMovement() {
     if (!moving_)
         return;
     moving_ = false;
-    emit Change();
+    emit moved();
 }
 
 } // namespace zarvok

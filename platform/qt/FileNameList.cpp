@@ -1,4 +1,4 @@
-#include "platform/qt/ListBox.h"
+#include "platform/qt/FileNameList.h"
 
 #include "platform/NameOrder.h"
 #include "platform/qt/FileNames.h"
@@ -47,17 +47,17 @@ private:
 
 } // namespace
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+FileNameList::FileNameList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(true);
     setUniformItemSizes(true);
 }
 
-void ListBox::AddName(const std::string& name) {
+void FileNameList::AddName(const std::string& name) {
     addItem(new NameItem(name));
 }
 
-std::string ListBox::NameAt(int index) const {
+std::string FileNameList::NameAt(int index) const {
     const QListWidgetItem* entry = item(index);
     if (entry == nullptr)
         return {};
@@ -68,7 +68,7 @@ std::string ListBox::NameAt(int index) const {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::vector<std::string> ListBox::Names() const {
+std::vector<std::string> FileNameList::Names() const {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(count()));
     for (int i = 0; i < count(); ++i)
@@ -76,13 +76,13 @@ std::vector<std::string> ListBox::Names() const {
     return names;
 }
 
-void ListBox::SetSorted(bool sorted) {
+void FileNameList::SetSorted(bool sorted) {
     setSortingEnabled(sorted);
     if (sorted)
         sortItems();
 }
 
-void ListBox::SetItemHeight(int height) {
+void FileNameList::SetItemHeight(int height) {
     setItemDelegate(new ItemHeightDelegate(height, this));
 }
 

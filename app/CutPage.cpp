@@ -1,0 +1,159 @@
+// The cut page: the source and target names, the sizes and sliders, the two
+// modes and the Go command.
+#include "app/MainWindow.h"
+#include "app/WindowJobObserver.h"
+#include "engine/FileSystem.h"
+#include "engine/Jobs.h"
+#include "engine/PieceNames.h"
+#include "platform/StrToInt.h"
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/PositionSlider.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <algorithm>
+#include <climits>
+
+namespace zarvok {
+
+namespace {
+
+// The default of both size edits and slider positions, and the threshold below
+// which a source's size is written into the size edits.
+constexpr int kDefaultSizeKb = 1423;
+
+const QString kSplitSizeCaption = QStringLiteral("设置切割后小文件的大小(Kb):");
+const QString kExtractStartCaption = QStringLiteral("设置截取文件的起始位置(kb):");
+
+// A position two above another, within the slider's range.
+int TwoAbove(const PositionSlider& slider, int position) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{position} + 2, slider.Max()));
+}
+
+} // namespace
+
+void MainWindow::pickSource() {
+    if (!openDialog_.Execute(dialogs_, this))
+        return;
+    sourceEdit_->setText(openDialog_.FileName());
+    // Picking the same file again restores its default piece name.
+    targetEdit_->SetName(MakePieceName(sourceEdit_->Name()));
+    probeSourceSize();
+}
+
+void MainWindow::pickTarget() {
+    if (saveDialog_.Execute(dialogs_, this))
+        targetEdit_->setText(saveDialog_.FileName());
+}
+
+void MainWindow::sourceNameChanged() {
+    sourceEdit_->setToolTip(sourceEdit_->text());
+    targetEdit_->SetName(MakePieceName(sourceEdit_->Name()));
+}
+
+void MainWindow::targetNameChanged() {
+    targetEdit_->setToolTip(targetEdit_->text());
+}
+
+void MainWindow::sizeTextChanged() {
+    const QString text = sizeEdit_->text();
+    if (text.isEmpty())
+        return;
+    sizeSlider_->SetPosition(StrToInt(text.toStdString()));
+}
+
+void MainWindow::sizeSliderMoved() {
+    sizeEdit_->setText(QString::number(sizeSlider_->Position()));
+    if (endSlider_->isHidden())
+        return;
+    // Extract mode: the start never stays at the very end, and the end stays above it.
+    if (sizeSlider_->Position() == sizeSlider_->Max())
+        sizeSlider_->SetPosition(std::max(sizeSlider_->Max() - 2, 0));
+    if (sizeSlider_->Position() >= endSlider_->Position()) {
+        endSlider_->SetPosition(TwoAbove(*endSlider_, sizeSlider_->Position()));
+        endEdit_->setText(QString::number(endSlider_->Position()));
+    }
+}
+
+void MainWindow::endSliderMoved() {
+    endEdit_->setText(QString::number(endSlider_->Position()));
+    if (sizeSlider_->Position() >= endSlider_->Position())
+        endSlider_->SetPosition(TwoAbove(*endSlider_, sizeSlider_->Position()));
+}
+
+void MainWindow::pageMenuAboutToShow() {
+    const bool cutPage = isCutPageInFront();
+    cutModeAction_->setEnabled(cutPage);
+    extractModeAction_->setEnabled(cutPage);
+    goAction_->setEnabled(cutPage && !operationRunning_);
+}
+
+void MainWindow::showCutMode() {
+    cutModeAction_->setChecked(true);
+    sizeLabel_->setText(kSplitSizeCaption);
+    endLabel_->hide();
+    endSlider_->hide();
+    endEdit_->hide();
+    goAction_->setText(QStringLiteral("&Go,进行切割"));
+}
+
+void MainWindow::showExtractMode() {
+    extractModeAction_->setChecked(true);
+    sizeLabel_->setText(kExtractStartCaption);
+    endLabel_->show();
+    endSlider_->show();
+    endEdit_->show();
+    goAction_->setText(QStringLiteral("&Go,执行截取"));
+}
+
+void MainWindow::startCut() {
+    if (operationRunning_)
+        return;
+    if (extractModeAction_->isChecked()) {
+        if (!askOkCancel("从文件中截取片断 - 确认吗?", "注意..."))
+            return;
+        // Both numbers must convert before any file is opened.
+        const ExtractRequest request{sourceEdit_->Name(), targetEdit_->Name(),
+                                     StrToInt(sizeEdit_->text().toStdString()),
+                                     StrToInt(endEdit_->text().toStdString())};
+        const OperationScope running(*this);
+        WindowJobObserver observer(*this, cutProgress());
+        ExtractSegment(request, observer, files_);
+        return;
+    }
+    if (!askOkCancel("执行切割文件 - 确认吗?", "注意..."))
+        return;
+    // Whole KB in 64 bits: pieces of 2 GB and more work. The split itself refuses
+    // a size below 1 KB, with a message, before it opens anything.
+    const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
+    const OperationScope running(*this);
+    WindowJobObserver observer(*this, cutProgress(), sourceEdit_->Name());
+    SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024}, observer, files_);
+}
+
+void MainWindow::applySizePreset(int kb) {
+    sizeEdit_->setText(QString::number(kb));
+}
+
+void MainWindow::probeSourceSize() {
+    std::int64_t size = -1;
+    if (FileHandle source = files_.OpenRead(sourceEdit_->Name(), ShareMode::Shared)) {
+        size = files_.Seek(source, 0, SeekOrigin::End);
+        files_.Close(source);
+    }
+    const std::int64_t sizeKb = std::max<std::int64_t>(size, 0) / 1024;
+    sizeSlider_->setToolTip(QStringLiteral("文件大小为 ") + QString::number(sizeKb) +
+                            QStringLiteral("Kb"));
+    // The sliders count in int; a source beyond their reach stops at the largest.
+    const int bound = static_cast<int>(std::min<std::int64_t>(sizeKb, INT_MAX));
+    sizeSlider_->SetMax(bound);
+    endSlider_->SetMax(bound);
+    if (sizeSlider_->Max() < kDefaultSizeKb) {
+        sizeEdit_->setText(QString::number(sizeSlider_->Max()));
+        endEdit_->setText(QString::number(endSlider_->Max()));
+    }
+}
+
+} // namespace zarvok

@@ -1,0 +1,151 @@
+#include "app/MainWindow.h"
+
+#include "app/DesktopIntegration.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/HandlerBoundary.h"
+#include "platform/qt/PositionSlider.h"
+#include "shell/DesktopCommands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cerrno>
+#include <unistd.h>
+
+namespace zarvok {
+
+namespace {
+
+// The current directory as the system reports it, or "." when it cannot.
+std::string CurrentDirectory() {
+    std::string buffer(256, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), files_(files) {
+    buildLayout();
+    connectHandlers();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::finishCreation(const std::vector<std::string>& arguments,
+                                DesktopIntegration* desktop) {
+    applyDefaultFolder();
+    applyArguments(arguments);
+    if (desktop != nullptr)
+        desktop->attach(*this);
+}
+
+void MainWindow::applyDefaultFolder() {
+    const std::string directory = CurrentDirectory();
+    // Joined plainly: in the root directory this gives "//Saved.dat", which names
+    // the same file.
+    outputEdit_->SetName(directory + "/" + outputEdit_->Name());
+    targetEdit_->SetName(directory + "/" + targetEdit_->Name());
+}
+
+void MainWindow::applyArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1)
+        return;
+    sourceEdit_->SetName(arguments.front());
+    probeSourceSize();
+}
+
+void MainWindow::runHandler(const std::function<void()>& handler) {
+    RunHandler(dialogs_, this, handler);
+    if (closePending_ && !operationRunning_) {
+        closePending_ = false;
+        close();
+    }
+}
+
+template <typename Sender, typename Signal>
+void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+}
+
+void MainWindow::connectHandlers() {
+    bind(sourceEdit_, &QLineEdit::textChanged, &MainWindow::sourceNameChanged);
+    bind(targetEdit_, &QLineEdit::textChanged, &MainWindow::targetNameChanged);
+    bind(sizeEdit_, &QLineEdit::textChanged, &MainWindow::sizeTextChanged);
+    bind(outputEdit_, &QLineEdit::textChanged, &MainWindow::outputNameChanged);
+    bind(sizeSlider_, &PositionSlider::moved, &MainWindow::sizeSliderMoved);
+    bind(endSlider_, &PositionSlider::moved, &MainWindow::endSliderMoved);
+    bind(pickSourceButton_, &QToolButton::clicked, &MainWindow::pickSource);
+    bind(pickTargetButton_, &QToolButton::clicked, &MainWindow::pickTarget);
+    bind(pickOutputButton_, &QToolButton::clicked, &MainWindow::pickOutput);
+    bind(mergeList_, &QListWidget::itemSelectionChanged, &MainWindow::mergeSelectionChanged);
+
+    bind(pageMenu_, &QMenu::aboutToShow, &MainWindow::pageMenuAboutToShow);
+    bind(cutModeAction_, &QAction::triggered, &MainWindow::showCutMode);
+    bind(extractModeAction_, &QAction::triggered, &MainWindow::showExtractMode);
+    bind(goAction_, &QAction::triggered, &MainWindow::startCut);
+    bind(quitAction_, &QAction::triggered, &MainWindow::quit);
+
+    bind(sortAction_, &QAction::triggered, &MainWindow::toggleSorting);
+    bind(addFilesAction_, &QAction::triggered, &MainWindow::addFiles);
+    bind(removeSelectedAction_, &QAction::triggered, &MainWindow::removeSelected);
+    bind(mergeAction_, &QAction::triggered, &MainWindow::startMerge);
+    bind(cancelMergeAction_, &QAction::triggered, &MainWindow::cancelRunningMerge);
+
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { updateCommandStates(); });
+}
+
+DesktopCommands MainWindow::desktopCommands() const {
+    DesktopCommands commands;
+    commands.tray.menu = trayMenu_;
+    commands.tray.showWindow = showWindowAction_;
+    commands.tray.exit = exitAction_;
+    commands.tray.stayOnTop = stayOnTopAction_;
+    commands.help = helpAction_;
+    commands.trayHelp = trayHelpAction_;
+    commands.about = aboutAction_;
+    commands.addFileManagerEntry = addFileManagerEntryAction_;
+    commands.removeFileManagerEntry = removeFileManagerEntryAction_;
+    return commands;
+}
+
+bool MainWindow::isCutPageInFront() const {
+    return pages_->currentIndex() != 0;
+}
+
+void MainWindow::setOperationRunning(bool running) {
+    operationRunning_ = running;
+    updateCommandStates();
+}
+
+void MainWindow::updateCommandStates() {
+    goAction_->setEnabled(isCutPageInFront() && !operationRunning_);
+    mergeAction_->setEnabled(!operationRunning_);
+}
+
+void MainWindow::quit() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (operationRunning_) {
+        // The operation finishes first; its handler closes the window when it returns.
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace zarvok

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "app/DropBands.h"
+#include "platform/Gauge.h"
+#include "platform/qt/FileNameDialog.h"
+
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPointF;
+class QTabWidget;
+class QToolButton;
+
+namespace zarvok {
+
+struct DesktopCommands;
+class DesktopIntegration;
+class Dialogs;
+class FileNameEdit;
+class FileNameList;
+class FileSystem;
+class GaugeWidget;
+class PopupMenuRouter;
+class PositionSlider;
+
+// The main window: the merge page and the cut page, their four pop-up menus and
+// the two file dialogs. The jobs reach it through WindowJobObserver; widgets and
+// menu items carry their member names, without the trailing underscore, as object
+// names.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The creation steps: default paths, the file given on the command line
+    // (taken only when arguments holds exactly one), then the desktop integration
+    // (tray icon, dropped files, menus of the desktop), when there is one.
+    void finishCreation(const std::vector<std::string>& arguments, DesktopIntegration* desktop);
+
+    // True while a split, an extraction or a merge runs. The commands that would
+    // start another one are greyed and do nothing meanwhile.
+    bool operationRunning() const { return operationRunning_; }
+
+    // Runs one event handler behind the boundary that shows platform errors in
+    // the error box; a close asked for during an operation happens afterwards.
+    void runHandler(const std::function<void()>& handler);
+
+    // The menus and commands the desktop integration drives.
+    DesktopCommands desktopCommands() const;
+
+    // The field a file dropped at this point of the window goes to, chosen by
+    // the drop's height on the page shown.
+    DropField dropFieldAt(const QPointF& posInWindow) const;
+    // Puts a dropped name in its field and runs that field's follow-up (the size
+    // of a source, the output name of a merge list).
+    void putDroppedName(DropField field, const std::string& name);
+
+    // What a running job's observer shows and reads (MainWindowJobs.cpp).
+    void showMessage(const std::string& text);
+    bool askOkCancel(const std::string& text, const std::string& caption);
+    // A warning with Yes and No; true for Yes.
+    bool askYesNo(const std::string& text);
+    // An information box with OK.
+    void showNotice(const std::string& text);
+    // Handles pending events; a job calls it at most once per eventInterval.
+    virtual void processEvents();
+    virtual std::chrono::milliseconds eventInterval() const {
+        return std::chrono::milliseconds(50);
+    }
+    Gauge& cutProgress();
+    Gauge& mergeProgress();
+    std::string sourceName() const;
+    std::string targetName() const;
+    void setTargetName(const std::string& name);
+    void addToMergeList(const std::string& name);
+    std::vector<std::string> mergeItems() const;
+    std::string outputName() const;
+    void setOutputName(const std::string& name);
+    void showMergePage();
+    bool mergeCancelRequested() const { return cancelMerge_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Marks an operation as running for its lifetime, on every way out.
+    class OperationScope {
+    public:
+        explicit OperationScope(MainWindow& window) : window_(window) {
+            window_.setOperationRunning(true);
+        }
+        ~OperationScope() { window_.setOperationRunning(false); }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        MainWindow& window_;
+    };
+
+    // Layout (MainWindowLayout.cpp).
+    void buildLayout();
+    void buildMenus();
+    void buildCutPage();
+    void buildMergePage();
+
+    // Wiring and commands of the whole window (MainWindow.cpp).
+    void connectHandlers();
+    // Connects a signal of sender to a handler run through runHandler.
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
+    void applyDefaultFolder();
+    void applyArguments(const std::vector<std::string>& arguments);
+    void setOperationRunning(bool running);
+    void updateCommandStates();
+    bool isCutPageInFront() const;
+    void quit();
+
+    // Cut page (CutPage.cpp).
+    void pickSource();
+    void pickTarget();
+    void sourceNameChanged();
+    void targetNameChanged();
+    void sizeTextChanged();
+    void sizeSliderMoved();
+    void endSliderMoved();
+    void pageMenuAboutToShow();
+    void showCutMode();
+    void showExtractMode();
+    void startCut();
+    void applySizePreset(int kb);
+    // Reads the size of the source file into the sliders and size edits.
+    void probeSourceSize();
+
+    // Merge page (MergePage.cpp).
+    void addFiles();
+    void removeSelected();
+    void toggleSorting();
+    void mergeSelectionChanged();
+    void outputNameChanged();
+    void pickOutput();
+    void startMerge();
+    void cancelRunningMerge();
+    // With files in the merge list, the output takes the restored name of the first.
+    void applyOutputNameRule();
+
+    Dialogs& dialogs_;
+    FileSystem& files_;
+    bool cancelMerge_ = false;
+    bool operationRunning_ = false;
+    bool closePending_ = false;
+
+    FileNameDialog saveDialog_{FileNameDialog::Kind::Save};
+    FileNameDialog openDialog_{FileNameDialog::Kind::Open};
+
+    // Widgets, all owned by the window through their parents.
+    QTabWidget* pages_ = nullptr;
+    QWidget* cutPage_ = nullptr;   // tab 1
+    QWidget* mergePage_ = nullptr; // tab 0
+
+    QLabel* sourceLabel_ = nullptr;
+    FileNameEdit* sourceEdit_ = nullptr;
+    QToolButton* pickSourceButton_ = nullptr;
+    // The piece size, or the start of the range in extract mode.
+    QLabel* sizeLabel_ = nullptr;
+    QLineEdit* sizeEdit_ = nullptr;
+    PositionSlider* sizeSlider_ = nullptr;
+    // The end of the range, shown in extract mode only.
+    QLabel* endLabel_ = nullptr;
+    QLineEdit* endEdit_ = nullptr;
+    PositionSlider* endSlider_ = nullptr;
+    // The first piece's name, or the extracted file's.
+    QLabel* targetLabel_ = nullptr;
+    FileNameEdit* targetEdit_ = nullptr;
+    QToolButton* pickTargetButton_ = nullptr;
+    GaugeWidget* cutProgress_ = nullptr;
+    QLabel* cutPicture_ = nullptr;
+
+    QLabel* mergeListLabel_ = nullptr;
+    FileNameList* mergeList_ = nullptr;
+    QLabel* outputLabel_ = nullptr;
+    FileNameEdit* outputEdit_ = nullptr;
+    QToolButton* pickOutputButton_ = nullptr;
+    GaugeWidget* mergeProgress_ = nullptr;
+    QLabel* mergePicture_ = nullptr;
+
+    // The page menu, on both pages.
+    QMenu* pageMenu_ = nullptr;
+    QAction* stayOnTopAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
+    QAction* cutModeAction_ = nullptr;
+    QAction* extractModeAction_ = nullptr;
+    QActionGroup* cutModeGroup_ = nullptr;
+    QAction* goAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+
+    // The notification-area icon's menu.
+    QMenu* trayMenu_ = nullptr;
+    QAction* showWindowAction_ = nullptr;
+    QAction* trayHelpAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* addFileManagerEntryAction_ = nullptr;
+    QAction* removeFileManagerEntryAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+
+    // The size edit's menu of piece sizes.
+    QMenu* sizePresetMenu_ = nullptr;
+
+    // The merge list's menu.
+    QMenu* mergeListMenu_ = nullptr;
+    QAction* sortAction_ = nullptr;
+    QAction* addFilesAction_ = nullptr;
+    QAction* removeSelectedAction_ = nullptr;
+    QAction* mergeAction_ = nullptr;
+    QAction* cancelMergeAction_ = nullptr;
+
+    PopupMenuRouter* menuRouter_ = nullptr;
+};
+
+} // namespace zarvok

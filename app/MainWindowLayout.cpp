@@ -1,0 +1,309 @@
+// The window's layout: every widget, page and menu with its place, size, font,
+// colours, caption, hint and state at start.
+#include "app/MainWindow.h"
+#include "app/Pictures.h"
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
+#include "platform/qt/FontFallbacks.h"
+#include "platform/qt/GaugeWidget.h"
+#include "platform/qt/PopupMenuRouter.h"
+#include "platform/qt/PositionSlider.h"
+#include "zarvok/Version.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace zarvok {
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+const QColor kTeal(0, 128, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kSilver(192, 192, 192);
+const QColor kGaugeBack(0, 128, 64);
+
+// The size edit's menu: caption and piece size in KB, in menu order.
+struct SizePreset {
+    const char* caption;
+    int kb;
+};
+constexpr SizePreset kSizePresets[] = {
+    {"2.88M", 2846}, {"1.44M", 1423}, {"1.20M", 1184}, {"720K", 713}, {"360K", 353},
+};
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label in the label font on a background of its own.
+QLabel* MakeLabel(QWidget* page, const char* name, QRect geometry, const QString& caption,
+                  const QColor& background) {
+    auto* label = Make<QLabel>(page, name, geometry.left(), geometry.top(), geometry.width(),
+                               geometry.height());
+    label->setText(caption);
+    label->setFont(FallbackFont(FontFamily::System, 13, true));
+    SetColor(label, QPalette::WindowText, kTeal);
+    SetColor(label, QPalette::Window, background);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QToolButton* MakePictureButton(QWidget* page, const char* name, int left, int top,
+                               const QPixmap& picture, const QString& hint) {
+    auto* button = Make<QToolButton>(page, name, left, top, 25, 25);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(17, 17));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    return button;
+}
+
+FileNameEdit* MakeNameEdit(QWidget* page, const char* name, QRect geometry, const QString& text,
+                           const QString& hint) {
+    auto* edit = Make<FileNameEdit>(page, name, geometry.left(), geometry.top(), geometry.width(),
+                                    geometry.height());
+    edit->setText(text);
+    edit->setToolTip(hint);
+    return edit;
+}
+
+QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int left, int top) {
+    auto* edit = Make<QLineEdit>(page, name, left, top, 33, 21);
+    edit->setText(QStringLiteral("1423"));
+    edit->setToolTip(QStringLiteral("单位为KB"));
+    edit->setFont(FallbackFont(FontFamily::SansSerif, 11));
+    SetColor(edit, QPalette::Text, QApplication::palette().color(QPalette::Text));
+    edit->setAcceptDrops(false);
+    return edit;
+}
+
+PositionSlider* MakeSlider(QWidget* page, const char* name, int top) {
+    auto* slider = Make<PositionSlider>(page, name, 8, top, 225, 25);
+    slider->SetMax(2048);
+    slider->SetPosition(1423);
+    slider->setSingleStep(1);
+    slider->setPageStep(2);
+    return slider;
+}
+
+GaugeWidget* MakeGauge(QWidget* page, const char* name, const QString& hint) {
+    auto* gauge = Make<GaugeWidget>(page, name, 13, 207, 212, 30);
+    gauge->SetColors(kBlue, kGaugeBack);
+    gauge->SetMaxValue(100);
+    gauge->SetProgress(0);
+    SetColor(gauge, QPalette::WindowText, Qt::black);
+    gauge->setToolTip(hint);
+    return gauge;
+}
+
+QLabel* MakePicture(QWidget* page, const char* name, const QString& hint) {
+    auto* picture = Make<QLabel>(page, name, 234, 205, 32, 32);
+    picture->setPixmap(LabelledDiskIcon().pixmap(32, 32));
+    picture->setToolTip(hint);
+    return picture;
+}
+
+QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu* MakeMenu(QWidget* owner, const char* name) {
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+} // namespace
+
+void MainWindow::buildLayout() {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Zarvok ") + QLatin1String(kVersion) +
+                   QStringLiteral("版        1999.05"));
+    setWindowIcon(WindowIcon());
+    // Fixed size: a frame that cannot be resized and offers no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(281, 280);
+    setFont(FallbackFont(FontFamily::SansSerif, 11));
+
+    pages_ = Make<QTabWidget>(this, "pages", 0, 0, 281, 280);
+    pages_->setFont(FallbackFont(FontFamily::SongTi, 14));
+    SetColor(pages_, QPalette::WindowText, kGreen);
+    SetColor(pages_, QPalette::Text, kGreen);
+    pages_->tabBar()->setCursor(Qt::PointingHandCursor);
+
+    mergePage_ = new QWidget;
+    mergePage_->setObjectName(QStringLiteral("mergePage"));
+    cutPage_ = new QWidget;
+    cutPage_->setObjectName(QStringLiteral("cutPage"));
+    cutPage_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
+    pages_->addTab(mergePage_, QStringLiteral("合并文件"));
+    pages_->addTab(cutPage_, QStringLiteral("切割文件"));
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->tabBar()->setTabTextColor(i, kGreen);
+
+    buildMenus();
+    buildCutPage();
+    buildMergePage();
+
+    menuRouter_ = new PopupMenuRouter(this);
+    menuRouter_->setObjectName(QStringLiteral("menuRouter"));
+    menuRouter_->SetPopupMenu(cutPage_, pageMenu_);
+    menuRouter_->SetPopupMenu(mergePage_, pageMenu_);
+    menuRouter_->SetPopupMenu(sizeEdit_, sizePresetMenu_);
+    menuRouter_->SetPopupMenu(mergeList_, mergeListMenu_);
+    menuRouter_->Route(cutPage_);
+    menuRouter_->Route(mergePage_);
+
+    // F1 runs the help command wherever the focus is inside either page.
+    cutPage_->addAction(helpAction_);
+    mergePage_->addAction(helpAction_);
+
+    setTabOrder(pages_, sourceEdit_);
+    setTabOrder(sourceEdit_, sizeEdit_);
+    setTabOrder(sizeEdit_, targetEdit_);
+    setTabOrder(targetEdit_, endEdit_);
+    setTabOrder(endEdit_, sizeSlider_);
+    setTabOrder(sizeSlider_, endSlider_);
+    setTabOrder(endSlider_, mergeList_);
+    setTabOrder(mergeList_, outputEdit_);
+
+    pages_->setCurrentWidget(cutPage_);
+    sourceEdit_->setFocus();
+    updateCommandStates();
+}
+
+void MainWindow::buildMenus() {
+    pageMenu_ = MakeMenu(this, "pageMenu");
+    stayOnTopAction_ = AddMenuItem(pageMenu_, "stayOnTopAction", QStringLiteral("&S保持在最前面"));
+    stayOnTopAction_->setCheckable(true);
+    helpAction_ = AddMenuItem(pageMenu_, "helpAction", QStringLiteral("&H帮助"));
+    helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    helpAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    pageMenu_->addSeparator();
+    cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", QStringLiteral("&C显示切割文件界面"));
+    extractModeAction_ =
+        AddMenuItem(pageMenu_, "extractModeAction", QStringLiteral("&I显示截取文件界面"));
+    cutModeGroup_ = new QActionGroup(this);
+    cutModeGroup_->setObjectName(QStringLiteral("cutModeGroup"));
+    cutModeGroup_->setExclusive(true);
+    for (QAction* item : {cutModeAction_, extractModeAction_}) {
+        item->setCheckable(true);
+        cutModeGroup_->addAction(item);
+    }
+    cutModeAction_->setChecked(true);
+    pageMenu_->addSeparator();
+    goAction_ = AddMenuItem(pageMenu_, "goAction", QStringLiteral("&Go,进行切割"));
+    pageMenu_->addSeparator();
+    quitAction_ = AddMenuItem(pageMenu_, "quitAction", QStringLiteral("&x退出程序"));
+
+    trayMenu_ = MakeMenu(this, "trayMenu");
+    showWindowAction_ = AddMenuItem(trayMenu_, "showWindowAction", QStringLiteral("&S显示主画面"));
+    trayHelpAction_ = AddMenuItem(trayMenu_, "trayHelpAction", QStringLiteral("&H帮助"));
+    aboutAction_ = AddMenuItem(trayMenu_, "aboutAction", QStringLiteral("&b关于"));
+    trayMenu_->addSeparator();
+    addFileManagerEntryAction_ = AddMenuItem(trayMenu_, "addFileManagerEntryAction",
+                                             QStringLiteral("&A将功能添加到系统菜单"));
+    removeFileManagerEntryAction_ = AddMenuItem(trayMenu_, "removeFileManagerEntryAction",
+                                                QStringLiteral("&D将功能从系统菜单中删除"));
+    exitAction_ = AddMenuItem(trayMenu_, "exitAction", QStringLiteral("&x退出程序"));
+
+    sizePresetMenu_ = MakeMenu(this, "sizePresetMenu");
+    for (const SizePreset& preset : kSizePresets) {
+        QAction* item = sizePresetMenu_->addAction(QString::fromLatin1(preset.caption));
+        const int kb = preset.kb;
+        connect(item, &QAction::triggered, this,
+                [this, kb] { runHandler([this, kb] { applySizePreset(kb); }); });
+    }
+
+    mergeListMenu_ = MakeMenu(this, "mergeListMenu");
+    sortAction_ = AddMenuItem(mergeListMenu_, "sortAction", QStringLiteral("&S按文件名排序"));
+    sortAction_->setCheckable(true);
+    sortAction_->setChecked(true);
+    addFilesAction_ =
+        AddMenuItem(mergeListMenu_, "addFilesAction", QStringLiteral("&A添加合并文件"));
+    removeSelectedAction_ =
+        AddMenuItem(mergeListMenu_, "removeSelectedAction", QStringLiteral("&D删除选定文件"));
+    mergeListMenu_->addSeparator();
+    mergeAction_ = AddMenuItem(mergeListMenu_, "mergeAction", QStringLiteral("&C执行文件合并"));
+    cancelMergeAction_ =
+        AddMenuItem(mergeListMenu_, "cancelMergeAction", QStringLiteral("&N取消文件合并"));
+}
+
+void MainWindow::buildCutPage() {
+    QWidget* page = cutPage_;
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+
+    sourceLabel_ = MakeLabel(page, "sourceLabel", {16, 16, 100, 16},
+                             QStringLiteral("被切割文件名:"), buttonFace);
+    pickSourceButton_ = MakePictureButton(page, "pickSourceButton", 236, 29, OpenFolderPicture(),
+                                          QStringLiteral("调入要切割的文件名"));
+    sourceEdit_ = MakeNameEdit(page, "sourceEdit", {13, 32, 214, 22}, QString(),
+                               QStringLiteral("在此键入要切割的文件名及路径"));
+    sizeLabel_ = MakeLabel(page, "sizeLabel", {16, 64, 205, 16},
+                           QStringLiteral("设置切割后小文件的大小(Kb):"), buttonFace);
+    sizeSlider_ = MakeSlider(page, "sizeSlider", 80);
+    sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 232, 80);
+    // Sizes are typed in digits; no input method in between.
+    sizeEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16},
+                          QStringLiteral("设置截取块结束位置(Kb):"), buttonFace);
+    endLabel_->hide();
+    endEdit_ = MakeSizeEdit(page, "endEdit", 232, 120);
+    endEdit_->hide();
+    endSlider_ = MakeSlider(page, "endSlider", 122);
+    endSlider_->hide();
+    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16},
+                             QStringLiteral("切割后的小文件名:"), buttonFace);
+    targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
+                               QStringLiteral("在此键入切割后要存盘的小文件名"));
+    targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
+    SetColor(targetEdit_, QPalette::Text, kBlue);
+    pickTargetButton_ = MakePictureButton(page, "pickTargetButton", 236, 168, FloppyPicture(),
+                                          QStringLiteral("调入要存盘的文件名"));
+    cutProgress_ = MakeGauge(page, "cutProgress", QStringLiteral("显示切割文件的进度"));
+    cutPicture_ = MakePicture(page, "cutPicture", QStringLiteral("www.zarvok.example.com"));
+}
+
+void MainWindow::buildMergePage() {
+    QWidget* page = mergePage_;
+
+    mergeListLabel_ = MakeLabel(page, "mergeListLabel", {8, 8, 112, 16},
+                                QStringLiteral("合并文件列表："), kSilver);
+    mergeList_ = Make<FileNameList>(page, "mergeList", 8, 24, 249, 113);
+    mergeList_->SetItemHeight(14);
+    mergeList_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
+    outputLabel_ = MakeLabel(page, "outputLabel", {16, 150, 144, 16},
+                             QStringLiteral("合并后存盘文件名："), kSilver);
+    outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
+                               QStringLiteral("在此键入要存盘的文件名及路径"));
+    outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));
+    SetColor(outputEdit_, QPalette::Text, kBlue);
+    pickOutputButton_ = MakePictureButton(page, "pickOutputButton", 236, 168, FloppyPicture(),
+                                          QStringLiteral("Load File Name Which Want to Save"));
+    mergeProgress_ = MakeGauge(page, "mergeProgress", QStringLiteral("显示执行合并文件时的进度"));
+    mergePicture_ = MakePicture(page, "mergePicture", QStringLiteral("zarvok@example.com"));
+}
+
+} // namespace zarvok

@@ -1,0 +1,165 @@
+#include "shell/AboutBox.h"
+
+#include "platform/qt/FontFallbacks.h"
+#include "platform/qt/SvgPicture.h"
+#include "platform/qt/WindowPlacement.h"
+#include "zarvok/Version.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+// Pictures of the box, compiled into the static library; outside any namespace
+// as the resource system wants.
+static void initAboutPictures() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(about);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace zarvok {
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QLatin1String(name));
+    result->setGeometry(geometry);
+    return result;
+}
+
+QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
+                qreal devicePixelRatio) {
+    QLabel* result = label(parent, name, QString(), geometry);
+    result->setAlignment(Qt::AlignCenter);
+    result->setPixmap(SvgPicture(resource, QSize(), devicePixelRatio));
+    return result;
+}
+
+// Labels size themselves to their text: where a substitute font is wider than
+// the designed one, the text grows to the right instead of being cut.
+void fitWidth(QLabel* label) {
+    const int needed = label->sizeHint().width();
+    if (needed > label->width()) {
+        label->resize(needed, label->height());
+    }
+}
+
+// An underlined, coloured label that opens an address when clicked. The
+// addresses hold no blank, so they never wrap; Qt would break them after '-'
+// and '/', which the designed word wrap never did.
+void makeLink(QLabel* link, const QColor& colour) {
+    QFont font = FallbackFont(FontFamily::SansSerif, 11);
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    link->setPalette(palette);
+    link->setCursor(Qt::PointingHandCursor);
+    fitWidth(link);
+}
+
+} // namespace
+
+AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      desktop_(desktop) {
+    initAboutPictures();
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowTitle(QStringLiteral("关于Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版"));
+    setFixedSize(298, 213);
+    setFont(FallbackFont(FontFamily::SansSerif, 11));
+    // Closing the box must never end the program, even while the main window is
+    // hidden in the notification area.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setModal(false);
+
+    const qreal dpr = devicePixelRatioF();
+
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("panel"));
+    panel_->setGeometry(8, 8, 281, 161);
+    // A lowered outer and a raised inner bevel: Qt's sunken box.
+    panel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel_->setLineWidth(1);
+
+    programIcon_ = picture(panel_, "programIcon", QStringLiteral(":/shell/about_sigma.svg"),
+                           QRect(8, 8, 65, 49), dpr);
+    productLabel_ = label(panel_, "productLabel", QStringLiteral("Zarvok For Win95 /98 /NT"),
+                          QRect(88, 16, 160, 13));
+    nameLabel_ = label(panel_, "nameLabel", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
+    nameLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
+    nameLabel_->setWordWrap(true);
+    versionLabel_ =
+        label(panel_, "versionLabel", QStringLiteral("Version ") + QLatin1String(kVersion),
+              QRect(176, 40, 59, 13));
+    copyrightLabel_ = label(panel_, "copyrightLabel", QStringLiteral("Copyright © 1999 Zarvok"),
+                            QRect(8, 78, 101, 13));
+    makerLabel_ =
+        label(panel_, "makerLabel", QStringLiteral("Zarvok开发组 北京"), QRect(8, 98, 129, 12));
+    makerLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
+    makerLabel_->setWordWrap(true);
+    mailLink_ =
+        label(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
+    makeLink(mailLink_, QColor(0, 128, 0));
+    homePageLink_ = label(panel_, "homePageLink", kMakerHomePage, QRect(10, 136, 168, 13));
+    makeLink(homePageLink_, QColor(0, 0, 255));
+    downloadPicture_ =
+        picture(panel_, "downloadPicture", QStringLiteral(":/shell/floppy_label.svg"),
+                QRect(208, 104, 65, 49), dpr);
+    downloadPicture_->setToolTip(kMakerDownloadPage);
+    for (QLabel* text : {productLabel_, versionLabel_, copyrightLabel_}) {
+        fitWidth(text);
+    }
+
+    okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(111, 180, 75, 25);
+    okButton_->setDefault(true);
+    // Hides the box with modal result 1, accepted.
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+
+    homePageLink_->installEventFilter(this);
+    mailLink_->installEventFilter(this);
+}
+
+void AboutBox::showAbout() {
+    if (!isVisible()) {
+        CentreOnScreen(*this);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void AboutBox::openHomePage() {
+    desktop_.openUrl(QUrl(kMakerHomePage));
+}
+
+void AboutBox::openMail() {
+    desktop_.openUrl(QUrl(QStringLiteral("mailto:") + kMakerMail));
+}
+
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == homePageLink_ || watched == mailLink_)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* link = static_cast<QLabel*>(watched);
+        if (mouse->button() == Qt::LeftButton &&
+            link->rect().contains(mouse->position().toPoint())) {
+            if (watched == homePageLink_) {
+                openHomePage();
+            } else {
+                openMail();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zarvok

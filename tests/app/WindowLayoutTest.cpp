@@ -1,0 +1,126 @@
+// Every widget, menu and item is there under its name, in its place.
+#include "WindowFixture.h"
+#include "shell/DesktopCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+namespace zarvok::test {
+namespace {
+
+struct Control {
+    const char* name;
+    const char* page; // "cutPage", "mergePage"
+    QRect geometry;
+    const char* hint;
+};
+
+const Control kControls[] = {
+    {"sourceLabel", "cutPage", {16, 16, 100, 16}, ""},
+    {"pickSourceButton", "cutPage", {236, 29, 25, 25}, "调入要切割的文件名"},
+    {"sourceEdit", "cutPage", {13, 32, 214, 22}, "在此键入要切割的文件名及路径"},
+    {"sizeLabel", "cutPage", {16, 64, 205, 16}, ""},
+    {"sizeSlider", "cutPage", {8, 80, 225, 25}, ""},
+    {"sizeEdit", "cutPage", {232, 80, 33, 21}, "单位为KB"},
+    {"endLabel", "cutPage", {16, 106, 173, 16}, ""},
+    {"endEdit", "cutPage", {232, 120, 33, 21}, "单位为KB"},
+    {"endSlider", "cutPage", {8, 122, 225, 25}, ""},
+    {"targetLabel", "cutPage", {16, 152, 132, 16}, ""},
+    {"pickTargetButton", "cutPage", {236, 168, 25, 25}, "调入要存盘的文件名"},
+    {"cutProgress", "cutPage", {13, 207, 212, 30}, "显示切割文件的进度"},
+    {"cutPicture", "cutPage", {234, 205, 32, 32}, "www.zarvok.example.com"},
+    {"mergeListLabel", "mergePage", {8, 8, 112, 16}, ""},
+    {"mergeList", "mergePage", {8, 24, 249, 113}, "按鼠标右键弹出菜单"},
+    {"outputLabel", "mergePage", {16, 150, 144, 16}, ""},
+    {"pickOutputButton", "mergePage", {236, 168, 25, 25}, "Load File Name Which Want to Save"},
+    {"mergeProgress", "mergePage", {13, 207, 212, 30}, "显示执行合并文件时的进度"},
+    {"mergePicture", "mergePage", {234, 205, 32, 32}, "zarvok@example.com"},
+};
+
+TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
+    Create();
+    for (const Control& c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = Part<QWidget>(c.name);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.page);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        EXPECT_EQ(widget->toolTip().toStdString(), c.hint);
+    }
+}
+
+struct Menu {
+    const char* name;
+    // Object name (none for the size presets), caption; a separator has neither.
+    std::vector<std::pair<const char*, const char*>> items;
+};
+
+constexpr std::pair<const char*, const char*> kSeparator{nullptr, nullptr};
+
+TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
+    const Menu menus[] = {
+        {"pageMenu",
+         {{"stayOnTopAction", "&S保持在最前面"},
+          {"helpAction", "&H帮助"},
+          kSeparator,
+          {"cutModeAction", "&C显示切割文件界面"},
+          {"extractModeAction", "&I显示截取文件界面"},
+          kSeparator,
+          {"goAction", "&Go,进行切割"},
+          kSeparator,
+          {"quitAction", "&x退出程序"}}},
+        {"trayMenu",
+         {{"showWindowAction", "&S显示主画面"},
+          {"trayHelpAction", "&H帮助"},
+          {"aboutAction", "&b关于"},
+          kSeparator,
+          {"addFileManagerEntryAction", "&A将功能添加到系统菜单"},
+          {"removeFileManagerEntryAction", "&D将功能从系统菜单中删除"},
+          {"exitAction", "&x退出程序"}}},
+        {"sizePresetMenu",
+         {{"", "2.88M"}, {"", "1.44M"}, {"", "1.20M"}, {"", "720K"}, {"", "360K"}}},
+        {"mergeListMenu",
+         {{"sortAction", "&S按文件名排序"},
+          {"addFilesAction", "&A添加合并文件"},
+          {"removeSelectedAction", "&D删除选定文件"},
+          kSeparator,
+          {"mergeAction", "&C执行文件合并"},
+          {"cancelMergeAction", "&N取消文件合并"}}},
+    };
+    Create();
+    for (const Menu& m : menus) {
+        SCOPED_TRACE(m.name);
+        auto* menu = Part<QMenu>(m.name);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(m.items.size()));
+        for (std::size_t i = 0; i < m.items.size(); ++i) {
+            QAction* action = actions[static_cast<qsizetype>(i)];
+            const auto& [name, caption] = m.items[i];
+            if (name == nullptr) {
+                EXPECT_TRUE(action->isSeparator()) << i;
+                continue;
+            }
+            EXPECT_FALSE(action->isSeparator()) << i;
+            EXPECT_EQ(action->objectName().toStdString(), name);
+            EXPECT_EQ(action->text().toStdString(), caption);
+        }
+    }
+    EXPECT_EQ(Part<QAction>("helpAction")->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// The desktop integration is handed the window's own items, not look-alikes.
+TEST_F(WindowTest, DesktopCommandsAreTheWindowsMenuItems) {
+    const DesktopCommands commands = Create().desktopCommands();
+    EXPECT_EQ(commands.tray.menu, Part<QMenu>("trayMenu"));
+    EXPECT_EQ(commands.tray.showWindow, Part<QAction>("showWindowAction"));
+    EXPECT_EQ(commands.tray.exit, Part<QAction>("exitAction"));
+    EXPECT_EQ(commands.tray.stayOnTop, Part<QAction>("stayOnTopAction"));
+    EXPECT_EQ(commands.help, Part<QAction>("helpAction"));
+    EXPECT_EQ(commands.trayHelp, Part<QAction>("trayHelpAction"));
+    EXPECT_EQ(commands.about, Part<QAction>("aboutAction"));
+    EXPECT_EQ(commands.addFileManagerEntry, Part<QAction>("addFileManagerEntryAction"));
+    EXPECT_EQ(commands.removeFileManagerEntry, Part<QAction>("removeFileManagerEntryAction"));
+}
+
+} // namespace
+} // namespace zarvok::test

@@ -288,7 +288,7 @@ TEST_F(WindowTest, PickingSourceDerivesPieceNameAndProbes) {
     EXPECT_EQ(window.sourceName(), source);
 }
 
-TEST_F(WindowTest, PickingTargetWritesSaveEditOnly) {
+TEST_F(WindowTest, PickingTargetWritesTheTargetNameOnly) {
     MainWindow& window = Create();
     const std::string before = window.sourceName();
     dialogs_.ChooseFile(QString::fromStdString(Path("target.000")));

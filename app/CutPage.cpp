@@ -130,7 +130,9 @@ void MainWindow::startCut() {
     const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
     const OperationScope running(*this);
     WindowJobObserver observer(*this, cutProgress(), sourceEdit_->Name());
-    SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024}, observer, files_);
+    SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024,
+               checksumsAction_->isChecked()},
+              observer, files_);
 }
 
 void MainWindow::applySizePreset(int kb) {

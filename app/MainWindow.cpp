@@ -99,6 +99,7 @@ void MainWindow::connectHandlers() {
 
     bind(sortAction_, &QAction::triggered, &MainWindow::toggleSorting);
     bind(addFilesAction_, &QAction::triggered, &MainWindow::addFiles);
+    bind(addSeriesAction_, &QAction::triggered, &MainWindow::addSeries);
     bind(removeSelectedAction_, &QAction::triggered, &MainWindow::removeSelected);
     bind(mergeAction_, &QAction::triggered, &MainWindow::startMerge);
     bind(cancelMergeAction_, &QAction::triggered, &MainWindow::cancelRunningMerge);

@@ -142,6 +142,8 @@ private:
 
     // Merge page (MergePage.cpp).
     void addFiles();
+    // Puts every piece of the series a chosen piece belongs to on the list.
+    void addSeries();
     void removeSelected();
     void toggleSorting();
     void mergeSelectionChanged();
@@ -199,6 +201,8 @@ private:
     QAction* cutModeAction_ = nullptr;
     QAction* extractModeAction_ = nullptr;
     QActionGroup* cutModeGroup_ = nullptr;
+    // Whether a split writes the checksum file of its pieces.
+    QAction* checksumsAction_ = nullptr;
     QAction* goAction_ = nullptr;
     QAction* quitAction_ = nullptr;
 
@@ -218,6 +222,7 @@ private:
     QMenu* mergeListMenu_ = nullptr;
     QAction* sortAction_ = nullptr;
     QAction* addFilesAction_ = nullptr;
+    QAction* addSeriesAction_ = nullptr;
     QAction* removeSelectedAction_ = nullptr;
     QAction* mergeAction_ = nullptr;
     QAction* cancelMergeAction_ = nullptr;

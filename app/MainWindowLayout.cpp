@@ -34,8 +34,13 @@ struct SizePreset {
     const char* caption;
     int kb;
 };
+// Beyond the floppies: a CD, a single-layer DVD (4.7 GB of 10^9 bytes, less the
+// file system), the largest file FAT32 holds (4 GiB less a byte, in whole KB), and
+// what a 25 MB mail limit takes once base64 has added its third.
 constexpr SizePreset kSizePresets[] = {
-    {"2.88M", 2846}, {"1.44M", 1423}, {"1.20M", 1184}, {"720K", 713}, {"360K", 353},
+    {"2.88M", 2846},       {"1.44M", 1423},       {"1.20M", 1184},
+    {"720K", 713},         {"360K", 353},         {"CD 700M", 716800},
+    {"DVD 4.7G", 4590208}, {"FAT32 4G", 4194303}, {"邮件附件 25M", 18000},
 };
 
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
@@ -213,6 +218,9 @@ void MainWindow::buildMenus() {
         cutModeGroup_->addAction(item);
     }
     cutModeAction_->setChecked(true);
+    checksumsAction_ = AddMenuItem(pageMenu_, "checksumsAction", QStringLiteral("&K生成校验文件"));
+    checksumsAction_->setCheckable(true);
+    checksumsAction_->setChecked(true);
     pageMenu_->addSeparator();
     goAction_ = AddMenuItem(pageMenu_, "goAction", QStringLiteral("&Go,进行切割"));
     pageMenu_->addSeparator();
@@ -231,7 +239,7 @@ void MainWindow::buildMenus() {
 
     sizePresetMenu_ = MakeMenu(this, "sizePresetMenu");
     for (const SizePreset& preset : kSizePresets) {
-        QAction* item = sizePresetMenu_->addAction(QString::fromLatin1(preset.caption));
+        QAction* item = sizePresetMenu_->addAction(QString::fromUtf8(preset.caption));
         const int kb = preset.kb;
         connect(item, &QAction::triggered, this,
                 [this, kb] { runHandler([this, kb] { applySizePreset(kb); }); });
@@ -243,6 +251,8 @@ void MainWindow::buildMenus() {
     sortAction_->setChecked(true);
     addFilesAction_ =
         AddMenuItem(mergeListMenu_, "addFilesAction", QStringLiteral("&A添加合并文件"));
+    addSeriesAction_ =
+        AddMenuItem(mergeListMenu_, "addSeriesAction", QStringLiteral("&W添加整套分块..."));
     removeSelectedAction_ =
         AddMenuItem(mergeListMenu_, "removeSelectedAction", QStringLiteral("&D删除选定文件"));
     mergeListMenu_->addSeparator();

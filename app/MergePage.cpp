@@ -1,8 +1,10 @@
 // The merge page: the merge list, the output name and the merge command.
 #include "app/MainWindow.h"
 #include "app/WindowJobObserver.h"
+#include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/Series.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FileNames.h"
@@ -23,6 +25,23 @@ void MainWindow::applyOutputNameRule() {
 void MainWindow::addFiles() {
     if (openDialog_.Execute(dialogs_, this))
         mergeList_->AddName(EncodeName(openDialog_.FileName()));
+    mergeList_->setToolTip(kListHint);
+    applyOutputNameRule();
+}
+
+void MainWindow::addSeries() {
+    if (openDialog_.Execute(dialogs_, this)) {
+        std::string reason;
+        const std::string piece = EncodeName(openDialog_.FileName());
+        if (const auto series = FindSeries(piece, reason)) {
+            for (const std::string& name : series->pieces)
+                mergeList_->AddName(name);
+            if (!series->missing.empty())
+                showMessage(texts::SeriesIncomplete(NamesOfNumbers(series->base, series->missing)));
+        } else {
+            showMessage(texts::kCannotJoin + texts::NameAndReason(piece, reason));
+        }
+    }
     mergeList_->setToolTip(kListHint);
     applyOutputNameRule();
 }

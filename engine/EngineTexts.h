@@ -60,6 +60,9 @@ inline const char* const kCannotJoin = "错误: 不能找到整套分块:";
 inline std::string MissingPieces(const std::string& names) {
     return "错误: 缺少分块: " + names + " - 没有合并";
 }
+inline std::string SeriesIncomplete(const std::string& names) {
+    return "注意: 缺少分块: " + names + " - 列表中的这套分块不完整";
+}
 inline std::string NothingWritten(const std::string& output) {
     return "注意: 没有写入 " + output;
 }

@@ -35,19 +35,6 @@ private:
     JobObserver& user_;
 };
 
-// The numbers the series lacks, by the names they would have.
-std::string MissingNames(const std::string& base, const std::vector<NumberRun>& runs) {
-    std::string names;
-    for (const NumberRun& run : runs) {
-        if (!names.empty())
-            names += ", ";
-        names += NumberedPieceName(base, run.first);
-        if (run.last != run.first)
-            names += " - " + NumberedPieceName(base, run.last);
-    }
-    return names;
-}
-
 // Pieces the checksum file lists beyond the last one found: a series cut short
 // at its end has no gap of its own to show it.
 std::vector<NumberRun> ListedButAbsent(FileSystem& files, const Series& series) {
@@ -105,7 +92,7 @@ Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem
     missing.insert(missing.end(), absent.begin(), absent.end());
     missing = Coalesced(std::move(missing));
     if (!missing.empty())
-        return fail(texts::MissingPieces(MissingNames(series->base, missing)));
+        return fail(texts::MissingPieces(NamesOfNumbers(series->base, missing)));
 
     const std::string output =
         request.output.empty() ? RestoreSourceName(series->pieces.front()) : request.output;

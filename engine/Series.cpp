@@ -82,4 +82,16 @@ std::optional<Series> FindSeries(const std::string& pieceName, std::string& reas
     return series;
 }
 
+std::string NamesOfNumbers(const std::string& base, const std::vector<NumberRun>& runs) {
+    std::string names;
+    for (const NumberRun& run : runs) {
+        if (!names.empty())
+            names += ", ";
+        names += NumberedPieceName(base, run.first);
+        if (run.last != run.first)
+            names += " - " + NumberedPieceName(base, run.last);
+    }
+    return names;
+}
+
 } // namespace zarvok

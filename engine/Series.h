@@ -35,4 +35,7 @@ std::optional<std::string> PieceSeriesBase(const std::string& pieceName);
 // be listed or holds no piece.
 std::optional<Series> FindSeries(const std::string& pieceName, std::string& reason);
 
+// The pieces of those numbers by name, runs as "first - last": for messages.
+std::string NamesOfNumbers(const std::string& base, const std::vector<NumberRun>& runs);
+
 } // namespace zarvok

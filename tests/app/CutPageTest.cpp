@@ -33,7 +33,7 @@ protected:
     // The item of the size edit's menu with this caption.
     QAction* SizePreset(const char* caption) const {
         for (QAction* item : Part<QMenu>("sizePresetMenu")->actions())
-            if (item->text() == QLatin1String(caption))
+            if (item->text() == QString::fromUtf8(caption))
                 return item;
         throw std::logic_error(std::string("no size preset ") + caption);
     }
@@ -51,7 +51,12 @@ TEST_F(CutPageTest, PresetsWriteSizeAndMoveSliderClamped) {
                    {"1.44M", "1423", 1423},
                    {"1.20M", "1184", 1184},
                    {"720K", "713", 713},
-                   {"360K", "353", 353}};
+                   {"360K", "353", 353},
+                   // Sizes of today's media, shown whole; the slider stops at the source.
+                   {"CD 700M", "716800", 2000},
+                   {"DVD 4.7G", "4590208", 2000},
+                   {"FAT32 4G", "4194303", 2000},
+                   {"邮件附件 25M", "18000", 2000}};
     for (const auto& preset : presets) {
         SCOPED_TRACE(preset.size);
         SizePreset(preset.caption)->trigger();
@@ -67,7 +72,8 @@ TEST_F(CutPageTest, Preset288WithSmallerSourceSplitsIntoOnePiece) {
     SizePreset("2.88M")->trigger();
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
-    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"src$bin.001", "src.bin"}));
+    EXPECT_EQ(FilesIn(folder_.Path()),
+              (std::vector<std::string>{"src$bin.001", "src.bin", "src.bin.sha256"}));
     EXPECT_EQ(ReadFile(Path("src$bin.001")), ReadFile(source));
 }
 

@@ -73,9 +73,48 @@ TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
     Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(joined));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
+    // The split wrote the checksum file; the merge checked every piece and the whole.
+    EXPECT_TRUE(Exists(Path("data.bin.sha256")));
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(),
+              QStringLiteral("合并结束 - 4 个分块与校验文件相符, 整个文件也相符"));
     EXPECT_EQ(ReadFile(joined), ReadFile(source));
     EXPECT_TRUE(dialogs_.ScriptUsedUp());
+}
+
+// Without the checksum file's item no checksum file; a damaged piece found by the
+// merge's check is named, and the whole series comes from any one of its pieces.
+TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
+    const std::string source = Path("data.bin");
+    WriteFile(source, RandomBytes(5000 * kKb + 123));
+    MainWindow& window = Create({source});
+    Part<QAction>("checksumsAction")->trigger();
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    EXPECT_FALSE(Exists(Path("data.bin.sha256")));
+
+    Part<QAction>("checksumsAction")->trigger();
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    ASSERT_TRUE(Exists(Path("data.bin.sha256")));
+    std::string third = ReadFile(Path("data$bin.003"));
+    third[7] ^= 0x40;
+    WriteFile(Path("data$bin.003"), third);
+
+    Part<FileNameList>("mergeList")->clear();
+    dialogs_.ChooseFile(QString::fromStdString(Path("data$bin.002")));
+    Part<QAction>("addSeriesAction")->trigger();
+    EXPECT_EQ(window.mergeItems(),
+              (std::vector<std::string>{Path("data$bin.001"), Path("data$bin.002"),
+                                        Path("data$bin.003"), Path("data$bin.004")}));
+    EXPECT_EQ(window.outputName(), source);
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message).back().toStdString(),
+              "错误: " + Path("data$bin.003") + " 与校验文件不符, 合并已停止; " +
+                  Path("joined.bin") + " 只含此前的文件");
+    EXPECT_EQ(ReadFile(Path("joined.bin")).size(), 2 * 1423u * kKb);
 }
 
 TEST_F(WindowTest, ExtractCopiesTheRangeInKb) {

@@ -23,6 +23,8 @@ Command CommandNamed(const std::string& name) {
         return Command::Join;
     if (name == "help" || name == "--help" || name == "-h")
         return Command::Help;
+    if (name == "--version")
+        return Command::Version;
     if (!name.empty() && name[0] == '-')
         throw UsageError("a command must come first (split, extract, merge, join or verify), not " +
                          name);
@@ -158,7 +160,7 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         throw UsageError("no command given (split, extract or merge)");
     CliArguments arguments;
     arguments.command = CommandNamed(argv[1]);
-    if (arguments.command == Command::Help)
+    if (arguments.command == Command::Help || arguments.command == Command::Version)
         return arguments;
 
     const Options options = ReadOptions(std::vector<std::string>(argv.begin() + 1, argv.end()));
@@ -220,6 +222,7 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.items.assign(operands.begin() + 1, operands.end());
         break;
     case Command::Help:
+    case Command::Version:
         break;
     }
     return arguments;

@@ -10,7 +10,7 @@ namespace zarvok::cli {
 // The piece size the split takes when --size is not given: the "1.44M" preset.
 inline constexpr std::int64_t kDefaultPieceSizeKb = 1423;
 
-enum class Command { Help, Split, Extract, Merge, Verify, Join };
+enum class Command { Help, Version, Split, Extract, Merge, Verify, Join };
 
 // What the command line asks for. Numbers are read as the window reads its size
 // fields (StrToInt: decimal, or '$' and hex digits, with an optional sign).

@@ -32,6 +32,7 @@ const char* NameOf(Command command) {
     case Command::Join:
         return "join";
     case Command::Help:
+    case Command::Version:
         break;
     }
     return "help";
@@ -117,6 +118,7 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Verify:
         return Verify(arguments.source, observer, files);
     case Command::Help:
+    case Command::Version:
         break;
     }
     return Outcome::Done;

@@ -4,6 +4,7 @@
 #include "cli/RunCommand.h"
 #include "platform/Errors.h"
 #include "platform/StandardStreams.h"
+#include "zarvok/Version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarvok-cli: %s\nTry 'zarvok-cli --help' for more.\n", error.what());
         return ExitUsage;
     }
-    if (arguments.command == Command::Help) {
+    if (arguments.command == Command::Help || arguments.command == Command::Version) {
+        const std::string text = arguments.command == Command::Help
+                                     ? HelpText()
+                                     : std::string("zarvok-cli ") + zarvok::kVersion + "\n";
         // A help that did not reach its reader (a full disk, a closed pipe) is a failure.
-        if (std::fputs(HelpText().c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
             const int error = errno;
             std::fprintf(stderr, "zarvok-cli: cannot write the help: %s\n",
                          zarvok::ErrorText(error).c_str());

@@ -226,7 +226,7 @@ TEST_F(InstalledLayout, ChangelogOpensWithThisVersion) {
     EXPECT_TRUE(changelog.output.starts_with("zarvok (" ZARVOK_VERSION ") ")) << changelog.output;
 }
 
-// The man page repeats what `zarvok-cli --help` says; both must tell the same.
+// The man page is made from `zarvok-cli --help`; both must tell the same.
 TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) {
     const CommandResult help =
         RunCommand(ShellQuote((Usr() / "bin/zarvok-cli").string()) + " --help");
@@ -234,7 +234,7 @@ TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) 
     const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
     ASSERT_EQ(man.exitCode, 0) << man.output;
 
-    static const std::regex usage(R"(^\s+(zarvok-cli \S+))");
+    static const std::regex usage(R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))");
     static const std::regex option(R"(--[a-z][a-z-]*)");
     static const std::regex exitLine(R"(^\s+(\d+)\s\s)");
     std::set<std::string> helpCodes;
@@ -259,8 +259,9 @@ TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) 
     bool inManExitStatus = false;
     for (const std::string& line : Lines(man.output)) {
         std::smatch match;
-        if (!line.empty() && line[0] != ' ')
-            inManExitStatus = line == "EXIT STATUS";
+        // A section of its own, or a heading within the description.
+        if (!line.empty() && (line[0] != ' ' || line.ends_with(":")))
+            inManExitStatus = line == "EXIT STATUS" || line == "   Exit status:";
         else if (inManExitStatus && std::regex_search(line, match, exitLine))
             manCodes.insert(match[1]);
     }

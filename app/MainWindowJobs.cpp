@@ -66,12 +66,15 @@ std::string MainWindow::outputName() const {
     return outputEdit_->Name();
 }
 
+// A split sets both after every piece: unchanged, they cost no repaint.
 void MainWindow::setOutputName(const std::string& text) {
-    outputEdit_->SetName(text);
+    if (outputEdit_->Name() != text)
+        outputEdit_->SetName(text);
 }
 
 void MainWindow::showMergePage() {
-    pages_->setCurrentWidget(mergePage_);
+    if (pages_->currentWidget() != mergePage_)
+        pages_->setCurrentWidget(mergePage_);
 }
 
 } // namespace zarvok

@@ -35,6 +35,13 @@ void WindowJobObserver::PieceCompleted(const std::string&) {
 }
 
 void WindowJobObserver::ProcessEvents() {
+    // A split asks after every piece as well; hundreds of pieces a second would
+    // each cost a repaint, so events wait for the interval like the chunks do.
+    const auto now = Clock::now();
+    if (processed_ && now - last_ < window_.eventInterval())
+        return;
+    processed_ = true;
+    last_ = now;
     window_.processEvents();
 }
 

@@ -26,13 +26,16 @@ public:
     }
 };
 
-// A window whose event pump runs before every chunk and lets a test act there.
+// A window whose event pump runs before every chunk (or once per interval, when
+// one is set) and lets a test act there.
 class PumpedWindow : public MainWindow {
 public:
     using MainWindow::MainWindow;
     std::function<void(int call)> onPump;
+    std::chrono::milliseconds interval{};
 
-    std::chrono::milliseconds eventInterval() const override { return {}; }
+    int calls() const { return calls_; }
+    std::chrono::milliseconds eventInterval() const override { return interval; }
     void processEvents() override {
         ++calls_;
         if (onPump)
@@ -191,6 +194,23 @@ TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
 }
 
 // A cancel given while no merge runs is no order for the next one.
+// The split asks for events after every piece too; the window takes them at
+// most once an interval, so many small pieces do not cost a repaint each.
+TEST_F(PumpedWindowTest, SplitIntoManyPiecesProcessesEventsOncePerInterval) {
+    const std::string source = Path("data.bin");
+    WriteFile(source, RandomBytes(40 * kKb));
+    PumpedWindow& window = CreatePumped({source});
+    window.interval = std::chrono::hours(1);
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1"));
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    EXPECT_EQ(window.calls(), 1);
+    EXPECT_EQ(window.mergeItems().size(), 40u);
+    EXPECT_EQ(window.mergeItems().back(), Path("data$bin.040"));
+    EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
+    EXPECT_EQ(window.outputName(), source);
+}
+
 TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
     PumpedWindow& window = CreatePumped();
     const std::string whole = PrepareMerge(window);

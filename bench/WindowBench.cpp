@@ -67,6 +67,8 @@ int Split(MainWindow& window, YesDialogs& dialogs, char** args) {
     Part<QLineEdit>(window, "sourceEdit")->setText(Local(args[0]));
     Part<QLineEdit>(window, "sizeEdit")->setText(Local(args[1]));
     Part<QLineEdit>(window, "targetEdit")->setText(Local(args[2]));
+    // As zarvok-cli split --no-checksum, which it is timed against.
+    Part<QAction>(window, "checksumsAction")->setChecked(false);
     Part<QAction>(window, "goAction")->trigger();
     const auto pieces = static_cast<int>((size + pieceBytes - 1) / pieceBytes);
     const int listed = Part<FileNameList>(window, "mergeList")->count();

@@ -6,11 +6,11 @@
 using namespace zarvok;
 
 TEST(PieceNames, WorkedExampleRoundTrips) {
-    EXPECT_EQ(MakePieceName("/work/report.doc"), "/work/report$doc.000");
-    const std::string base = PieceBaseName(MakePieceName("/work/report.doc"));
-    EXPECT_EQ(NumberedPieceName(base, 1), "/work/report$doc.001");
-    EXPECT_EQ(NumberedPieceName(base, 2), "/work/report$doc.002");
-    EXPECT_EQ(RestoreSourceName(NumberedPieceName(base, 2)), "/work/report.doc");
+    EXPECT_EQ(MakePieceName("/data/report.doc"), "/data/report$doc.000");
+    const std::string base = PieceBaseName(MakePieceName("/data/report.doc"));
+    EXPECT_EQ(NumberedPieceName(base, 1), "/data/report$doc.001");
+    EXPECT_EQ(NumberedPieceName(base, 2), "/data/report$doc.002");
+    EXPECT_EQ(RestoreSourceName(NumberedPieceName(base, 2)), "/data/report.doc");
 }
 
 TEST(PieceNames, MakePieceName) {
@@ -21,7 +21,7 @@ TEST(PieceNames, MakePieceName) {
         {"/home/u/v1.2/report.doc", "/home/u/v1.2/report$doc.000"},
         {"/tmp/tmp.AbC123/a.b.c", "/tmp/tmp.AbC123/a$b$c.000"},
         {"/home/u/.cache/x", "/home/u/.cache/x.000"},
-        {"/work/readme", "/work/readme.000"},
+        {"/data/readme", "/data/readme.000"},
         {"/$Data/a.txt", "/$Data/a$txt.000"},
         {"./.hidden", "./$hidden.000"},
         {"", ".000"},
@@ -62,7 +62,7 @@ TEST(PieceNames, RestoreSourceName) {
         const char* piece;
         const char* source;
     } cases[] = {
-        {"/work/readme.001", "/work/readme.001"}, // no '$': unchanged
+        {"/data/readme.001", "/data/readme.001"}, // no '$': unchanged
         {"/tmp/$Data/a$txt.001", "/tmp/$Data/a.txt"},
         {"/tmp/$Data/readme.001", "/tmp/$Data/readme.001"}, // '$' only in a folder
         {"/home/u/v1.2/report$doc.001", "/home/u/v1.2/report.doc"},

@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
+#include <string_view>
 #include <unistd.h>
 
 namespace zarvok {
 
 namespace {
 
+constexpr const char* kSuffix = ".sha256";
 constexpr std::size_t kDigestLength = 64;
 
 bool NeedsEscape(const std::string& name) {
@@ -152,7 +153,20 @@ std::string ManifestNameFor(const std::string& pieceName) {
     if (source.empty())
         return std::string();
     std::replace(source.begin(), source.end(), '$', '.');
-    return folder + source + ".sha256";
+    return folder + source + kSuffix;
+}
+
+bool IsManifestName(const std::string& path) {
+    const std::string_view suffix(kSuffix);
+    return path.size() > suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string SourceNameIn(const std::string& manifestPath) {
+    const std::string_view suffix(kSuffix);
+    if (!IsManifestName(manifestPath))
+        return std::string();
+    return FileNameOf(manifestPath.substr(0, manifestPath.size() - suffix.size()));
 }
 
 std::optional<std::vector<ManifestEntry>> ReadManifest(FileSystem& files, const std::string& path,

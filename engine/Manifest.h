@@ -43,6 +43,12 @@ std::string FileNameOf(const std::string& path);
 // source.
 std::string ManifestNameFor(const std::string& pieceName);
 
+// Whether path names a checksum file (it ends in ".sha256").
+bool IsManifestName(const std::string& path);
+// The name the whole source has in the checksum file path: "dir/report.doc.sha256"
+// gives "report.doc".
+std::string SourceNameIn(const std::string& manifestPath);
+
 // Reads and parses the checksum file path; nullopt with the reason when it
 // cannot be read, is larger than kManifestSizeLimit or is no checksum file.
 std::optional<std::vector<ManifestEntry>> ReadManifest(FileSystem& files, const std::string& path,

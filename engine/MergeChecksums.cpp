@@ -20,7 +20,7 @@ std::unique_ptr<MergeChecksums> MergeChecksums::Find(FileSystem& files,
     auto checks = std::make_unique<MergeChecksums>();
     checks->path_ = path;
     checks->folder_ = DirectoryOf(path);
-    const std::string sourceName = FileNameOf(path.substr(0, path.size() - 7)); // less ".sha256"
+    const std::string sourceName = SourceNameIn(path);
     for (const ManifestEntry& entry : *entries) {
         if (entry.name == sourceName)
             checks->wholeDigest_ = entry.hexDigest;

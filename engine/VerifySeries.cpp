@@ -14,13 +14,6 @@ namespace zarvok {
 
 namespace {
 
-constexpr const char* kSuffix = ".sha256";
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 void Check(FileSystem& files, const std::string& folder, const std::string& digest,
            FileCheck& check) {
     const std::string path = folder == "." ? check.name : folder + "/" + check.name;
@@ -48,7 +41,7 @@ bool SeriesCheck::AllPiecesMatch() const {
 std::optional<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOrChecksumFile,
                                         std::string& reason) {
     SeriesCheck report;
-    report.checksumFile = EndsWith(pieceOrChecksumFile, kSuffix)
+    report.checksumFile = IsManifestName(pieceOrChecksumFile)
                               ? pieceOrChecksumFile
                               : ManifestNameFor(pieceOrChecksumFile);
     if (report.checksumFile.empty()) {
@@ -59,7 +52,7 @@ std::optional<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pi
     if (!entries)
         return std::nullopt;
     const std::string& path = report.checksumFile;
-    const std::string sourceName = FileNameOf(path.substr(0, path.size() - 7));
+    const std::string sourceName = SourceNameIn(path);
     for (const ManifestEntry& entry : *entries)
         report.files.push_back(
             {entry.name, FileCheck::Result::Missing, {}, entry.name == sourceName});

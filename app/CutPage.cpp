@@ -87,7 +87,7 @@ void MainWindow::pageMenuAboutToShow() {
     const bool cutPage = isCutPageInFront();
     cutModeAction_->setEnabled(cutPage);
     extractModeAction_->setEnabled(cutPage);
-    goAction_->setEnabled(cutPage && !operationRunning_);
+    goAction_->setEnabled(cutPage && !operationRunning());
 }
 
 void MainWindow::showCutMode() {
@@ -97,6 +97,7 @@ void MainWindow::showCutMode() {
     endSlider_->hide();
     endEdit_->hide();
     goAction_->setText(QStringLiteral("&Go,进行切割"));
+    cancelCutAction_->setText(kCancelSplitCaption);
 }
 
 void MainWindow::showExtractMode() {
@@ -106,10 +107,11 @@ void MainWindow::showExtractMode() {
     endSlider_->show();
     endEdit_->show();
     goAction_->setText(QStringLiteral("&Go,执行截取"));
+    cancelCutAction_->setText(kCancelExtractCaption);
 }
 
 void MainWindow::startCut() {
-    if (operationRunning_)
+    if (operationRunning())
         return;
     if (extractModeAction_->isChecked()) {
         if (!askOkCancel("从文件中截取片断 - 确认吗?", "注意..."))
@@ -118,7 +120,7 @@ void MainWindow::startCut() {
         const ExtractRequest request{sourceEdit_->Name(), targetEdit_->Name(),
                                      StrToInt(sizeEdit_->text().toStdString()),
                                      StrToInt(endEdit_->text().toStdString())};
-        const OperationScope running(*this);
+        const OperationScope running(*this, Job::Cut);
         WindowJobObserver observer(*this, cutProgress());
         ExtractSegment(request, observer, files_);
         return;
@@ -128,11 +130,16 @@ void MainWindow::startCut() {
     // Whole KB in 64 bits: pieces of 2 GB and more work. The split itself refuses
     // a size below 1 KB, with a message, before it opens anything.
     const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
-    const OperationScope running(*this);
+    const OperationScope running(*this, Job::Cut);
     WindowJobObserver observer(*this, cutProgress(), sourceEdit_->Name());
     SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024,
                checksumsAction_->isChecked()},
               observer, files_);
+}
+
+void MainWindow::cancelRunningCut() {
+    if (runningJob_ == Job::Cut)
+        cancelRequested_ = true;
 }
 
 void MainWindow::applySizePreset(int kb) {

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cerrno>
@@ -67,7 +68,7 @@ void MainWindow::applyArguments(const std::vector<std::string>& arguments) {
 
 void MainWindow::runHandler(const std::function<void()>& handler) {
     RunHandler(dialogs_, this, handler);
-    if (closePending_ && !operationRunning_) {
+    if (closePending_ && !operationRunning()) {
         closePending_ = false;
         close();
     }
@@ -95,6 +96,10 @@ void MainWindow::connectHandlers() {
     bind(cutModeAction_, &QAction::triggered, &MainWindow::showCutMode);
     bind(extractModeAction_, &QAction::triggered, &MainWindow::showExtractMode);
     bind(goAction_, &QAction::triggered, &MainWindow::startCut);
+    bind(cancelCutAction_, &QAction::triggered, &MainWindow::cancelRunningCut);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("cancelShortcut"));
+    bind(escape, &QShortcut::activated, &MainWindow::cancelRunningJob);
     bind(quitAction_, &QAction::triggered, &MainWindow::quit);
 
     bind(sortAction_, &QAction::triggered, &MainWindow::toggleSorting);
@@ -125,14 +130,22 @@ bool MainWindow::isCutPageInFront() const {
     return pages_->currentIndex() != 0;
 }
 
-void MainWindow::setOperationRunning(bool running) {
-    operationRunning_ = running;
+void MainWindow::setRunningJob(Job job) {
+    if (job != Job::None)
+        cancelRequested_ = false;
+    runningJob_ = job;
     updateCommandStates();
 }
 
+void MainWindow::cancelRunningJob() {
+    if (operationRunning())
+        cancelRequested_ = true;
+}
+
 void MainWindow::updateCommandStates() {
-    goAction_->setEnabled(isCutPageInFront() && !operationRunning_);
-    mergeAction_->setEnabled(!operationRunning_);
+    goAction_->setEnabled(isCutPageInFront() && !operationRunning());
+    cancelCutAction_->setEnabled(runningJob_ == Job::Cut);
+    mergeAction_->setEnabled(!operationRunning());
 }
 
 void MainWindow::quit() {
@@ -140,8 +153,11 @@ void MainWindow::quit() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (operationRunning_) {
-        // The operation finishes first; its handler closes the window when it returns.
+    if (operationRunning()) {
+        // The operation finishes first; its handler closes the window when it
+        // returns. The title says the close was taken, and how to hurry it.
+        if (!closePending_)
+            setWindowTitle(QStringLiteral("操作结束后退出 (Esc 取消操作) - ") + windowTitle());
         closePending_ = true;
         event->ignore();
         return;

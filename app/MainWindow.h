@@ -31,6 +31,11 @@ class GaugeWidget;
 class PopupMenuRouter;
 class PositionSlider;
 
+// The page menu's cancel item in cut and in extract mode; Esc, shown beside it,
+// cancels any running job.
+inline const QString kCancelSplitCaption = QStringLiteral("&N取消切割\tEsc");
+inline const QString kCancelExtractCaption = QStringLiteral("&N取消截取\tEsc");
+
 // The main window: the merge page and the cut page, their four pop-up menus and
 // the two file dialogs. The jobs reach it through WindowJobObserver; widgets and
 // menu items carry their member names, without the trailing underscore, as object
@@ -48,7 +53,7 @@ public:
 
     // True while a split, an extraction or a merge runs. The commands that would
     // start another one are greyed and do nothing meanwhile.
-    bool operationRunning() const { return operationRunning_; }
+    bool operationRunning() const { return runningJob_ != Job::None; }
 
     // Runs one event handler behind the boundary that shows platform errors in
     // the error box; a close asked for during an operation happens afterwards.
@@ -86,19 +91,23 @@ public:
     std::string outputName() const;
     void setOutputName(const std::string& name);
     void showMergePage();
-    bool mergeCancelRequested() const { return cancelMerge_; }
+    // Whether the user cancelled the running job (reset when a job starts).
+    bool cancelRequested() const { return cancelRequested_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Marks an operation as running for its lifetime, on every way out.
+    // The job running now: the cut page's (a split or an extraction) or the merge.
+    enum class Job { None, Cut, Merge };
+
+    // Marks a job as running for its lifetime, on every way out.
     class OperationScope {
     public:
-        explicit OperationScope(MainWindow& window) : window_(window) {
-            window_.setOperationRunning(true);
+        OperationScope(MainWindow& window, Job job) : window_(window) {
+            window_.setRunningJob(job);
         }
-        ~OperationScope() { window_.setOperationRunning(false); }
+        ~OperationScope() { window_.setRunningJob(Job::None); }
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
@@ -119,7 +128,9 @@ private:
     void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
     void applyDefaultFolder();
     void applyArguments(const std::vector<std::string>& arguments);
-    void setOperationRunning(bool running);
+    void setRunningJob(Job job);
+    // Esc: cancels whichever job runs.
+    void cancelRunningJob();
     void updateCommandStates();
     bool isCutPageInFront() const;
     void quit();
@@ -136,6 +147,7 @@ private:
     void showCutMode();
     void showExtractMode();
     void startCut();
+    void cancelRunningCut();
     void applySizePreset(int kb);
     // Reads the size of the source file into the sliders and size edits.
     void probeSourceSize();
@@ -156,8 +168,9 @@ private:
 
     Dialogs& dialogs_;
     FileSystem& files_;
-    bool cancelMerge_ = false;
-    bool operationRunning_ = false;
+    bool cancelRequested_ = false;
+    Job runningJob_ = Job::None;
+    // A close was asked for during a job; it happens when the job returns.
     bool closePending_ = false;
 
     FileNameDialog saveDialog_{FileNameDialog::Kind::Save};
@@ -204,6 +217,8 @@ private:
     // Whether a split writes the checksum file of its pieces.
     QAction* checksumsAction_ = nullptr;
     QAction* goAction_ = nullptr;
+    // Cancels a running split or extraction; Esc cancels any job.
+    QAction* cancelCutAction_ = nullptr;
     QAction* quitAction_ = nullptr;
 
     // The notification-area icon's menu.

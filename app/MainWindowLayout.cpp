@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QUrl>
 
 namespace zarvok {
 
@@ -223,6 +224,7 @@ void MainWindow::buildMenus() {
     checksumsAction_->setChecked(true);
     pageMenu_->addSeparator();
     goAction_ = AddMenuItem(pageMenu_, "goAction", QStringLiteral("&Go,进行切割"));
+    cancelCutAction_ = AddMenuItem(pageMenu_, "cancelCutAction", kCancelSplitCaption);
     pageMenu_->addSeparator();
     quitAction_ = AddMenuItem(pageMenu_, "quitAction", QStringLiteral("&x退出程序"));
 
@@ -293,7 +295,7 @@ void MainWindow::buildCutPage() {
     pickTargetButton_ = MakePictureButton(page, "pickTargetButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("调入要存盘的文件名"));
     cutProgress_ = MakeGauge(page, "cutProgress", QStringLiteral("显示切割文件的进度"));
-    cutPicture_ = MakePicture(page, "cutPicture", QStringLiteral("www.zarvok.example.com"));
+    cutPicture_ = MakePicture(page, "cutPicture", QUrl(QString::fromLatin1(kHomePage)).host());
 }
 
 void MainWindow::buildMergePage() {
@@ -313,7 +315,7 @@ void MainWindow::buildMergePage() {
     pickOutputButton_ = MakePictureButton(page, "pickOutputButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("Load File Name Which Want to Save"));
     mergeProgress_ = MakeGauge(page, "mergeProgress", QStringLiteral("显示执行合并文件时的进度"));
-    mergePicture_ = MakePicture(page, "mergePicture", QStringLiteral("zarvok@example.com"));
+    mergePicture_ = MakePicture(page, "mergePicture", QString::fromLatin1(kMail));
 }
 
 } // namespace zarvok

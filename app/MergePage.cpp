@@ -83,18 +83,19 @@ void MainWindow::pickOutput() {
 }
 
 void MainWindow::startMerge() {
-    if (operationRunning_)
+    if (operationRunning())
         return;
-    const OperationScope running(*this);
+    const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
     const MergeRequest request{mergeItems(), outputName(), true};
-    cancelMerge_ = false;
     WindowJobObserver observer(*this, mergeProgress());
     MergeFiles(request, observer, files_);
 }
 
 void MainWindow::cancelRunningMerge() {
-    cancelMerge_ = true;
+    // Also with no merge running: the next merge starts afresh all the same.
+    if (runningJob_ != Job::Cut)
+        cancelRequested_ = true;
 }
 
 } // namespace zarvok

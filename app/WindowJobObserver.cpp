@@ -50,7 +50,7 @@ std::chrono::milliseconds WindowJobObserver::EventInterval() const {
 }
 
 bool WindowJobObserver::CancelRequested() const {
-    return window_.mergeCancelRequested();
+    return window_.cancelRequested();
 }
 
 } // namespace zarvok

@@ -27,13 +27,16 @@ Commands:
          goes a checksum file named after the source (report.doc.sha256) in the
          format of sha256sum: a line a piece, then one for the whole file, so
          'sha256sum -c' checks them anywhere. A file of that name that is no
-         checksum file of these pieces is kept; you are told.
+         checksum file of these pieces is kept; you are told. Ctrl-C cancels
+         the split; the pieces written so far stay (you are told which), with
+         no checksum file.
 
   extract SOURCE START_KB END_KB
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
          into TARGET (default: SOURCE.part, replaced if it exists). A start
          below 0 or an end below the start is an error. A range past the end of
          SOURCE gives a shorter file; you are told, and the exit status is 1.
+         Ctrl-C cancels the copy; what was copied stays.
 
   merge OUTPUT ITEM...
          Join the ITEMs, in the order given, into OUTPUT: a new OUTPUT (an

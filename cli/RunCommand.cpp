@@ -96,11 +96,13 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
             arguments.pieceCount > 0
                 ? PieceSizeForCount(arguments.source, arguments.pieceCount, arguments.pieceSizeKb)
                 : arguments.pieceSizeKb;
+        TerminalObserver::InstallInterruptCancel();
         // 64-bit, so pieces of 2 GB and more work.
         return SplitFile({arguments.source, arguments.target, kb * 1024, arguments.checksums},
                          observer, files);
     }
     case Command::Extract:
+        TerminalObserver::InstallInterruptCancel();
         return ExtractSegment(
             {arguments.source, arguments.target, arguments.startKb, arguments.endKb}, observer,
             files);

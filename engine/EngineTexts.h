@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <cstdint>
 #include <string>
 
 namespace zarvok::texts {
@@ -67,11 +68,29 @@ inline std::string NothingWritten(const std::string& output) {
     return "注意: 没有写入 " + output;
 }
 
+// A split stopped by the cancel command: what stays on disk. `complete` pieces
+// from first to lastComplete; `partial` is the piece it was writing, if any.
+inline std::string SplitCancelled(long long complete, const std::string& first,
+                                  const std::string& lastComplete, const std::string& partial) {
+    std::string text = "切割已取消";
+    if (complete == 1)
+        text += " - 已写好的 1 个分块保留: " + first;
+    else if (complete > 1)
+        text += " - 已写好的 " + std::to_string(complete) + " 个分块保留: " + first + " 至 " +
+                lastComplete;
+    if (!partial.empty())
+        text += (complete > 0 ? "; " : " - ") + partial + " 只写了一部分";
+    return text;
+}
+
 // Extraction.
 inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
 inline const char* const kCannotCreate = "错误: 不能建立文件:";
 inline const char* const kNegativeStart = "错误: 开始位置不能小于 0 KB";
 // An end below the start: the range error of the window's platform, as it stands.
+inline std::string ExtractCancelled(const std::string& target, std::int64_t keptKb) {
+    return "截取已取消 - " + target + " 只含所截取的前 " + std::to_string(keptKb) + " KB";
+}
 inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 
 // Merge.

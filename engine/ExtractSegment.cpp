@@ -61,8 +61,11 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
     const std::int64_t wanted = (end - start) * kBlock;
     std::int64_t moved = 0;
     ChunkResult chunk;
+    bool cancelled = false;
     while (moved < wanted && chunk.status == ChunkStatus::Moved) {
         pump.Pump();
+        if ((cancelled = observer.CancelRequested()))
+            break;
         chunk = copier.Copy(source, target, wanted - moved);
         moved += chunk.moved;
         observer.Progress(moved / kBlock, end - start);
@@ -77,6 +80,11 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
         failure = texts::ReadFailed(sourceName, chunk.error);
     } else if (chunk.status == ChunkStatus::SourceEnded) {
         failure = texts::SegmentShort(sourceName, targetName);
+    }
+    if (failure.empty() && cancelled) {
+        // The part copied so far stays, as the split's pieces do.
+        observer.Message(texts::ExtractCancelled(targetName, moved / kBlock), MessageKind::Notice);
+        return Outcome::Cancelled;
     }
     if (failure.empty())
         return Outcome::Done;

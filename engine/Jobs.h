@@ -13,7 +13,7 @@ namespace zarvok {
 // observer. Every question and failure reaches the user there; the Outcome sums it
 // up for callers that need to know (the terminal's exit status).
 // Done: the whole job was done. Cancelled: the user said Cancel or No at a
-// question, or cancelled the merge. Failed: anything else that stopped the job or
+// question, or cancelled the running job. Failed: anything else that stopped the job or
 // left it incomplete; the user has been told why.
 enum class Outcome { Done, Cancelled, Failed };
 

@@ -45,6 +45,9 @@ private:
     bool AskRetryCreate();
     bool FlushLastPiece();
     bool Stop(Outcome outcome);
+    // True (and the run stopped) when the user cancelled; the piece being
+    // written, if any, is named as the part-written one.
+    bool CancelledByUser(bool writingPiece);
     bool Fail(const std::string& text);
 
     void ShowProgress() { observer_.Progress(moved_ / kBlock, sourceSize_ / kBlock); }
@@ -79,6 +82,12 @@ private:
 
     std::optional<SplitChecksums> checksums_;
 
+    // For the message after a cancel: the pieces that were finished, and the one
+    // that was cut short.
+    bool cancelledByUser_ = false;
+    long long completePieces_ = 0;
+    std::string partialPiece_;
+
     Outcome outcome_ = Outcome::Done;
 };
 
@@ -87,10 +96,11 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
     if (!OpenSource())
         return outcome_;
     base_ = PieceBaseName(firstPieceName);
-    while (sourceLeft_ > 0) {
+    while (sourceLeft_ > 0 && !CancelledByUser(false)) {
         ++pieceNumber_;
         if (!BeginPiece() || !CopyPiece())
             break;
+        ++completePieces_;
         if (checksums_)
             checksums_->PieceDone(pieceName_);
         // A piece cut short by the end of the source is the last; it is not completed
@@ -139,6 +149,8 @@ bool SplitRun::CopyPiece() {
     bool full = false;
     while (pieceLeft_ > 0 && sourceLeft_ > 0) {
         pump_.Pump();
+        if (CancelledByUser(true))
+            return false;
         const std::int64_t free = full ? 0 : RoomFor(pieceName_);
         full = false;
         if (free < 0)
@@ -189,6 +201,11 @@ bool SplitRun::CompletePiece() {
 Outcome SplitRun::Finish() {
     // On a removable medium the data must be there before the user pulls it.
     ClosePiece(removable_);
+    if (cancelledByUser_ && outcome_ == Outcome::Cancelled)
+        observer_.Message(texts::SplitCancelled(completePieces_, NumberedPieceName(base_, 1),
+                                                NumberedPieceName(base_, completePieces_),
+                                                partialPiece_),
+                          MessageKind::Notice);
     if (checksums_ && outcome_ == Outcome::Done) {
         std::string message;
         bool failed = false;
@@ -289,6 +306,15 @@ bool SplitRun::Stop(Outcome outcome) {
     if (outcome_ == Outcome::Done)
         outcome_ = outcome;
     return false;
+}
+
+bool SplitRun::CancelledByUser(bool writingPiece) {
+    if (!observer_.CancelRequested())
+        return false;
+    cancelledByUser_ = true;
+    if (writingPiece)
+        partialPiece_ = pieceName_;
+    return !Stop(Outcome::Cancelled);
 }
 
 // One message per run: the first failure is the one that tells.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTabWidget>
 #include <cerrno>
 #include <functional>
@@ -262,6 +263,69 @@ TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
     EXPECT_EQ(ReadFile(Path("out.bin")), whole);
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
     EXPECT_FALSE(window.isVisible()) << "closed once the merge returned";
+}
+
+// The page menu's cancel item stops a split (and only a split or extraction:
+// the merge list's cancel leaves it running); the pieces written stay, and the
+// window says so.
+TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
+    const std::string source = Path("data.bin");
+    WriteFile(source, RandomBytes(3000 * kKb));
+    PumpedWindow& window = CreatePumped({source});
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1000"));
+    std::vector<bool> cancelEnabled{Part<QAction>("cancelCutAction")->isEnabled()};
+    window.onPump = [&](int call) {
+        if (call == 2)
+            Part<QAction>("cancelMergeAction")->trigger();
+        if (window.mergeItems().size() == 2) {
+            cancelEnabled.push_back(Part<QAction>("cancelCutAction")->isEnabled());
+            Part<QAction>("cancelCutAction")->trigger();
+        }
+    };
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    cancelEnabled.push_back(Part<QAction>("cancelCutAction")->isEnabled());
+    EXPECT_EQ(cancelEnabled, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(ReadFile(Path("data$bin.001")).size(), 1000 * kKb);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("data$bin.003"))));
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg),
+              std::vector<QString>{QString::fromStdString(
+                  "切割已取消 - 已写好的 1 个分块保留: " + Path("data$bin.001") + "; " +
+                  Path("data$bin.002") + " 只写了一部分")});
+}
+
+// Esc cancels the running job, here an extraction, and the close asked for
+// meanwhile shows in the title until the job has stopped and the window closes.
+TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
+    const std::string source = Path("data.bin");
+    WriteFile(source, RandomBytes(3000 * kKb));
+    PumpedWindow& window = CreatePumped({source});
+    window.show();
+    Part<QAction>("extractModeAction")->trigger();
+    Part<FileNameEdit>("targetEdit")->setText(QString::fromStdString(Path("part.bin")));
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("0"));
+    Part<QLineEdit>("endEdit")->setText(QStringLiteral("2000"));
+    QString titleAfterClose;
+    window.onPump = [&](int call) {
+        if (call == 2) {
+            Part<QAction>("quitAction")->trigger();
+            titleAfterClose = window.windowTitle();
+        }
+        if (call == 4)
+            emit Part<QShortcut>("cancelShortcut")->activated();
+    };
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    EXPECT_TRUE(titleAfterClose.startsWith(QStringLiteral("操作结束后退出")))
+        << titleAfterClose.toStdString();
+    const std::size_t kept = ReadFile(Path("part.bin")).size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 2000 * kKb);
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg),
+              std::vector<QString>{QString::fromStdString("截取已取消 - " + Path("part.bin") +
+                                                          " 只含所截取的前 " +
+                                                          std::to_string(kept / kKb) + " KB")});
+    EXPECT_FALSE(window.isVisible()) << "closed once the extraction returned";
 }
 
 TEST_F(PumpedWindowTest, SplitKeepsWindowLiveBetweenChunks) {

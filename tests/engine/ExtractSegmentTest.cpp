@@ -151,4 +151,13 @@ TEST_F(ExtractSegmentTest, EventsRunDuringTheCopy) {
     EXPECT_EQ(host.pumps, 2);
 }
 
+// The cancel command stops the copy at the next chunk; what was copied stays.
+TEST_F(ExtractSegmentTest, CancelKeepsThePartCopiedAndSaysSo) {
+    files.chunkCap = 1024;
+    host.onPump = [&] { host.cancelRequested = host.pumps == 2; };
+    EXPECT_EQ(Extract(0, 2), Outcome::Cancelled);
+    EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(0, 1024)));
+    EXPECT_THAT(host.BoxTexts(), ElementsAre("截取已取消 - " + target + " 只含所截取的前 1 KB"));
+}
+
 } // namespace

@@ -51,7 +51,7 @@ public:
     void PieceCompleted(const std::string& piece) override;
     void ProcessEvents() override;
     std::chrono::milliseconds EventInterval() const override { return eventInterval; }
-    bool CancelRequested() const override { return cancelMerge; }
+    bool CancelRequested() const override { return cancelRequested; }
 
     // The texts of every box shown, in order.
     std::vector<std::string> BoxTexts() const;
@@ -60,7 +60,7 @@ public:
 
     // The pieces started, in order ("the merge list" of the window).
     std::vector<std::string> listItems;
-    bool cancelMerge = false;
+    bool cancelRequested = false;
     FakeProgress progress;
 
     // What happened, in order: "save:<piece>", "list:<piece>" when a piece is

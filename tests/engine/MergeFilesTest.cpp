@@ -196,7 +196,7 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
     host.onPump = [&] {
         // One block of item 1 is in when the user cancels.
         if (host.progress.Totals().size() == 2 && host.progress.Progress() == 1)
-            host.cancelMerge = true;
+            host.cancelRequested = true;
     };
     host.Answer(true);
 

@@ -241,6 +241,52 @@ TEST_F(SplitFileTest, EventsRunWhileAPieceIsCopied) {
     EXPECT_GE(pumpsInPiece, 4);
 }
 
+// The cancel command stops the split at the next chunk; the pieces written so
+// far stay, no checksum file is made for an unfinished series, and the message
+// names what is on disk. A cancel between pieces makes no further piece.
+TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
+    struct Case {
+        int cancelAtPump;
+        std::vector<std::size_t> sizes; // of the pieces on disk
+        std::string message;
+    };
+    const Case cases[] = {
+        {1, {0}, "切割已取消 - " + Piece(1) + " 只写了一部分"},
+        {3, {2048}, "切割已取消 - 已写好的 1 个分块保留: " + Piece(1)},
+        {5,
+         {2048, 1024},
+         "切割已取消 - 已写好的 1 个分块保留: " + Piece(1) + "; " + Piece(2) + " 只写了一部分"},
+        {7,
+         {2048, 2048, 0},
+         "切割已取消 - 已写好的 2 个分块保留: " + Piece(1) + " 至 " + Piece(2) + "; " + Piece(3) +
+             " 只写了一部分"},
+    };
+    WriteFile(source, RandomBytes(8 * 1024));
+    files.chunkCap = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAtPump);
+        host = FakeObserver{};
+        host.onPump = [&] { host.cancelRequested = host.pumps >= c.cancelAtPump; };
+        SplitFile({source, dir / "report$doc.000", 2048, true}, host, files);
+        std::vector<std::size_t> sizes;
+        for (long long n = 1; Exists(Piece(n)); ++n)
+            sizes.push_back(ReadFile(Piece(n)).size());
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_THAT(host.BoxTexts(), ElementsAre(c.message));
+        EXPECT_FALSE(Exists(dir / "report.doc.sha256"));
+        for (long long n = 1; Exists(Piece(n)); ++n)
+            std::remove(Piece(n).c_str());
+    }
+}
+
+// A cancel after the last chunk has nothing left to stop.
+TEST_F(SplitFileTest, CancelAfterTheLastChunkChangesNothing) {
+    WriteFile(source, RandomBytes(4096));
+    host.onPump = [&] { host.cancelRequested = host.progress.done == 4; };
+    EXPECT_EQ(Split(2048), Outcome::Done);
+    EXPECT_THAT(host.BoxTexts(), IsEmpty());
+}
+
 // Pieces on a removable medium are flushed before the run ends; on a fixed disk
 // nothing waits for write-back.
 TEST_F(SplitFileTest, FlushesPiecesOnlyOnRemovableMedia) {

@@ -3,6 +3,10 @@
 //
 //   zarvok-window-bench split SOURCE PIECE_KB FIRST_PIECE
 //   zarvok-window-bench merge OUTPUT PIECE...
+//
+// With ZARVOK_BENCH_JOB_SECONDS=FILE it writes to FILE the seconds from the
+// command to the window's last repaint: what a user waits for after a click,
+// without the program's start, which a terminal user pays on every run instead.
 #include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 #include "platform/qt/Dialogs.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,9 +120,17 @@ int main(int argc, char** argv) {
     window.finishCreation({}, nullptr);
     window.show();
     QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
     const int code = command == "split" ? Split(window, dialogs, argv + 2)
                                         : Merge(window, dialogs, argc - 2, argv + 2);
     // The last repaints, as the window would show them.
     QApplication::processEvents();
+    const std::chrono::duration<double> job = std::chrono::steady_clock::now() - start;
+    if (const char* path = std::getenv("ZARVOK_BENCH_JOB_SECONDS")) {
+        if (FILE* out = std::fopen(path, "w")) {
+            std::fprintf(out, "%.6f\n", job.count());
+            std::fclose(out);
+        }
+    }
     return code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/DesktopServices.h"
+#include "zarvok/Version.h"
 
 #include <QDialog>
 
@@ -11,10 +12,9 @@ class QPushButton;
 namespace zarvok {
 
 // The maker's data shown in the About box.
-inline const QString kMakerMail = QStringLiteral("zarvok@example.com");
-inline const QString kMakerHomePage = QStringLiteral("http://www.zarvok.example.com/");
-inline const QString kMakerDownloadPage =
-    QStringLiteral("http://www.zarvok.example.com/download.html");
+inline const QString kMakerMail = QString::fromLatin1(kMail);
+inline const QString kMakerHomePage = QString::fromLatin1(kHomePage);
+inline const QString kMakerDownloadPage = kMakerHomePage + QStringLiteral("download.html");
 
 // The About box: product line, version, the maker's mail and web links. One
 // instance lives as long as the program; closing it only hides it. Its widgets

@@ -101,10 +101,11 @@ TEST_F(DebianPackage, ControlFieldsNameTheProductAndWhatItNeeds) {
         {"Section", "utils"},
         {"Priority", "optional"},
         {"Architecture", Trimmed(architecture.output)},
+        {"Homepage", ZARVOK_HOMEPAGE},
     };
     for (const auto& c : exact)
         EXPECT_EQ(Field(c.field), c.value) << c.field;
-    EXPECT_TRUE(Field("Maintainer").ends_with("@example.com>")) << Field("Maintainer");
+    EXPECT_TRUE(Field("Maintainer").ends_with("<" ZARVOK_MAIL ">")) << Field("Maintainer");
     EXPECT_FALSE(Field("Description").empty());
     EXPECT_EQ(deb_.filename(),
               "zarvok_" ZARVOK_VERSION "_" + Trimmed(architecture.output) + ".deb");

@@ -4,6 +4,7 @@
 #include "ExpectedLayout.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "shell/AboutBox.h"
 #include "shell/HelpLocator.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -203,6 +205,20 @@ TEST_F(InstalledLayout, DesktopEntryMetainfoAndProgramsNameTheSameThings) {
         EXPECT_TRUE(fs::is_regular_file(Usr() / "bin" / binary)) << binary;
     ASSERT_FALSE(info.releases.empty());
     EXPECT_EQ(info.releases.front(), ZARVOK_VERSION) << "the newest release is this version";
+}
+
+// One home page and one address, the ones the About box links to.
+TEST_F(InstalledLayout, MetadataNamesTheHomePageAndAddressOfTheAboutBox) {
+    std::stringstream metainfo, copyright;
+    metainfo << std::ifstream(MetainfoFile()).rdbuf();
+    copyright << std::ifstream(Usr() / "share/doc/zarvok/copyright").rdbuf();
+    EXPECT_NE(metainfo.str().find("<url type=\"homepage\">" + zarvok::kMakerHomePage.toStdString() +
+                                  "</url>"),
+              std::string::npos);
+    EXPECT_NE(copyright.str().find("Upstream-Contact: Zarvok developers <" +
+                                   zarvok::kMakerMail.toStdString() + ">"),
+              std::string::npos);
+    EXPECT_EQ(zarvok::kMakerHomePage.toStdString(), ZARVOK_HOMEPAGE);
 }
 
 TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {

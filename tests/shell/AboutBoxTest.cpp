@@ -67,7 +67,7 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
         {"copyrightLabel", {8, 78, 101, 13}, "Copyright © 1999 Zarvok"},
         {"makerLabel", {8, 98, 129, 12}, nullptr},
         {"mailLink", {10, 120, 119, 13}, "E-mail:zarvok@example.com"},
-        {"homePageLink", {10, 136, 168, 13}, "http://www.zarvok.example.com/"},
+        {"homePageLink", {10, 136, 168, 13}, "https://zarvok.example.com/"},
         {"downloadPicture", {208, 104, 65, 49}, nullptr},
         {"okButton", {111, 180, 75, 25}, nullptr},
     };
@@ -116,7 +116,7 @@ TEST_F(AboutBoxTest, PicturesAreDrawnAndTheFloppyHintsTheDownloadPage) {
         EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
     }
     EXPECT_TRUE(
-        part<QLabel>("downloadPicture")->toolTip().startsWith("http://www.zarvok.example.com/"));
+        part<QLabel>("downloadPicture")->toolTip().startsWith("https://zarvok.example.com/"));
 }
 
 TEST_F(AboutBoxTest, LinksAreColouredUnderlinedAndOpenTheirAddresses) {
@@ -133,7 +133,7 @@ TEST_F(AboutBoxTest, LinksAreColouredUnderlinedAndOpenTheirAddresses) {
     QTest::mouseClick(homePage, Qt::LeftButton, {}, QPoint(20, 6));
     QTest::mouseClick(homePage, Qt::RightButton, {}, QPoint(20, 6));
     EXPECT_EQ(desktop.urls, (QList<QUrl>{QUrl("mailto:zarvok@example.com"),
-                                         QUrl("http://www.zarvok.example.com/")}));
+                                         QUrl("https://zarvok.example.com/")}));
 }
 
 TEST_F(AboutBoxTest, ShownWithoutBeingModalCentredOnTheScreen) {

@@ -21,9 +21,11 @@ void ShellDesktopIntegration::attach(MainWindow& window) {
             window.runHandler([&] { window.putDroppedName(field, name); });
         };
     };
-    shell_ = std::make_unique<DesktopShell>(
-        DesktopShellParts{&window, window.desktopCommands(), LabelledDiskIcon(), receiverAt},
-        std::move(environment_));
+    // A refused file-manager entry is told in the window's message box.
+    auto showMessage = [&window](const QString& text) { window.showMessage(text.toStdString()); };
+    DesktopShellParts parts{&window, window.desktopCommands(), LabelledDiskIcon(), receiverAt,
+                            showMessage};
+    shell_ = std::make_unique<DesktopShell>(std::move(parts), std::move(environment_));
 }
 
 } // namespace zarvok

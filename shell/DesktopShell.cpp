@@ -45,6 +45,12 @@ void DesktopShell::showAbout() {
 }
 
 void DesktopShell::addFileManagerEntry() {
+    if (const std::optional<QString> refusal = VerbRefusalText(programPath_)) {
+        if (parts_.showMessage) {
+            parts_.showMessage(*refusal);
+        }
+        return;
+    }
     AddFileManagerVerb(programPath_, homes_.value_or(XdgHomes::fromEnvironment()));
 }
 

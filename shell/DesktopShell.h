@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,7 @@ struct DesktopShellParts {
     DesktopCommands commands;  // the menu items it carries out
     QIcon addedIcon;           // the icon as it is first added: the cut page's picture
     FileDropFilter::ReceiverAt dropReceiverAt; // the field that takes names dropped at a point
+    std::function<void(const QString&)> showMessage; // the window's message box (ShowMessage)
 };
 
 // Where the integration reaches outside the program. Tests replace each part;
@@ -52,7 +54,8 @@ public:
     void showHelp();
     // Shows the one About box, or brings it to the front.
     void showAbout();
-    // Adds or removes "用Zarvok拆分" in the file managers' context menus.
+    // Adds or removes "用Zarvok拆分" in the file managers' context menus. A
+    // program path the menus cannot start is refused with a message.
     void addFileManagerEntry();
     void removeFileManagerEntry();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/VerbFileTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,14 +25,21 @@ QStringList FileManagerVerbFiles(const XdgHomes& homes);
 
 // The command "&A将功能添加到系统菜单": writes (or rewrites) every verb file so
 // that "用Zarvok拆分" starts `programPath` with the chosen file as its one
-// argument. Each file is replaced atomically; a file that cannot be written, or
-// whose format cannot spell the path safely, is skipped and the others are still
-// written. True when all were written. The window reports nothing either way.
+// argument. A program path that some format cannot carry (VerbRefusalText) is
+// refused before anything is written. Each file is written under a new name in
+// its folder and renamed over the old one, so whatever sat at its name (a
+// symbolic link too, never the link's target) is replaced whole; missing folders
+// are made private to the user. A file that cannot be written is skipped and the
+// others are still written. True when all were written; the window shows the
+// refusal and nothing else.
 bool AddFileManagerVerb(const QString& programPath,
                         const XdgHomes& homes = XdgHomes::fromEnvironment());
 
-// The command "&D将功能从系统菜单中删除": deletes exactly the verb files. True
-// when none of them is left; removing an absent verb is a success.
+// The command "&D将功能从系统菜单中删除": deletes exactly the verb files, and
+// then the folders between each deleted file and its XDG home that are left
+// empty (rmdir, deepest first, stopping at the first that is not empty; the
+// homes themselves stay). True when no verb file is left; removing an absent
+// verb is a success and touches no folder.
 bool RemoveFileManagerVerb(const XdgHomes& homes = XdgHomes::fromEnvironment());
 
 } // namespace zarvok

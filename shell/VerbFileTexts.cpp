@@ -2,6 +2,8 @@
 
 #include "shell/ExecQuoting.h"
 
+#include <QDir>
+
 namespace zarvok {
 
 namespace {
@@ -9,16 +11,55 @@ namespace {
 const QString kHeader = QStringLiteral("# Written by Zarvok (\"&A将功能添加到系统菜单\");\n"
                                        "# \"&D将功能从系统菜单中删除\" deletes it.\n");
 
+const QString kVerbNotAdded = QStringLiteral("错误: 不能将功能添加到系统菜单:");
+const QString kMoveProgram = QStringLiteral(" - 请把程序移到别的文件夹后再添加");
+
+// Why no file manager could start the program at `path` from the verb, and what
+// to do; nullopt when every format carries it.
+std::optional<QString> uncarriedReason(const QString& path) {
+    if (!QDir::isAbsolutePath(path)) {
+        return QStringLiteral("(不是完整路径)");
+    }
+    for (const QChar c : path) {
+        // Exec has no spelling of a control character that the launchers agree on.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            return QStringLiteral("(路径中有换行符等控制字符, 文件管理器的菜单文件不能记录它)") +
+                   kMoveProgram;
+        }
+    }
+    // The Desktop Entry Specification spells a literal '%' in Exec as "%%", but
+    // KIO (KDE) and GLib (GNOME, Caja) look for the program in the Exec key
+    // before they expand it, and find no "100%%" folder.
+    if (path.contains(u'%')) {
+        return QStringLiteral("(路径中有 % 字符, KDE 和 GNOME 不能从菜单启动这样的程序)") +
+               kMoveProgram;
+    }
+    // KIO skips words holding '=' (variable settings) when it looks for the
+    // program, whatever their quoting.
+    if (path.contains(u'=')) {
+        return QStringLiteral("(路径中有 = 字符, KDE 不能从菜单启动这样的程序)") + kMoveProgram;
+    }
+    return std::nullopt;
+}
+
 // The launcher puts the chosen file's full path in place of the unquoted %f.
 std::optional<QString> execLine(const QString& programPath) {
     const std::optional<QString> program = DesktopExecArgument(programPath);
-    if (!program) {
+    if (!program || uncarriedReason(programPath)) {
         return std::nullopt;
     }
     return QStringLiteral("Exec=") + *program + QStringLiteral(" %f\n");
 }
 
 } // namespace
+
+std::optional<QString> VerbRefusalText(const QString& programPath) {
+    const std::optional<QString> reason = uncarriedReason(programPath);
+    if (!reason) {
+        return std::nullopt;
+    }
+    return kVerbNotAdded + programPath + u' ' + *reason;
+}
 
 std::optional<QString> KdeServiceMenuText(const QString& programPath) {
     const std::optional<QString> exec = execLine(programPath);

@@ -86,9 +86,9 @@ class DesktopWiringTest : public WindowTest {
 protected:
     void SetUp() override {
         // The program sits in a folder of its own with its help page.
-        ASSERT_TRUE(QDir(Folder()).mkpath(QStringLiteral("bin")));
-        programPath_ = Folder() + QStringLiteral("/bin/zarvok");
-        QFile help(Folder() + QStringLiteral("/bin/zarvok.html"));
+        ASSERT_TRUE(QDir(Folder()).mkpath(ProgramFolder()));
+        programPath_ = Folder() + u'/' + ProgramFolder() + QStringLiteral("/zarvok");
+        QFile help(Folder() + u'/' + ProgramFolder() + QStringLiteral("/zarvok.html"));
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));
 
         DesktopShellEnvironment environment;
@@ -106,6 +106,9 @@ protected:
         // The integration goes first, as at the end of the program.
         desktop_.reset();
     }
+
+    // The program's folder in the test's folder.
+    virtual QString ProgramFolder() const { return QStringLiteral("bin"); }
 
     MainWindow& Window() { return *window_; }
     QString Folder() const { return QString::fromStdString(folder_.Path()); }
@@ -291,6 +294,21 @@ TEST_F(DesktopWiringTest, FileManagerEntryCommandsAddAndRemoveTheVerbForThisProg
     for (const QString& path : files)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(dialogs_.asked().empty()) << "neither command says anything";
+}
+
+// The program lies in a folder whose name the file managers' menus cannot start.
+class DesktopWiringPercentFolderTest : public DesktopWiringTest {
+protected:
+    QString ProgramFolder() const override { return QStringLiteral("100%"); }
+};
+
+TEST_F(DesktopWiringPercentFolderTest, AddingTheVerbIsRefusedInTheMessageBox) {
+    Trigger("addFileManagerEntryAction");
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message),
+              std::vector<QString>{*VerbRefusalText(programPath_)});
+    EXPECT_EQ(dialogs_.asked().size(), 1u);
+    for (const QString& path : FileManagerVerbFiles(homes_))
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 }
 
 TEST_F(DesktopWiringTest, StayOnTopShowsTheWindowAgainStillTakingDrops) {

@@ -179,4 +179,21 @@ std::optional<QStringList> CommandForFile(const QString& rawExec, const QString&
     return ExpandForFile(*arguments, file);
 }
 
+std::optional<QString> ProgramLookedFor(const QString& rawExec) {
+    const std::optional<QString> exec = UnescapeString(rawExec);
+    if (!exec) {
+        return std::nullopt;
+    }
+    const std::optional<QList<ExecArgument>> arguments = SplitExec(*exec);
+    if (!arguments) {
+        return std::nullopt;
+    }
+    for (const ExecArgument& argument : *arguments) {
+        if (!argument.text.contains(u'=')) {
+            return argument.text;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace desktop_entry

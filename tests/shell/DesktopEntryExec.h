@@ -40,4 +40,9 @@ std::optional<QStringList> ExpandForFile(const QList<ExecArgument>& arguments, c
 // All of the above for the raw Exec value of a file: the command to run.
 std::optional<QStringList> CommandForFile(const QString& rawExec, const QString& file);
 
+// The program that launchers look for before they expand field codes, so with
+// every "%%" still in it: KIO takes the first argument that holds no '=' (others
+// set variables), GLib the first argument, the same when it holds none.
+std::optional<QString> ProgramLookedFor(const QString& rawExec);
+
 } // namespace desktop_entry

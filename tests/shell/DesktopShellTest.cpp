@@ -44,7 +44,8 @@ protected:
         commands.tray.exit = trayMenu->addAction("&x退出程序");
         QPixmap picture(32, 32);
         picture.fill(Qt::blue);
-        window.setWindowIcon(QIcon(picture));
+        icon = QIcon(picture);
+        window.setWindowIcon(icon);
 
         // The program sits in a folder with its help page.
         programPath = home.root.filePath("bin/zarvok");
@@ -52,23 +53,32 @@ protected:
         QFile help(home.root.filePath("bin/zarvok.html"));
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));
 
+        attach(programPath);
+    }
+
+    // Attaches the integration to the window for the program at `program`.
+    void attach(const QString& program) {
+        shell.reset();
         DesktopShellEnvironment environment;
         environment.desktop = &desktop;
         environment.trayIcon = std::make_unique<NullTrayIcon>(&iconVisible);
-        environment.programPath = programPath;
+        environment.programPath = program;
         environment.homes = home.homes;
         shell = std::make_unique<DesktopShell>(
-            DesktopShellParts{&window, commands, QIcon(picture),
-                              [](const QPointF&) { return FileDropFilter::Receiver(); }},
+            DesktopShellParts{&window, commands, icon,
+                              [](const QPointF&) { return FileDropFilter::Receiver(); },
+                              [this](const QString& text) { messages << text; }},
             std::move(environment));
     }
 
     QWidget window;
+    QIcon icon;
     DesktopCommands commands;
     TemporaryHomes home;
     QString programPath;
     RecordingDesktopServices desktop;
     bool iconVisible = false;
+    QStringList messages; // shown in the window's message box
     std::unique_ptr<DesktopShell> shell;
 };
 
@@ -107,6 +117,25 @@ TEST_F(DesktopShellTest, FileManagerEntryItemsAddAndRemoveTheVerbForThisProgram)
     for (const QString& path : FileManagerVerbFiles(home.homes)) {
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     }
+}
+
+TEST_F(DesktopShellTest, AProgramPathTheMenusCannotStartIsRefusedWithAMessage) {
+    for (const QString& program :
+         {home.root.filePath("100%/zarvok"), home.root.filePath("new\nline/zarvok")}) {
+        SCOPED_TRACE(program.toStdString());
+        messages.clear();
+        attach(program);
+        commands.addFileManagerEntry->trigger();
+        EXPECT_EQ(messages, QStringList{*VerbRefusalText(program)});
+        EXPECT_FALSE(QFileInfo::exists(home.homes.dataHome));
+        EXPECT_FALSE(QFileInfo::exists(home.homes.configHome));
+    }
+    // A path the menus can start is added without a word.
+    messages.clear();
+    attach(programPath);
+    commands.addFileManagerEntry->trigger();
+    commands.removeFileManagerEntry->trigger();
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(DesktopShellTest, TrayItemsAreConnected) {

@@ -165,6 +165,92 @@ TEST(FileManagerVerb, AddingTwiceLeavesOneVerbWithTheCurrentPath) {
     EXPECT_EQ(modeOf(home.kdeServiceMenu()), 0755u);
 }
 
+// What sits at a verb file's name before Add.
+enum class AtTheName { LinkToAFile, DanglingLink, LinkToAFolder };
+
+// Add replaces a symbolic link at a verb file's name by the file itself: the
+// link's target keeps its bytes and mode, and nothing appears where a dangling
+// link points.
+TEST(FileManagerVerb, AddReplacesALinkAtTheNameNeverItsTarget) {
+    TemporaryHomes reference;
+    ASSERT_TRUE(AddFileManagerVerb(kProgram, reference.homes));
+    const QStringList expected = allVerbFiles(reference);
+
+    const struct {
+        const char* label;
+        AtTheName what;
+    } cases[] = {
+        {"link to a file", AtTheName::LinkToAFile},
+        {"dangling link", AtTheName::DanglingLink},
+        {"link to a folder", AtTheName::LinkToAFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TemporaryHomes home;
+        const QStringList files = allVerbFiles(home);
+        const QString elsewhere = home.root.filePath("elsewhere");
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        QStringList targets;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString target = elsewhere + "/target" + QString::number(i);
+            if (c.what == AtTheName::LinkToAFile) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("precious\n");
+                file.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+            } else if (c.what == AtTheName::LinkToAFolder) {
+                ASSERT_TRUE(QDir().mkpath(target));
+            }
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(files[i]).path()));
+            ASSERT_TRUE(QFile::link(target, files[i]));
+            targets << target;
+        }
+
+        ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].toStdString());
+            const QFileInfo entry(files[i]);
+            EXPECT_FALSE(entry.isSymLink());
+            EXPECT_TRUE(entry.isFile());
+            EXPECT_EQ(readAll(files[i]), readAll(expected[i]));
+            EXPECT_EQ(modeOf(files[i]), modeOf(expected[i]));
+            switch (c.what) {
+            case AtTheName::LinkToAFile:
+                EXPECT_EQ(readAll(targets[i]), "precious\n");
+                EXPECT_EQ(modeOf(targets[i]), 0600u);
+                break;
+            case AtTheName::DanglingLink:
+                EXPECT_FALSE(QFileInfo::exists(targets[i]));
+                break;
+            case AtTheName::LinkToAFolder:
+                EXPECT_EQ(QDir(targets[i])
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                         QDir::System),
+                          QStringList());
+                break;
+            }
+        }
+    }
+}
+
+// A verb file that cannot be put in place leaves no temporary file behind.
+TEST(FileManagerVerb, AFailedReplacementLeavesNothingBehind) {
+    TemporaryHomes home;
+    // A folder with something in it where the KDE service menu goes: rename()
+    // cannot replace it.
+    const QString blocker = home.kdeServiceMenu();
+    ASSERT_TRUE(QDir().mkpath(blocker + "/inside"));
+
+    EXPECT_FALSE(AddFileManagerVerb(kProgram, home.homes));
+    EXPECT_TRUE(QFileInfo(blocker + "/inside").isDir());
+    EXPECT_EQ(QDir(QFileInfo(blocker).path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("zarvok.desktop")});
+    // The other formats are written all the same.
+    EXPECT_TRUE(readAll(home.fileManagerAction()).contains(kProgram.toUtf8()));
+}
+
 TEST(FileManagerVerb, RemovalDeletesExactlyTheVerbFiles) {
     TemporaryHomes home;
     ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
@@ -192,7 +278,62 @@ TEST(FileManagerVerb, RemovingWhatIsNotThereDoesNothing) {
     ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
     EXPECT_TRUE(RemoveFileManagerVerb(home.homes));
     EXPECT_TRUE(RemoveFileManagerVerb(home.homes));
-    EXPECT_TRUE(QFileInfo(home.homes.dataHome + "/kio/servicemenus").isDir());
+    // An empty folder of a format that holds no verb file is not Remove's.
+    const QString serviceMenus = home.homes.dataHome + "/kio/servicemenus";
+    ASSERT_TRUE(QDir().mkpath(serviceMenus));
+    EXPECT_TRUE(RemoveFileManagerVerb(home.homes));
+    EXPECT_TRUE(QFileInfo(serviceMenus).isDir());
+}
+
+TEST(FileManagerVerb, RemovalTakesTheFoldersAddMadeAndKeepsTheHomes) {
+    TemporaryHomes home;
+    ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
+    EXPECT_TRUE(RemoveFileManagerVerb(home.homes));
+    for (const QString& folder : {home.homes.dataHome, home.homes.configHome}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                         QDir::System),
+                  QStringList());
+    }
+}
+
+// Whatever else a folder holds keeps it, and the folders above it.
+TEST(FileManagerVerb, RemovalKeepsFoldersThatHoldAnythingElse) {
+    struct Case {
+        const char* other;  // below the data home, made before the verb is added
+        bool otherIsFolder; // an empty folder rather than a file
+        bool servicemenus;  // kio/servicemenus is left
+        bool kio;           // kio is left
+    };
+    const Case cases[] = {
+        {"kio/servicemenus/other.desktop", false, true, true},
+        {"kio/servicemenus/.hidden", false, true, true},
+        {"kio/servicemenus/empty", true, true, true},
+        {"kio/kioslaverc", false, false, true},
+        {"kio/empty", true, false, true},
+        {"other.txt", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        TemporaryHomes home;
+        const QString other = home.homes.dataHome + "/" + c.other;
+        ASSERT_TRUE(QDir().mkpath(c.otherIsFolder ? other : QFileInfo(other).path()));
+        if (!c.otherIsFolder) {
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
+        EXPECT_TRUE(RemoveFileManagerVerb(home.homes));
+
+        EXPECT_TRUE(QFileInfo::exists(other));
+        EXPECT_FALSE(QFileInfo::exists(home.kdeServiceMenu()));
+        EXPECT_EQ(QFileInfo(home.homes.dataHome + "/kio/servicemenus").isDir(), c.servicemenus);
+        EXPECT_EQ(QFileInfo(home.homes.dataHome + "/kio").isDir(), c.kio);
+        // The other formats' folders go all the same.
+        EXPECT_FALSE(QFileInfo::exists(home.homes.dataHome + "/nautilus"));
+        EXPECT_FALSE(QFileInfo::exists(home.homes.configHome + "/caja"));
+    }
 }
 
 TEST(FileManagerVerb, RemovesAVerbFileThatIsABrokenLink) {
@@ -205,22 +346,85 @@ TEST(FileManagerVerb, RemovesAVerbFileThatIsABrokenLink) {
     EXPECT_FALSE(QFileInfo(script).isSymLink());
 }
 
-TEST(FileManagerVerb, APathNoDesktopEntryCanSpellWritesOnlyTheScripts) {
-    TemporaryHomes home;
-    const QString program = QStringLiteral("/opt/new\nline/zarvok");
-    EXPECT_FALSE(AddFileManagerVerb(program, home.homes));
-    EXPECT_FALSE(QFileInfo::exists(home.kdeServiceMenu()));
-    EXPECT_FALSE(QFileInfo::exists(home.fileManagerAction()));
-    for (const QString& script : home.scripts()) {
-        EXPECT_TRUE(readAll(script).contains("'/opt/new\nline/zarvok'"));
+// Program paths that some format cannot carry: Add writes nothing at all, and the
+// window shows the message.
+struct RefusalCase {
+    const char* label;
+    const char* path;
+    const char* reason;        // in the message
+    bool desktopEntrySpelling; // DesktopExecArgument has one, launchers misread it
+};
+
+const RefusalCase kRefusals[] = {
+    {"newline", "/opt/new\nline/zarvok",
+     "(路径中有换行符等控制字符, 文件管理器的菜单文件不能记录它)", false},
+    {"tab", "/opt/tab\there/zarvok", "(路径中有换行符等控制字符, 文件管理器的菜单文件不能记录它)",
+     false},
+    {"percent", "/opt/100%/zarvok", "(路径中有 % 字符, KDE 和 GNOME 不能从菜单启动这样的程序)",
+     true},
+    {"percent code", "/opt/%f/zarvok", "(路径中有 % 字符, KDE 和 GNOME 不能从菜单启动这样的程序)",
+     true},
+    {"equals sign", "/opt/a=b/zarvok", "(路径中有 = 字符, KDE 不能从菜单启动这样的程序)", true},
+    {"relative", "bin/zarvok", "(不是完整路径)", false},
+    {"empty", "", "(不是完整路径)", false},
+};
+
+TEST(FileManagerVerb, AProgramPathSomeFormatCannotCarryIsRefusedWithAMessage) {
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.label);
+        const QString program = QString::fromUtf8(c.path);
+        const std::optional<QString> message = VerbRefusalText(program);
+        ASSERT_TRUE(message);
+        const bool absolute = QDir::isAbsolutePath(program);
+        EXPECT_EQ(*message,
+                  QStringLiteral("错误: 不能将功能添加到系统菜单:") + program + " " +
+                      QString::fromUtf8(c.reason) +
+                      (absolute ? QStringLiteral(" - 请把程序移到别的文件夹后再添加") : QString()));
+        EXPECT_FALSE(KdeServiceMenuText(program));
+        EXPECT_FALSE(FileManagerActionText(program));
+        if (c.desktopEntrySpelling) {
+            // Why: launchers look for the program before they expand %%, and KIO
+            // passes over words holding '='.
+            const std::optional<QString> argument = DesktopExecArgument(program);
+            ASSERT_TRUE(argument);
+            EXPECT_NE(desktop_entry::ProgramLookedFor(*argument + " %f"), program);
+        }
+
+        TemporaryHomes home;
+        EXPECT_FALSE(AddFileManagerVerb(program, home.homes));
+        EXPECT_FALSE(QFileInfo::exists(home.homes.dataHome));
+        EXPECT_FALSE(QFileInfo::exists(home.homes.configHome));
     }
 }
 
-TEST(FileManagerVerb, ARelativeProgramPathWritesNothing) {
+TEST(FileManagerVerb, ARefusedPathLeavesTheVerbThatIsThereWhole) {
     TemporaryHomes home;
-    EXPECT_FALSE(AddFileManagerVerb(QStringLiteral("zarvok"), home.homes));
-    EXPECT_FALSE(QFileInfo::exists(home.homes.dataHome));
-    EXPECT_FALSE(QFileInfo::exists(home.homes.configHome));
+    ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
+    QList<QByteArray> before;
+    for (const QString& path : allVerbFiles(home)) {
+        before << readAll(path);
+    }
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(AddFileManagerVerb(QString::fromUtf8(c.path), home.homes));
+        QList<QByteArray> after;
+        for (const QString& path : allVerbFiles(home)) {
+            after << readAll(path);
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(FileManagerVerb, PathsEveryFormatCarriesAreNotRefused) {
+    for (const char* path : {"/opt/zarvok/bin/zarvok", "/a b/it's \"$x\" `y`;&|<>~#*?()[]!^/z",
+                             "/back\\slash/zarvok", "/程序 目录/用Zarvok拆分"}) {
+        SCOPED_TRACE(path);
+        const QString program = QString::fromUtf8(path);
+        EXPECT_FALSE(VerbRefusalText(program));
+        const std::optional<QString> argument = DesktopExecArgument(program);
+        ASSERT_TRUE(argument);
+        EXPECT_EQ(desktop_entry::ProgramLookedFor(*argument + " %f"), program);
+    }
 }
 
 TEST(FileManagerVerb, AnUnwritableFolderFailsQuietlyAndTheRestIsWritten) {

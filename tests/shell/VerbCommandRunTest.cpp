@@ -3,6 +3,7 @@
 // one argument must arrive, the chosen file, and nothing else may run.
 #include "DesktopEntryExec.h"
 #include "VerbTestSupport.h"
+#include "shell/ExecQuoting.h"
 #include "shell/FileManagerVerb.h"
 
 #include <QDeadlineTimer>
@@ -16,7 +17,8 @@ using namespace zarvok;
 
 namespace {
 
-// Folder and file name of the program, each a single path component.
+// Folder and file name of the program, each a single path component. A '%', a
+// '=' or a control character makes Add refuse the path (FileManagerVerbTest).
 struct ProgramCase {
     const char* label;
     const char* folder;
@@ -33,9 +35,8 @@ const ProgramCase kPrograms[] = {
     {"Quotes", "say \"hi\"", "it's"},
     {"Dollar", "$HOME$(touch PWNED)${x}", "`touch PWNED`"},
     {"Separators", "a;touch PWNED && touch PWNED|cat", "b&c"},
-    {"PercentCodes", "100% %f %F", "%u%%%"},
     {"Backslashes", "back\\slash\\\\", "end\\"},
-    {"ShellGlob", "~#*?[a](b)<c>", "=x"},
+    {"ShellGlob", "~#*?[a](b)<c>", "!x^{y,z}"},
     {"Chinese", "程序 目录", "用Zarvok拆分"},
 };
 
@@ -150,6 +151,18 @@ TEST_P(VerbCommandRun, FileManagerActionPassesExactlyTheChosenFile) {
     checkDesktopEntry(home.fileManagerAction(), kActionProfileGroup);
 }
 
+// KIO and GLib look for the program before they expand field codes; it must be
+// there under the very name they take from Exec.
+TEST_P(VerbCommandRun, LaunchersFindTheProgramBeforeExpandingFieldCodes) {
+    for (const auto& [path, group] : {std::pair{home.kdeServiceMenu(), kKdeActionGroup},
+                                      std::pair{home.fileManagerAction(), kActionProfileGroup}}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<QString> exec = rawExec(path, group);
+        ASSERT_TRUE(exec);
+        EXPECT_EQ(desktop_entry::ProgramLookedFor(*exec), program);
+    }
+}
+
 TEST_P(VerbCommandRun, ScriptsPassExactlyTheChosenFileAbsolute) {
     for (const QString& script : home.scripts()) {
         SCOPED_TRACE(script.toStdString());
@@ -178,11 +191,6 @@ TEST_P(VerbCommandRun, GioLaunchesTheSameCommand) {
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty()) {
         GTEST_SKIP() << "gio is not installed";
-    }
-    // GLib looks for the program before it expands %% in an Application entry,
-    // so it cannot load one whose program path holds a '%'.
-    if (program.contains(u'%')) {
-        GTEST_SKIP() << "GLib cannot load an application entry whose program path holds %";
     }
     const std::pair<QString, QString> entries[] = {
         {home.kdeServiceMenu(), kKdeActionGroup},
@@ -232,6 +240,43 @@ TEST_P(VerbCommandRun, GioLaunchesTheSameCommand) {
         }
     }
     expectNothingElseRan();
+}
+
+// Why Add refuses a program path holding '%': GLib looks for the program before
+// it expands the "%%" that spells it in Exec, and cannot load such an entry.
+TEST(VerbRefusal, GioCannotStartAProgramWhosePathHoldsAPercent) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty()) {
+        GTEST_SKIP() << "gio is not installed";
+    }
+    TemporaryHomes home;
+    ASSERT_TRUE(QDir().mkpath(home.root.filePath("100%")));
+    const QString program = home.root.filePath("100%/zarvok");
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZARVOK_ARGV_RECORDER), program));
+    EXPECT_TRUE(VerbRefusalText(program));
+    EXPECT_FALSE(AddFileManagerVerb(program, home.homes));
+
+    const std::optional<QString> argument = DesktopExecArgument(program);
+    ASSERT_TRUE(argument);
+    const QString launcher = home.root.filePath("launch.desktop");
+    QFile entry(launcher);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Zarvok verb check\nExec=" +
+                argument->toUtf8() + " %f\n");
+    entry.close();
+    const QString log = home.root.filePath("argv.log");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZARVOK_ARGV_LOG", log);
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    process.setProcessEnvironment(env);
+    process.start(gio, {"launch", launcher, launcher});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    // gio exits at once, without starting anything.
+    EXPECT_NE(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostilePaths, VerbCommandRun, ::testing::ValuesIn(kPrograms),

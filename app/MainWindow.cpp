@@ -118,6 +118,7 @@ DesktopCommands MainWindow::desktopCommands() const {
     commands.tray.showWindow = showWindowAction_;
     commands.tray.exit = exitAction_;
     commands.tray.stayOnTop = stayOnTopAction_;
+    commands.pageMenu = pageMenu_;
     commands.help = helpAction_;
     commands.trayHelp = trayHelpAction_;
     commands.about = aboutAction_;

@@ -2,11 +2,9 @@
 #include "cli/ExitCodes.h"
 #include "cli/HelpText.h"
 #include "cli/RunCommand.h"
-#include "platform/Errors.h"
 #include "platform/StandardStreams.h"
 #include "zarvok/Version.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,14 +23,7 @@ int main(int argc, char** argv) {
         const std::string text = arguments.command == Command::Help
                                      ? HelpText()
                                      : std::string("zarvok-cli ") + zarvok::kVersion + "\n";
-        // A help that did not reach its reader (a full disk, a closed pipe) is a failure.
-        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-            const int error = errno;
-            std::fprintf(stderr, "zarvok-cli: cannot write the help: %s\n",
-                         zarvok::ErrorText(error).c_str());
-            return ExitFailed;
-        }
-        return ExitDone;
+        return zarvok::PrintHelpText("zarvok-cli", text) ? ExitDone : ExitFailed;
     }
     return RunCommand(arguments);
 }

@@ -1,6 +1,9 @@
 #include "platform/StandardStreams.h"
 
+#include "platform/Errors.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +21,15 @@ void OpenClosedStandardStreams() {
             std::_Exit(127);
         }
     }
+}
+
+bool PrintHelpText(const std::string& program, const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        return true;
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot write the help: %s\n", program.c_str(),
+                 ErrorText(error).c_str());
+    return false;
 }
 
 } // namespace zarvok

@@ -27,6 +27,8 @@ TrayController::TrayController(QWidget& window, const TrayCommands& commands,
         connect(commands_.stayOnTop, &QAction::triggered, this, &TrayController::applyStayOnTop);
     }
     window_.installEventFilter(this);
+    trayCheck_.setInterval(kTrayCheckInterval);
+    connect(&trayCheck_, &QTimer::timeout, this, &TrayController::checkTrayStillThere);
 }
 
 TrayController::~TrayController() {
@@ -58,7 +60,7 @@ void TrayController::hideToTray() {
     setWindowStateQuietly(window_.windowState() | Qt::WindowMinimized);
     // Without a notification area a hidden window could not be brought back.
     if (icon_->available()) {
-        window_.hide();
+        hideWindow();
     }
     if (iconReAddPending_) {
         updateIcon(TrayIconUpdate::Add);
@@ -75,7 +77,7 @@ void TrayController::iconActivated(QSystemTrayIcon::ActivationReason reason) {
         if (!hiddenToTray_) {
             markMinimizedQuietly();
             hiddenToTray_ = true;
-            window_.hide();
+            hideWindow();
         } else {
             restoreWindow();
             hiddenToTray_ = false;
@@ -118,7 +120,23 @@ void TrayController::showWindow() {
 }
 
 void TrayController::closeWindow() {
+    // A window closed while hidden is not to come back.
+    trayCheck_.stop();
     window_.close();
+}
+
+void TrayController::checkTrayStillThere() {
+    if (!trayCheck_.isActive())
+        return;
+    if (window_.isVisible()) {
+        // Shown again in another way.
+        trayCheck_.stop();
+        return;
+    }
+    if (icon_->available())
+        return;
+    trayCheck_.stop();
+    restoreWindow();
 }
 
 bool TrayController::eventFilter(QObject* watched, QEvent* event) {
@@ -154,6 +172,11 @@ void TrayController::markMinimizedQuietly() {
     changingState_ = true;
     window_.overrideWindowState(window_.windowState() | Qt::WindowMinimized);
     changingState_ = false;
+}
+
+void TrayController::hideWindow() {
+    window_.hide();
+    trayCheck_.start();
 }
 
 void TrayController::restoreWindow() {

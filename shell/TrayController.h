@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 class QWidget;
@@ -17,10 +19,15 @@ enum class TrayIconUpdate { Add, Modify, Delete };
 
 inline constexpr char kTrayTip[] = "Zarvok";
 
+// How often a window hidden in the notification area checks that the tray is
+// still there.
+inline constexpr std::chrono::milliseconds kTrayCheckInterval{1000};
+
 // The notification-area icon and hiding the main window in it. Minimising the
 // window hides it; a left press on the icon hides or shows it; a right click
 // opens the tray menu. Where the desktop has no notification area the window is
-// never hidden, only minimised, so it cannot get lost.
+// never hidden, only minimised, so it cannot get lost; and when the tray goes
+// away while the window is hidden in it, the window is shown again.
 class TrayController : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +66,14 @@ public:
     // Closes the main window, which ends the program.
     void closeWindow();
 
+    // While the window is hidden in the notification area, this runs every
+    // kTrayCheckInterval: when the tray has gone, the window is shown again, as
+    // the menu command shows it. The desktop gives no signal for a tray that
+    // goes away. Once the window was shown or closed, it does nothing.
+    void checkTrayStillThere();
+    // Whether the check runs.
+    bool checkingTray() const { return trayCheck_.isActive(); }
+
     TrayIconBackend& icon() { return *icon_; }
 
 protected:
@@ -70,6 +85,8 @@ private:
     // Counts the window as minimised before it is hidden in the notification area.
     void markMinimizedQuietly();
     void restoreWindow();
+    // Hides the window in the notification area and starts checking the tray.
+    void hideWindow();
 
     QWidget& window_;
     TrayCommands commands_;
@@ -78,6 +95,7 @@ private:
     bool hiddenToTray_ = false;
     bool iconReAddPending_ = false;
     bool changingState_ = false;
+    QTimer trayCheck_;
 };
 
 } // namespace zarvok

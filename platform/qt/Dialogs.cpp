@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <utility>
 
 namespace zarvok {
@@ -15,6 +16,15 @@ QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, cons
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
+    if (parent == nullptr) {
+        // No window of ours carries it to the front, and a window that stays on
+        // top (another copy's, say) would hide it.
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        QTimer::singleShot(0, &box, [&box] {
+            box.raise();
+            box.activateWindow();
+        });
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

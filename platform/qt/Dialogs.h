@@ -11,7 +11,8 @@ enum class DialogKind { Information, Warning };
 enum class DialogButtons { Ok, YesNo };
 
 // Every modal box and file dialog of the program goes through this interface, so
-// tests can answer them from a script and see what was asked.
+// tests can answer them from a script and see what was asked. A box given no
+// parent belongs to no window of the program: it is shown above every window.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,17 +42,20 @@ namespace {
 
 constexpr std::int64_t kKb = 1024;
 
-// A notification area that is always there; remembers whether the icon shows.
+// A notification area that is there or not at the test's word; remembers
+// whether the icon shows.
 class FakeTrayIcon final : public TrayIconBackend {
 public:
-    explicit FakeTrayIcon(std::shared_ptr<bool> visible) : visible_(std::move(visible)) {}
-    bool available() const override { return true; }
+    FakeTrayIcon(std::shared_ptr<bool> visible, std::shared_ptr<bool> available)
+        : visible_(std::move(visible)), available_(std::move(available)) {}
+    bool available() const override { return *available_; }
     void setIcon(const QIcon&) override {}
     void setToolTip(const QString&) override {}
     void setVisible(bool visible) override { *visible_ = visible; }
 
 private:
     std::shared_ptr<bool> visible_;
+    std::shared_ptr<bool> available_;
 };
 
 // Delivers a drag and drop of local files as the window system does: to the
@@ -93,7 +97,7 @@ protected:
 
         DesktopShellEnvironment environment;
         environment.desktop = &desktopServices_;
-        environment.trayIcon = std::make_unique<FakeTrayIcon>(iconVisible_);
+        environment.trayIcon = std::make_unique<FakeTrayIcon>(iconVisible_, trayAvailable_);
         environment.programPath = programPath_;
         environment.homes = homes_;
         desktop_ = std::make_unique<ShellDesktopIntegration>(std::move(environment));
@@ -144,6 +148,7 @@ protected:
     QString programPath_;
     RecordingDesktopServices desktopServices_;
     std::shared_ptr<bool> iconVisible_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> trayAvailable_ = std::make_shared<bool>(true);
     QTemporaryDir homesRoot_;
     XdgHomes homes_{homesRoot_.filePath(QStringLiteral("data")),
                     homesRoot_.filePath(QStringLiteral("config"))};
@@ -377,6 +382,49 @@ TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     EXPECT_TRUE(visibleAfterExit) << "the merge is not cut short";
     EXPECT_EQ(ReadFile(Path("joined.bin")), ReadFile(first) + ReadFile(second));
     EXPECT_FALSE(Window().isVisible());
+}
+
+// The desktop has no notification area, as stock GNOME.
+class TraylessWiringTest : public DesktopWiringTest {
+protected:
+    TraylessWiringTest() { *trayAvailable_ = false; }
+
+    // Opens the page menu and chooses an item by its access key, as a user does.
+    void ChooseFromPageMenu(Qt::Key key) {
+        auto* menu = Part<QMenu>("pageMenu");
+        menu->popup(Window().mapToGlobal(QPoint(100, 100)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, key);
+        EXPECT_FALSE(menu->isVisible());
+    }
+};
+
+TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp) {
+    QStringList names;
+    for (const QAction* action : Part<QMenu>("pageMenu")->actions())
+        names << action->objectName();
+    EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
+                                  "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
+                                  "cutModeAction", "extractModeAction", "checksumsAction", "",
+                                  "goAction", "", "quitAction"}));
+
+    ChooseFromPageMenu(Qt::Key_B);
+    EXPECT_TRUE(ShellAboutBox()->isVisible());
+    ShellAboutBox()->hide();
+
+    const QStringList files = FileManagerVerbFiles(homes_);
+    ASSERT_FALSE(files.isEmpty());
+    ChooseFromPageMenu(Qt::Key_A);
+    for (const QString& path : files)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    ChooseFromPageMenu(Qt::Key_D);
+    for (const QString& path : files)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+
+    ChooseFromPageMenu(Qt::Key_H);
+    const QUrl help = QUrl::fromLocalFile(Folder() + QStringLiteral("/bin/zarvok.html"));
+    EXPECT_EQ(desktopServices_.urls, QList<QUrl>{help});
+    EXPECT_TRUE(dialogs_.asked().empty());
 }
 
 } // namespace

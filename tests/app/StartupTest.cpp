@@ -3,12 +3,17 @@
 
 #include "ScriptedDialogs.h"
 #include "app/MainWindow.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace zarvok::test {
 namespace {
@@ -56,6 +61,46 @@ TEST_F(StartupTest, SecondCopyIsRefusedWithBoxAndNoWindow) {
     EXPECT_FALSE(box.withCancel);
     EXPECT_FALSE(desktopMade);
     EXPECT_EQ(MainWindows(), 0);
+}
+
+// What the real boxes look like when they open; each is answered OK.
+class BoxWatcher {
+public:
+    BoxWatcher() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            texts.push_back(box->text());
+            onTop.push_back(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+
+    std::vector<QString> texts;
+    std::vector<bool> onTop;
+
+private:
+    QTimer timer_;
+};
+
+// The first copy's window may stay on top; the box of a refused start belongs to
+// no window that could bring it to the front, so it stays above every window.
+// A box of the window goes with its window.
+TEST_F(StartupTest, BoxOfARefusedStartStaysAboveEveryWindow) {
+    const InstanceLock first = InstanceLock::Acquire(kInstanceName);
+    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+    QtDialogs dialogs(kApplicationTitle);
+    BoxWatcher boxes;
+    EXPECT_EQ(StartProgram(dialogs, {}, {}), nullptr);
+    QWidget window;
+    window.show();
+    dialogs.MessageBox(&window, QStringLiteral("of the window"), QStringLiteral("Caption"), false);
+
+    EXPECT_EQ(boxes.texts, (std::vector<QString>{"Program already running!", "of the window"}));
+    EXPECT_EQ(boxes.onTop, (std::vector<bool>{true, false}));
 }
 
 TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {

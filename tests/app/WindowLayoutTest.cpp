@@ -126,6 +126,7 @@ TEST_F(WindowTest, DesktopCommandsAreTheWindowsMenuItems) {
     EXPECT_EQ(commands.tray.showWindow, Part<QAction>("showWindowAction"));
     EXPECT_EQ(commands.tray.exit, Part<QAction>("exitAction"));
     EXPECT_EQ(commands.tray.stayOnTop, Part<QAction>("stayOnTopAction"));
+    EXPECT_EQ(commands.pageMenu, Part<QMenu>("pageMenu"));
     EXPECT_EQ(commands.help, Part<QAction>("helpAction"));
     EXPECT_EQ(commands.trayHelp, Part<QAction>("trayHelpAction"));
     EXPECT_EQ(commands.about, Part<QAction>("aboutAction"));

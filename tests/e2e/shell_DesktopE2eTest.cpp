@@ -229,6 +229,22 @@ TEST_F(DesktopE2eTest, IconHidesAndShowsTheWindowAndItsMenuEndsTheProgram) {
     EXPECT_FALSE(tray_.HasIcon(kProgramClass)) << "the icon went with the program";
 }
 
+TEST_F(DesktopE2eTest, WhenTheTrayGoesAwayTheHiddenWindowComesBackWithItsCommands) {
+    StartProgram();
+    ClickIcon();
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(window_); })) << "hidden by the icon";
+
+    tray_.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(window_); })) << "back without a tray";
+
+    // The tray menu's commands are in the page menu now.
+    session_.Click(window_, kPageLeft + 150, kPageTop + 115, 3);
+    session_.KeysToFocus({QStringLiteral("b")});
+    EXPECT_NE(session_.WaitForWindow(QStringLiteral("^关于Zarvok ") + kVersionPattern +
+                                     QStringLiteral("版$")),
+              0u);
+}
+
 TEST_F(DesktopE2eTest, TrayMenuAddsAndRemovesTheVerbForThisProgram) {
     StartProgram();
     const QStringList files = FileManagerVerbFiles(Homes());

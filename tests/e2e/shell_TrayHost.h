@@ -26,9 +26,11 @@ public:
     // Whether any icon of this window class is docked now.
     bool HasIcon(const QString& windowClass);
 
+    // Ends the tray, as when the panel quits or crashes.
+    void Stop();
+
 private:
     void Start();
-    void Stop();
     unsigned long FindIcon(const QString& windowClass);
 
     XSession& session_;

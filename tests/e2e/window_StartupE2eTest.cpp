@@ -1,11 +1,16 @@
-// The real program on a real X display: its window, both pages, one copy only.
+// The real program on a real X display without a notification area: its window,
+// both pages, its command line, one copy only.
 #include "XSession.h"
 #include "zarvok/Version.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -16,6 +21,24 @@ const QString kCaption =
     QStringLiteral("Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版        1999.05");
 const QString kWindowPattern =
     QStringLiteral("^Zarvok ") + QRegularExpression::escape(QLatin1String(kVersion));
+const QString kAboutPattern = QStringLiteral("^关于Zarvok ") +
+                              QRegularExpression::escape(QLatin1String(kVersion)) +
+                              QStringLiteral("版$");
+
+// A point of the cut page, in front at start, that opens the page menu.
+constexpr int kCutPageX = 152;
+constexpr int kCutPageY = 142;
+
+// Polls until the condition holds; false when it did not within the deadline.
+bool WaitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
 
 class WindowE2eTest : public ::testing::Test {
 protected:
@@ -27,6 +50,23 @@ protected:
 
     static QString Artifact(const QString& name) {
         return QStringLiteral(ZARVOK_ARTIFACTS_DIR "/") + name;
+    }
+
+    // The window's X properties of this name.
+    QString Property(unsigned long window, const QString& name) {
+        return session_.Run(QStringLiteral("xprop"),
+                            {QStringLiteral("-id"), QString::number(window), name});
+    }
+
+    // The windows the window manager manages, from the bottom to the top.
+    QList<unsigned long> Stacking() {
+        const QString list =
+            session_.Run(QStringLiteral("xprop"),
+                         {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<unsigned long> windows;
+        for (const QString& id : list.section(QLatin1Char('#'), 1).split(QLatin1Char(',')))
+            windows << id.trimmed().toULong(nullptr, 16);
+        return windows;
     }
 
     XSession session_;
@@ -97,6 +137,87 @@ TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
     session_.Activate(window);
     session_.KeysToFocus({QStringLiteral("alt+F4")});
     ASSERT_TRUE(WaitForExit(*first));
+}
+
+TEST_F(WindowE2eTest, SecondStartsBoxShowsAboveAFirstCopyThatStaysOnTop) {
+    auto first = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long before = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(before, 0u);
+    session_.Click(before, kCutPageX, kCutPageY, 3);
+    session_.KeysToFocus({QStringLiteral("s")});
+    // The window is made anew, in front of the others.
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        window = session_.WaitForWindow(kWindowPattern);
+        return window != before &&
+               Property(window, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_ABOVE");
+    }));
+
+    auto second = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long box = session_.WaitForWindow(QStringLiteral("^Warning!$"));
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Property(box, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_ABOVE");
+    })) << "the box stays on top too";
+    EXPECT_TRUE(WaitUntil([&] {
+        const QList<unsigned long> stacking = Stacking();
+        return stacking.contains(window) && stacking.indexOf(box) > stacking.indexOf(window);
+    })) << "the box is above the window";
+    const QString shot = Artifact(QStringLiteral("already-running-on-top.png"));
+    session_.Run(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    std::cout << "warning box over the window that stays on top: " << shot.toStdString()
+              << std::endl;
+
+    session_.Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitForExit(*second));
+    EXPECT_EQ(second->exitCode(), 0);
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("alt+F4")});
+    ASSERT_TRUE(WaitForExit(*first));
+}
+
+// Stock GNOME has no notification area: the page menu carries the About box.
+TEST_F(WindowE2eTest, WithoutATrayThePageMenuOpensTheAboutBox) {
+    auto program = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+    session_.Click(window, kCutPageX, kCutPageY, 3);
+    session_.KeysToFocus({QStringLiteral("b")});
+    const unsigned long about = session_.WaitForWindow(kAboutPattern);
+    ASSERT_NE(about, 0u);
+    const QString shot = Artifact(QStringLiteral("about-without-tray.png"));
+    session_.Run(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    std::cout << "about box from the page menu: " << shot.toStdString() << std::endl;
+}
+
+// A file whose name is one of Qt's own options reaches the window after "--",
+// while Qt still takes its options before it; the page menu's Go cuts the file.
+TEST_F(WindowE2eTest, FileAfterTheEndOfOptionsIsTakenWhateverItsName) {
+    const QString name = QStringLiteral("-reverse");
+    QFile source(folder_.filePath(name));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(QByteArray(2000 * 1024 + 77, 'z'));
+    source.close();
+
+    auto program = session_.Start(
+        QStringLiteral(ZARVOK_PROGRAM),
+        {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--"), name},
+        folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+    session_.Click(window, kCutPageX, kCutPageY, 3);
+    session_.KeysToFocus({QStringLiteral("g")});
+    ASSERT_NE(session_.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$")), 0u)
+        << "Go asks before it cuts";
+    session_.KeysToFocus({QStringLiteral("Return")});
+    const QString piece1 = folder_.filePath(name + QStringLiteral(".001"));
+    const QString piece2 = folder_.filePath(name + QStringLiteral(".002"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return QFileInfo(piece1).size() == 1423 * 1024 &&
+               QFileInfo(piece2).size() == (2000 - 1423) * 1024 + 77;
+    })) << "the file was cut into two pieces";
 }
 
 } // namespace

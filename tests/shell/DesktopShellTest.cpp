@@ -14,16 +14,18 @@ using namespace zarvok;
 
 namespace {
 
+// A tray whose host comes and goes at the test's word.
 class NullTrayIcon final : public TrayIconBackend {
 public:
-    explicit NullTrayIcon(bool* visible) : visible_(visible) {}
-    bool available() const override { return true; }
+    NullTrayIcon(bool* visible, const bool* available) : visible_(visible), available_(available) {}
+    bool available() const override { return *available_; }
     void setIcon(const QIcon&) override {}
     void setToolTip(const QString&) override {}
     void setVisible(bool visible) override { *visible_ = visible; }
 
 private:
     bool* visible_;
+    const bool* available_;
 };
 
 // A window with the main window's menu items, and the integration attached as
@@ -31,9 +33,12 @@ private:
 class DesktopShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto* pageMenu = new QMenu(&window);
+        pageMenu = new QMenu(&window);
+        commands.pageMenu = pageMenu;
         commands.tray.stayOnTop = pageMenu->addAction("&S保持在最前面");
         commands.help = pageMenu->addAction("&H帮助");
+        pageMenu->addSeparator();
+        pageMenu->addAction("&x退出程序");
         commands.tray.menu = new QMenu(&window);
         QMenu* trayMenu = commands.tray.menu;
         commands.tray.showWindow = trayMenu->addAction("&S显示主画面");
@@ -44,15 +49,13 @@ protected:
         commands.tray.exit = trayMenu->addAction("&x退出程序");
         QPixmap picture(32, 32);
         picture.fill(Qt::blue);
-        icon = QIcon(picture);
-        window.setWindowIcon(icon);
+        window.setWindowIcon(QIcon(picture));
 
         // The program sits in a folder with its help page.
         programPath = home.root.filePath("bin/zarvok");
         ASSERT_TRUE(QDir().mkpath(home.root.filePath("bin")));
         QFile help(home.root.filePath("bin/zarvok.html"));
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-
         attach(programPath);
     }
 
@@ -61,24 +64,39 @@ protected:
         shell.reset();
         DesktopShellEnvironment environment;
         environment.desktop = &desktop;
-        environment.trayIcon = std::make_unique<NullTrayIcon>(&iconVisible);
+        environment.trayIcon = std::make_unique<NullTrayIcon>(&iconVisible, &trayAvailable);
         environment.programPath = program;
         environment.homes = home.homes;
         shell = std::make_unique<DesktopShell>(
-            DesktopShellParts{&window, commands, icon,
+            DesktopShellParts{&window, commands, window.windowIcon(),
                               [](const QPointF&) { return FileDropFilter::Receiver(); },
                               [this](const QString& text) { messages << text; }},
             std::move(environment));
     }
 
+    // The page menu's items by caption; "-" for a separator.
+    QStringList pageMenuItems() const {
+        QStringList items;
+        for (const QAction* action : pageMenu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return items;
+    }
+
+    // Opens the page menu and closes it again.
+    void openPageMenu() {
+        pageMenu->popup(QPoint(10, 10));
+        pageMenu->close();
+    }
+
     QWidget window;
-    QIcon icon;
+    QMenu* pageMenu = nullptr;
     DesktopCommands commands;
     TemporaryHomes home;
     QString programPath;
     RecordingDesktopServices desktop;
     bool iconVisible = false;
     QStringList messages; // shown in the window's message box
+    bool trayAvailable = true;
     std::unique_ptr<DesktopShell> shell;
 };
 
@@ -136,6 +154,34 @@ TEST_F(DesktopShellTest, AProgramPathTheMenusCannotStartIsRefusedWithAMessage) {
     commands.addFileManagerEntry->trigger();
     commands.removeFileManagerEntry->trigger();
     EXPECT_EQ(messages, QStringList());
+}
+
+TEST_F(DesktopShellTest, PageMenuCarriesTheTrayMenusOtherCommandsOnlyWhileThereIsNoTray) {
+    const QStringList asToday = {"&S保持在最前面", "&H帮助", "-", "&x退出程序"};
+    const QStringList withoutTray = {
+        "&S保持在最前面",           "&H帮助", "&b关于",    "-", "&A将功能添加到系统菜单",
+        "&D将功能从系统菜单中删除", "-",      "&x退出程序"};
+    EXPECT_EQ(pageMenuItems(), asToday);
+    const QList<QAction*> trayMenu = commands.tray.menu->actions();
+
+    trayAvailable = false;
+    attach(programPath);
+    EXPECT_EQ(pageMenuItems(), withoutTray) << "without a tray from the start";
+    EXPECT_EQ(pageMenu->actions()[2], commands.about) << "the tray menu's own items";
+    EXPECT_EQ(pageMenu->actions()[4], commands.addFileManagerEntry);
+    EXPECT_EQ(commands.tray.menu->actions(), trayMenu) << "the tray menu keeps its items";
+
+    // The menu asks again each time it opens.
+    trayAvailable = true;
+    openPageMenu();
+    EXPECT_EQ(pageMenuItems(), asToday) << "a tray came";
+    trayAvailable = false;
+    openPageMenu();
+    EXPECT_EQ(pageMenuItems(), withoutTray) << "the tray went";
+    EXPECT_EQ(commands.tray.menu->actions(), trayMenu);
+
+    shell.reset();
+    EXPECT_EQ(pageMenuItems(), asToday) << "the items go with the integration";
 }
 
 TEST_F(DesktopShellTest, TrayItemsAreConnected) {

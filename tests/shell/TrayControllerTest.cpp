@@ -260,6 +260,47 @@ TEST_F(TrayTest, HidingByTheIconLeavesTheWindowManagerOutOfIt) {
     EXPECT_FALSE(window.windowHandle()->windowStates() & Qt::WindowMinimized);
 }
 
+// The window hidden in the tray, by minimising or by the icon, comes back by
+// itself when the tray goes away, and only then.
+TEST_F(TrayTest, WhenTheTrayGoesAwayTheHiddenWindowComesBack) {
+    create();
+    // The icon first: after the window came back it still counts as hidden, and
+    // the next press on the icon would only clear that.
+    for (const bool byIcon : {true, false}) {
+        SCOPED_TRACE(byIcon ? "hidden by the icon" : "minimised");
+        fake->available = true;
+        if (byIcon)
+            emit tray->icon().activated(QSystemTrayIcon::Trigger);
+        else
+            minimiseByUser();
+        ASSERT_FALSE(window.isVisible());
+        EXPECT_TRUE(tray->checkingTray());
+        tray->checkTrayStillThere();
+        EXPECT_FALSE(window.isVisible()) << "the tray is still there";
+
+        fake->available = false;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+        EXPECT_FALSE(minimized());
+        EXPECT_FALSE(tray->checkingTray());
+    }
+}
+
+TEST_F(TrayTest, AWindowShownOrClosedMeanwhileIsLeftAlone) {
+    create();
+    emit tray->icon().activated(QSystemTrayIcon::Trigger);
+    emit tray->icon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(window.isVisible());
+    tray->checkTrayStillThere();
+    EXPECT_FALSE(tray->checkingTray()) << "shown by the icon: nothing left to check";
+
+    minimiseByUser();
+    commands.exit->trigger();
+    EXPECT_FALSE(tray->checkingTray());
+    fake->available = false;
+    tray->checkTrayStillThere();
+    EXPECT_FALSE(window.isVisible()) << "a closed window stays closed";
+}
+
 TEST_F(TrayTest, ExitClosesTheWindow) {
     create();
     commands.exit->trigger();

@@ -406,7 +406,7 @@ TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
     EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
                                   "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
                                   "cutModeAction", "extractModeAction", "checksumsAction", "",
-                                  "goAction", "", "quitAction"}));
+                                  "goAction", "cancelCutAction", "", "quitAction"}));
 
     ChooseFromPageMenu(Qt::Key_B);
     EXPECT_TRUE(ShellAboutBox()->isVisible());

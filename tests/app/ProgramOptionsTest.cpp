@@ -1,6 +1,7 @@
 // The real program's options, run as a process: help and version print and end
 // with no display and no single-instance lock; an unknown option is a usage
 // error, while Qt's own options still reach Qt.
+#include "PrivateRuntimeDir.h"
 #include "app/Startup.h"
 #include "zarvok/Version.h"
 
@@ -21,12 +22,7 @@ struct Outcome {
 
 class ProgramOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+    void SetUp() override { ASSERT_TRUE(runtime_.isValid()); }
 
     // Runs the program with no display to open a window on: Qt's X11 platform
     // fails at once there unless an option gives it another.
@@ -46,8 +42,7 @@ protected:
                 program.readAllStandardError().toStdString()};
     }
 
-    QTemporaryDir runtime_;
-    QByteArray previous_;
+    PrivateRuntimeDir runtime_;
 };
 
 TEST_F(ProgramOptionsTest, HelpAndVersionPrintAndEndWithoutDisplayWhileAnotherCopyRuns) {

@@ -1,6 +1,7 @@
 // Start-up: a second copy is refused with a box; otherwise the window opens.
 #include "app/Startup.h"
 
+#include "PrivateRuntimeDir.h"
 #include "ScriptedDialogs.h"
 #include "app/MainWindow.h"
 #include "platform/qt/Dialogs.h"
@@ -28,15 +29,9 @@ int MainWindows() {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+    void SetUp() override { ASSERT_TRUE(runtime_.isValid()); }
 
-    QTemporaryDir runtime_;
-    QByteArray previous_;
+    PrivateRuntimeDir runtime_;
     ScriptedDialogs dialogs_;
 };
 

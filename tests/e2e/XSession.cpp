@@ -7,6 +7,17 @@
 
 namespace zarvok::e2e {
 
+// Polls until the condition holds; false when it did not within the deadline.
+bool WaitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
 namespace {
 
 // Every wait has a generous deadline so a broken start fails instead of hanging.

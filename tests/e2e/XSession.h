@@ -6,9 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace zarvok::e2e {
+
+// Polls until the condition holds; false when it did not within 20 s.
+bool WaitUntil(const std::function<bool()>& condition);
 
 // A private X display (Xvfb on a free display number, 96 dpi) with openbox as
 // window manager, a private runtime folder, and the X tools to drive it.

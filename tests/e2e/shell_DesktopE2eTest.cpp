@@ -31,17 +31,6 @@ const QString kProgramClass = QStringLiteral("zarvok");
 constexpr int kPageLeft = 2;
 constexpr int kPageTop = 27;
 
-// Polls until the condition holds; false when it did not within the deadline.
-bool WaitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
 class DesktopE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,17 +29,6 @@ const QString kAboutPattern = QStringLiteral("^关于Zarvok ") +
 constexpr int kCutPageX = 152;
 constexpr int kCutPageY = 142;
 
-// Polls until the condition holds; false when it did not within the deadline.
-bool WaitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
 class WindowE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {

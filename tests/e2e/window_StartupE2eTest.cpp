@@ -46,13 +46,14 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
 
     // The merge tab is the first one, at the left of the tab row.
     const QString mergePage = Artifact(QStringLiteral("merge-page.png"));
-    // The silver backgrounds of the merge page's two labels tell it is shown.
-    const QString silver = QStringLiteral("#c0c0c0");
-    const int cutSilver = PixelsOfColour(cutPage, silver);
+    // The white of the empty merge list, larger than the cut page's edits, tells
+    // it is shown.
+    const QString white = QStringLiteral("#ffffff");
+    const int cutWhite = PixelsOfColour(cutPage, white);
     session_.Click(window, 30, 10);
     for (int attempt = 0; attempt < 100; ++attempt) {
         ASSERT_TRUE(session_.Screenshot(window, mergePage));
-        if (PixelsOfColour(mergePage, silver) > cutSilver + 1000)
+        if (PixelsOfColour(mergePage, white) > cutWhite + 10000)
             break;
     }
     std::cout << "merge page: " << mergePage.toStdString() << std::endl;
@@ -63,7 +64,7 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
         // The Chinese captions of the labels are drawn in teal.
         EXPECT_GT(PixelsOfColour(page, QStringLiteral("#008080")), 100);
     }
-    EXPECT_GT(PixelsOfColour(mergePage, silver), cutSilver + 1000);
+    EXPECT_GT(PixelsOfColour(mergePage, white), cutWhite + 10000);
 
     // The page menu's exit command ends the program. Right click between the
     // merge list and the label below it.

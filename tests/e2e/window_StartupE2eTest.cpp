@@ -74,6 +74,37 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
     EXPECT_EQ(program->exitCode(), 0);
 }
 
+// A box of the program, as the window manager shows it: its caption, the
+// program's icon, and no maximise.
+TEST_F(WindowE2eTest, ErrorBoxCarriesTheIconAndCannotBeMaximised) {
+    auto program = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+    // From the source field to the size field, whose text the key replaces.
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("Tab"), QStringLiteral("x")});
+    const unsigned long box = session_.WaitForWindow(QStringLiteral("^Zarvok For Windows"));
+    ASSERT_NE(box, 0u);
+    const QString boxPicture = Artifact(QStringLiteral("error-box.png"));
+    ASSERT_TRUE(session_.Screenshot(box, boxPicture));
+    std::cout << "error box: " << boxPicture.toStdString() << std::endl;
+
+    const QString id = QString::number(box);
+    const QString actions =
+        session_.Run(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+    const QString icon = session_.Run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(icon.contains(QStringLiteral("Icon (32 x 32)"))) << icon.left(200).toStdString();
+
+    session_.Keys(box, {QStringLiteral("Return")});
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("alt+F4")});
+    ASSERT_TRUE(WaitForExit(*program));
+}
+
 TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
     auto first = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
     const unsigned long window = session_.WaitForWindow(kWindowPattern);

@@ -8,6 +8,7 @@
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/PopupMenuRouter.h"
 #include "platform/qt/PositionSlider.h"
+#include "platform/qt/TabHighlight.h"
 #include "zarvok/Version.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kTeal(0, 128, 128);
 const QColor kBlue(0, 0, 255);
-const QColor kSilver(192, 192, 192);
 const QColor kGaugeBack(0, 128, 64);
 
 // The size edit's menu: caption and piece size in KB, in menu order.
@@ -58,16 +58,13 @@ Widget* Make(QWidget* parent, const char* name, int left, int top, int width, in
     return widget;
 }
 
-// A label in the label font on a background of its own.
-QLabel* MakeLabel(QWidget* page, const char* name, QRect geometry, const QString& caption,
-                  const QColor& background) {
+// A label in the label font on the page's own background.
+QLabel* MakeLabel(QWidget* page, const char* name, QRect geometry, const QString& caption) {
     auto* label = Make<QLabel>(page, name, geometry.left(), geometry.top(), geometry.width(),
                                geometry.height());
     label->setText(caption);
     label->setFont(FallbackFont(FontFamily::System, 13, true));
     SetColor(label, QPalette::WindowText, kTeal);
-    SetColor(label, QPalette::Window, background);
-    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -91,8 +88,14 @@ FileNameEdit* MakeNameEdit(QWidget* page, const char* name, QRect geometry, cons
     return edit;
 }
 
-QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int left, int top) {
-    auto* edit = Make<QLineEdit>(page, name, left, top, 33, 21);
+// A size row: the slider leaves the edit room for the largest number the page
+// takes, "-2147483648", in any of the edit font's families, with the frame.
+constexpr int kSizeEditLeft = 185;
+constexpr int kSizeEditWidth = 84;
+constexpr int kSliderWidth = kSizeEditLeft - 4 - 8;
+
+QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int top) {
+    auto* edit = Make<QLineEdit>(page, name, kSizeEditLeft, top, kSizeEditWidth, 21);
     edit->setText(QStringLiteral("1423"));
     edit->setToolTip(QStringLiteral("单位为KB"));
     edit->setFont(FallbackFont(FontFamily::SansSerif, 11));
@@ -102,7 +105,7 @@ QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int left, int top) {
 }
 
 PositionSlider* MakeSlider(QWidget* page, const char* name, int top) {
-    auto* slider = Make<PositionSlider>(page, name, 8, top, 225, 25);
+    auto* slider = Make<PositionSlider>(page, name, 8, top, kSliderWidth, 25);
     slider->SetMax(2048);
     slider->SetPosition(1423);
     slider->setSingleStep(1);
@@ -158,6 +161,7 @@ void MainWindow::buildLayout() {
     SetColor(pages_, QPalette::WindowText, kGreen);
     SetColor(pages_, QPalette::Text, kGreen);
     pages_->tabBar()->setCursor(Qt::PointingHandCursor);
+    HighlightTabUnderMouse(*pages_->tabBar());
 
     mergePage_ = new QWidget;
     mergePage_->setObjectName(QStringLiteral("mergePage"));
@@ -265,29 +269,27 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildCutPage() {
     QWidget* page = cutPage_;
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-
-    sourceLabel_ = MakeLabel(page, "sourceLabel", {16, 16, 100, 16},
-                             QStringLiteral("被切割文件名:"), buttonFace);
+    sourceLabel_ =
+        MakeLabel(page, "sourceLabel", {16, 16, 100, 16}, QStringLiteral("被切割文件名:"));
     pickSourceButton_ = MakePictureButton(page, "pickSourceButton", 236, 29, OpenFolderPicture(),
                                           QStringLiteral("调入要切割的文件名"));
     sourceEdit_ = MakeNameEdit(page, "sourceEdit", {13, 32, 214, 22}, QString(),
                                QStringLiteral("在此键入要切割的文件名及路径"));
     sizeLabel_ = MakeLabel(page, "sizeLabel", {16, 64, 205, 16},
-                           QStringLiteral("设置切割后小文件的大小(Kb):"), buttonFace);
+                           QStringLiteral("设置切割后小文件的大小(Kb):"));
     sizeSlider_ = MakeSlider(page, "sizeSlider", 80);
-    sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 232, 80);
+    sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 80);
     // Sizes are typed in digits; no input method in between.
     sizeEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16},
-                          QStringLiteral("设置截取块结束位置(Kb):"), buttonFace);
+    endLabel_ =
+        MakeLabel(page, "endLabel", {16, 106, 173, 16}, QStringLiteral("设置截取块结束位置(Kb):"));
     endLabel_->hide();
-    endEdit_ = MakeSizeEdit(page, "endEdit", 232, 120);
+    endEdit_ = MakeSizeEdit(page, "endEdit", 120);
     endEdit_->hide();
     endSlider_ = MakeSlider(page, "endSlider", 122);
     endSlider_->hide();
-    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16},
-                             QStringLiteral("切割后的小文件名:"), buttonFace);
+    targetLabel_ =
+        MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QStringLiteral("切割后的小文件名:"));
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
                                QStringLiteral("在此键入切割后要存盘的小文件名"));
     targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
@@ -301,13 +303,13 @@ void MainWindow::buildCutPage() {
 void MainWindow::buildMergePage() {
     QWidget* page = mergePage_;
 
-    mergeListLabel_ = MakeLabel(page, "mergeListLabel", {8, 8, 112, 16},
-                                QStringLiteral("合并文件列表："), kSilver);
+    mergeListLabel_ =
+        MakeLabel(page, "mergeListLabel", {8, 8, 112, 16}, QStringLiteral("合并文件列表："));
     mergeList_ = Make<FileNameList>(page, "mergeList", 8, 24, 249, 113);
     mergeList_->SetItemHeight(14);
     mergeList_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
-    outputLabel_ = MakeLabel(page, "outputLabel", {16, 150, 144, 16},
-                             QStringLiteral("合并后存盘文件名："), kSilver);
+    outputLabel_ =
+        MakeLabel(page, "outputLabel", {16, 150, 144, 16}, QStringLiteral("合并后存盘文件名："));
     outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
                                QStringLiteral("在此键入要存盘的文件名及路径"));
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));

@@ -2,6 +2,7 @@
 
 #include "app/DesktopIntegration.h"
 #include "app/MainWindow.h"
+#include "app/Pictures.h"
 #include "engine/FileSystem.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtTranslations.h"
@@ -22,6 +23,9 @@ RunningProgram::~RunningProgram() = default;
 std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
                                              const std::vector<std::string>& arguments,
                                              const StartupParts& parts) {
+    // Every window of the program without an icon of its own, the boxes and file
+    // dialogs among them, carries the program's icon.
+    QApplication::setWindowIcon(WindowIcon());
     InstanceLock lock = InstanceLock::Acquire(kInstanceName);
     if (lock.result() == InstanceGuardResult::AlreadyRunning) {
         dialogs.MessageBox(nullptr, QStringLiteral("Program already running!"),

@@ -1,13 +1,33 @@
 #include "platform/qt/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QTimer>
+#include <QSpacerItem>
 #include <utility>
 
 namespace zarvok {
 
 namespace {
+
+// Room in a title bar beside the caption: the window's icon, up to three frame
+// buttons and the gaps between them, as window managers draw them.
+constexpr int kFrameButtonsRoom = 120;
+
+// A box sizes itself to its text; a short text would leave its caption cut to
+// "…". The box's layout gets a strut as wide as the caption needs, so every size
+// the box works out for itself keeps the caption readable.
+void MakeRoomForCaption(QMessageBox& box) {
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kFrameButtonsRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 // Runs a box modal to the whole application and returns the button pressed.
 QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
@@ -16,6 +36,10 @@ QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, cons
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
+    // A box of fixed size asks the window manager for a close button only: no maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    MakeRoomForCaption(box);
     if (parent == nullptr) {
         // No window of ours carries it to the front, and a window that stays on
         // top (another copy's, say) would hide it.

@@ -3,6 +3,7 @@
 #include "platform/NameOrder.h"
 #include "platform/qt/FileNames.h"
 
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
+// Items of a least height, as wide as the list: a long name is shortened to fit
+// instead of widening the list into a sideways scroll.
 class ItemHeightDelegate : public QStyledItemDelegate {
 public:
     ItemHeightDelegate(int height, QObject* parent)
@@ -20,6 +23,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(height_, option.fontMetrics.height()));
+        size.setWidth(1);
         return size;
     }
 
@@ -33,6 +37,12 @@ class NameItem : public QListWidgetItem {
 public:
     explicit NameItem(const std::string& name) : QListWidgetItem(DecodeName(name)), key_(name) {
         setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    }
+
+    // The full name as the tool tip, for names the list shows shortened; taken
+    // from the text when asked, so adding an item stores nothing more.
+    QVariant data(int role) const override {
+        return QListWidgetItem::data(role == Qt::ToolTipRole ? Qt::DisplayRole : role);
     }
 
     bool operator<(const QListWidgetItem& other) const override {
@@ -51,6 +61,9 @@ FileNameList::FileNameList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(true);
     setUniformItemSizes(true);
+    // Long names keep their end, the piece number, in sight.
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new ItemHeightDelegate(0, this));
 }
 
 void FileNameList::AddName(const std::string& name) {
@@ -83,7 +96,35 @@ void FileNameList::SetSorted(bool sorted) {
 }
 
 void FileNameList::SetItemHeight(int height) {
+    QAbstractItemDelegate* previous = itemDelegate();
     setItemDelegate(new ItemHeightDelegate(height, this));
+    delete previous;
+}
+
+// The right button opens the list's menu and leaves the selection as the user
+// made it, so the menu's commands act on the items the user chose.
+void FileNameList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void FileNameList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void FileNameList::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
 }
 
 } // namespace zarvok

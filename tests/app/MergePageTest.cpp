@@ -6,7 +6,12 @@
 #include "platform/qt/FileNameList.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <random>
 
@@ -138,6 +143,44 @@ TEST_F(MergePageTest, SortOffAddSortOnMovesNewItemFirst) {
     EXPECT_EQ(Items().front(), Path("a$x.001"));
     EXPECT_EQ(window_->outputName(), Path("a.x"));
     EXPECT_EQ(MergeList()->toolTip(), kListHint);
+}
+
+// A name too long for the list keeps its end, the piece number, in sight, and
+// the item's tool tip shows it whole.
+TEST_F(MergePageTest, LongNamesKeepTheirPieceNumberInSightAndShowWholeAsToolTip) {
+    std::string stem;
+    for (int i = 0; i < 12; ++i)
+        stem += "一个很长很长的文件名";
+    const std::string first = Path(stem + "$doc.1001");
+    const std::string second = Path(stem + "$doc.1002");
+    window_->addToMergeList(first);
+    window_->addToMergeList(second);
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // Neither the focus frame nor the mouse on either item.
+    OutputEdit()->setFocus();
+    QTest::mouseMove(window_->windowHandle(), OutputEdit()->mapTo(window_.get(), QPoint(4, 4)));
+
+    FileNameList* list = MergeList();
+    const QRect firstRect = list->visualItemRect(list->item(0));
+    const QRect secondRect = list->visualItemRect(list->item(1));
+    ASSERT_EQ(firstRect.size(), secondRect.size());
+    const QImage shown = list->viewport()->grab().toImage();
+    EXPECT_NE(shown.copy(firstRect), shown.copy(secondRect))
+        << "names that differ only in their number look alike";
+
+    const struct {
+        QRect rect;
+        std::string name;
+    } items[] = {{firstRect, first}, {secondRect, second}};
+    for (const auto& item : items) {
+        QHelpEvent help(QEvent::ToolTip, item.rect.center(),
+                        list->viewport()->mapToGlobal(item.rect.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), item.name);
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(MergePageTest, OutputPickerSetsOnlyTheOutput) {

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 namespace zarvok::test {
 namespace {
@@ -65,6 +66,37 @@ TEST_F(PopupMenuTest, RightClickOpensNearestMenu) {
     }
     // The list reports clicks on its items through its viewport.
     EXPECT_EQ(RightClick(Part<FileNameList>("mergeList")->viewport()), "mergeListMenu");
+}
+
+// The right button opens the list's menu on the user's selection, not on the
+// item under the mouse, so the menu's delete removes what the user selected.
+TEST_F(PopupMenuTest, RightClickOnTheListKeepsTheSelection) {
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
+    for (const char* name : {"a.bin", "b.bin", "c.bin"})
+        window_->addToMergeList(Path(name));
+    auto* list = Part<FileNameList>("mergeList");
+    QWindow* window = window_->windowHandle();
+    const auto inWindow = [&](QPoint inViewport) {
+        return list->viewport()->mapTo(window_.get(), inViewport);
+    };
+    const auto itemCentre = [&](int row) {
+        return inWindow(list->visualItemRect(list->item(row)).center());
+    };
+    const QPoint belowTheItems = inWindow({4, list->viewport()->height() - 4});
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, itemCentre(0));
+    ASSERT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    for (const QPoint at : {itemCentre(1), belowTheItems}) {
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("mergeListMenu"));
+        menu->close();
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
+    }
+    Part<QAction>("removeSelectedAction")->trigger();
+    EXPECT_EQ(window_->mergeItems(), (std::vector<std::string>{Path("b.bin"), Path("c.bin")}));
 }
 
 TEST_F(PopupMenuTest, ModeItemsFormOneRadioGroup) {

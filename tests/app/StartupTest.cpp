@@ -4,6 +4,7 @@
 #include "PrivateRuntimeDir.h"
 #include "ScriptedDialogs.h"
 #include "app/MainWindow.h"
+#include "app/Pictures.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 
@@ -115,6 +116,21 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
     EXPECT_EQ(MainWindows(), 0);
     EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::Acquired)
         << "the guard ends with the program";
+}
+
+// The refused copy's box opens before any window: it, the About box and the file
+// dialogs, which have no icon of their own, take the application's.
+TEST_F(StartupTest, EveryWindowCarriesTheProgramsIconFromTheFirstBoxOn) {
+    QApplication::setWindowIcon(QIcon());
+    const InstanceLock first = InstanceLock::Acquire(kInstanceName);
+    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+    QImage iconOfTheBox;
+    dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
+        iconOfTheBox = QApplication::windowIcon().pixmap(32, 32).toImage();
+    };
+    EXPECT_EQ(StartProgram(dialogs_, {}, {}), nullptr);
+    ASSERT_EQ(dialogs_.asked().size(), 1u);
+    EXPECT_EQ(iconOfTheBox, WindowIcon().pixmap(32, 32).toImage());
 }
 
 // Records what the window looked like when the desktop was attached and whether

@@ -3,7 +3,12 @@
 #include "shell/DesktopCommands.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 namespace zarvok::test {
@@ -21,11 +26,11 @@ const Control kControls[] = {
     {"pickSourceButton", "cutPage", {236, 29, 25, 25}, "调入要切割的文件名"},
     {"sourceEdit", "cutPage", {13, 32, 214, 22}, "在此键入要切割的文件名及路径"},
     {"sizeLabel", "cutPage", {16, 64, 205, 16}, ""},
-    {"sizeSlider", "cutPage", {8, 80, 225, 25}, ""},
-    {"sizeEdit", "cutPage", {232, 80, 33, 21}, "单位为KB"},
+    {"sizeSlider", "cutPage", {8, 80, 173, 25}, ""},
+    {"sizeEdit", "cutPage", {185, 80, 84, 21}, "单位为KB"},
     {"endLabel", "cutPage", {16, 106, 173, 16}, ""},
-    {"endEdit", "cutPage", {232, 120, 33, 21}, "单位为KB"},
-    {"endSlider", "cutPage", {8, 122, 225, 25}, ""},
+    {"endEdit", "cutPage", {185, 120, 84, 21}, "单位为KB"},
+    {"endSlider", "cutPage", {8, 122, 173, 25}, ""},
     {"targetLabel", "cutPage", {16, 152, 132, 16}, ""},
     {"pickTargetButton", "cutPage", {236, 168, 25, 25}, "调入要存盘的文件名"},
     {"cutProgress", "cutPage", {13, 207, 212, 30}, "显示切割文件的进度"},
@@ -40,13 +45,87 @@ const Control kControls[] = {
 
 TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     Create();
+    window_->show();
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.name);
         auto* widget = Part<QWidget>(c.name);
-        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.page);
+        QWidget* page = widget->parentWidget();
+        EXPECT_EQ(page->objectName().toStdString(), c.page);
         EXPECT_EQ(widget->geometry(), c.geometry);
         EXPECT_EQ(widget->toolTip().toStdString(), c.hint);
+        Part<QTabWidget>("pages")->setCurrentWidget(page);
+        EXPECT_TRUE(page->rect().contains(widget->geometry())) << "inside the page, uncut";
     }
+    EXPECT_EQ(window_->size(), QSize(281, 280));
+}
+
+// What a line edit shows of its text, scrolled to the end and to the start: the
+// two pictures are alike only when the whole text fits.
+bool ShowsWhole(QLineEdit& edit, const QString& text) {
+    edit.setText(text);
+    edit.end(false);
+    const QImage atEnd = edit.grab().toImage();
+    edit.home(false);
+    const QImage atStart = edit.grab().toImage();
+    return atEnd == atStart;
+}
+
+// Sizes above 2 GB are real: the largest number the size fields take, sign and
+// all, shows whole, in the window's fixed size.
+TEST_F(WindowTest, SizeFieldsShowTheirLargestNumbersWhole) {
+    Create();
+    Part<QAction>("extractModeAction")->trigger();
+    for (const char* name : {"sizeEdit", "endEdit"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Part<QLineEdit>(name);
+        for (const char* number : {"2147483647", "-2147483648", "1423"})
+            EXPECT_TRUE(ShowsWhole(*edit, QString::fromLatin1(number))) << number;
+    }
+    EXPECT_TRUE(dialogs_.asked().empty()) << "numbers the page takes";
+    EXPECT_FALSE(ShowsWhole(*Part<QLineEdit>("endEdit"), QStringLiteral("2147483647 2147483647")))
+        << "a text that does not fit is told apart";
+}
+
+// Labels show their whole caption on the page's own background: no patch of
+// another colour around the text.
+TEST_F(WindowTest, LabelsShowWholeCaptionsOnThePagesBackground) {
+    Create();
+    window_->show();
+    const auto check = [&] {
+        for (QLabel* label : window_->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->isHidden())
+                continue; // the pictures
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->sizeHint().width(), label->width());
+            EXPECT_LE(label->sizeHint().height(), label->height());
+            QWidget* page = label->parentWidget();
+            Part<QTabWidget>("pages")->setCurrentWidget(page);
+            const QImage shown = window_->grab().toImage();
+            // The label's last column, right of its text, against the page beside it.
+            const QPoint inside = label->mapTo(window_.get(), QPoint(label->width() - 1, 8));
+            EXPECT_EQ(shown.pixel(inside), shown.pixel(inside + QPoint(1, 0)));
+        }
+    };
+    check();
+    Part<QAction>("extractModeAction")->trigger(); // the start's caption and the end's label
+    check();
+}
+
+// The tab under the mouse stands out from the other tabs.
+TEST_F(WindowTest, TabUnderTheMouseIsHighlighted) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QTabBar* tabs = Part<QTabWidget>("pages")->tabBar();
+    const QRect mergeTab = tabs->tabRect(0); // not the page in front
+    const auto tabLooks = [&](QPoint mouse) {
+        QTest::mouseMove(window_->windowHandle(), mouse);
+        return tabs->grab(mergeTab).toImage();
+    };
+    const QImage away = tabLooks({140, 200});
+    const QImage over = tabLooks(tabs->mapTo(window_.get(), mergeTab.center()));
+    EXPECT_NE(over, away);
+    EXPECT_EQ(tabLooks({140, 200}), away) << "and looks as before once the mouse has left";
 }
 
 struct Menu {

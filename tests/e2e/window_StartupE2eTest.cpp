@@ -75,13 +75,14 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
 
     // The merge tab is the first one, at the left of the tab row.
     const QString mergePage = Artifact(QStringLiteral("merge-page.png"));
-    // The silver backgrounds of the merge page's two labels tell it is shown.
-    const QString silver = QStringLiteral("#c0c0c0");
-    const int cutSilver = PixelsOfColour(cutPage, silver);
+    // The white of the empty merge list, larger than the cut page's edits, tells
+    // it is shown.
+    const QString white = QStringLiteral("#ffffff");
+    const int cutWhite = PixelsOfColour(cutPage, white);
     session_.Click(window, 30, 10);
     for (int attempt = 0; attempt < 100; ++attempt) {
         ASSERT_TRUE(session_.Screenshot(window, mergePage));
-        if (PixelsOfColour(mergePage, silver) > cutSilver + 1000)
+        if (PixelsOfColour(mergePage, white) > cutWhite + 10000)
             break;
     }
     std::cout << "merge page: " << mergePage.toStdString() << std::endl;
@@ -92,7 +93,7 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
         // The Chinese captions of the labels are drawn in teal.
         EXPECT_GT(PixelsOfColour(page, QStringLiteral("#008080")), 100);
     }
-    EXPECT_GT(PixelsOfColour(mergePage, silver), cutSilver + 1000);
+    EXPECT_GT(PixelsOfColour(mergePage, white), cutWhite + 10000);
 
     // The page menu's exit command ends the program. Right click between the
     // merge list and the label below it.
@@ -100,6 +101,37 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
     session_.KeysToFocus({QStringLiteral("x")});
     ASSERT_TRUE(WaitForExit(*program));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+// A box of the program, as the window manager shows it: its caption, the
+// program's icon, and no maximise.
+TEST_F(WindowE2eTest, ErrorBoxCarriesTheIconAndCannotBeMaximised) {
+    auto program = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+    const unsigned long window = session_.WaitForWindow(kWindowPattern);
+    ASSERT_NE(window, 0u);
+    // From the source field to the size field, whose text the key replaces.
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("Tab"), QStringLiteral("x")});
+    const unsigned long box = session_.WaitForWindow(QStringLiteral("^Zarvok For Windows"));
+    ASSERT_NE(box, 0u);
+    const QString boxPicture = Artifact(QStringLiteral("error-box.png"));
+    ASSERT_TRUE(session_.Screenshot(box, boxPicture));
+    std::cout << "error box: " << boxPicture.toStdString() << std::endl;
+
+    const QString id = QString::number(box);
+    const QString actions =
+        session_.Run(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+    const QString icon = session_.Run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(icon.contains(QStringLiteral("Icon (32 x 32)"))) << icon.left(200).toStdString();
+
+    session_.Keys(box, {QStringLiteral("Return")});
+    session_.Activate(window);
+    session_.KeysToFocus({QStringLiteral("alt+F4")});
+    ASSERT_TRUE(WaitForExit(*program));
 }
 
 TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {

@@ -147,15 +147,29 @@ TEST(HelpPage, ExplainsWhatTheProgramOffers) {
         "2.88M", "2846 KB", "1.44M", "1423 KB", "1.20M", "1184 KB", "720K", "713 KB", "360K",
         "353 KB",
         // the disk question, the piece names and merging back
-        "磁盘已满 - 请插入新盘?", "report$doc.001", "report.doc", "&amp;C执行文件合并",
+        "磁盘已满 - 请插入新盘?", "report$doc.001", "report.doc", "<u>C</u>执行文件合并",
         // split and extract commands
-        "&amp;Go,进行切割", "&amp;Go,执行截取",
+        "<u>G</u>o,进行切割", "<u>G</u>o,执行截取",
         // tray, drops, verb
-        "&amp;S显示主画面", "&amp;x退出程序", "&amp;S保持在最前面", "拖放", "用Zarvok拆分",
-        "&amp;A将功能添加到系统菜单", "&amp;D将功能从系统菜单中删除"};
+        "<u>S</u>显示主画面", "<u>x</u>退出程序", "<u>S</u>保持在最前面", "拖放", "用Zarvok拆分",
+        "<u>A</u>将功能添加到系统菜单", "<u>D</u>将功能从系统菜单中删除"};
     for (const char* phrase : expected) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
     }
+}
+
+// A menu shows "&H帮助" as "H帮助" with the H underlined; so does the page.
+TEST(HelpPage, ShowsMenuCaptionsAsTheMenusShowThem) {
+    const QString text = QString::fromUtf8(builtHelp());
+    EXPECT_FALSE(text.contains(QStringLiteral("&amp;"))) << "an access-key marker shows as '&'";
+    const QRegularExpression menuItem(QStringLiteral("<span class=\"menu\">(.*?)</span>"));
+    const QRegularExpression accessKey(QStringLiteral("^[^<]*<u>[A-Za-z]</u>[^<]*$"));
+    int items = 0;
+    for (const QRegularExpressionMatch& item : menuItem.globalMatch(text)) {
+        ++items;
+        EXPECT_TRUE(accessKey.match(item.captured(1)).hasMatch()) << item.captured(1).toStdString();
+    }
+    EXPECT_GE(items, 18);
 }
 
 } // namespace

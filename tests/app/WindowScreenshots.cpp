@@ -1,0 +1,99 @@
+// Renders the window's pages as a user sees them after splitting a large file
+// with a long name: a ten-digit size in the size fields, 1100 pieces in the merge
+// list. The pictures are the ones the README shows.
+//
+//   window_screenshots FOLDER    writes cut-page.png, cut-page-extract.png and
+//                                merge-page.png into FOLDER
+//
+// From the top of the checkout, after building the target:
+//   QT_QPA_PLATFORM=offscreen build/tests/app/window_screenshots docs/screenshots
+#include "app/MainWindow.h"
+#include "engine/FileSystem.h"
+#include "engine/PieceNames.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace zarvok;
+
+// Nothing is asked while the pictures are taken.
+class SilentDialogs : public Dialogs {
+public:
+    void ShowMessage(QWidget*, const QString&) override {}
+    bool MessageBox(QWidget*, const QString&, const QString&, bool) override { return false; }
+    bool MessageDlg(QWidget*, const QString&, DialogKind, DialogButtons) override { return false; }
+    void ShowError(QWidget*, const QString&) override {}
+    std::optional<QString> GetOpenFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return {}; }
+};
+
+template <class T> T* Part(MainWindow& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+const std::string kSource = "/home/user/文档/一个很长很长的文件名的年度报告.doc";
+constexpr int kPieces = 1100;
+
+bool Save(MainWindow& window, const QDir& folder, const char* file) {
+    QApplication::processEvents();
+    const QString path = folder.filePath(QString::fromLatin1(file));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_screenshots FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    SilentDialogs dialogs;
+    FileSystem files;
+    MainWindow window(dialogs, files);
+    window.finishCreation({}, nullptr);
+    window.show();
+
+    Part<FileNameEdit>(window, "sourceEdit")->SetName(kSource);
+    Part<QLineEdit>(window, "sizeEdit")->setText(QStringLiteral("2147483647"));
+    bool saved = Save(window, folder, "cut-page.png");
+
+    Part<QAction>(window, "extractModeAction")->trigger();
+    Part<QLineEdit>(window, "sizeEdit")->setText(QStringLiteral("1073741824"));
+    Part<QLineEdit>(window, "endEdit")->setText(QStringLiteral("2147483647"));
+    saved = Save(window, folder, "cut-page-extract.png") && saved;
+
+    const std::string base = MakePieceName(kSource);
+    const std::string stem = base.substr(0, base.size() - 3);
+    for (int number = 1; number <= kPieces; ++number)
+        window.addToMergeList(NumberedPieceName(stem, number));
+    window.setOutputName(RestoreSourceName(window.mergeItems().front()));
+    window.showMergePage();
+    QApplication::processEvents();
+    auto* list = Part<FileNameList>(window, "mergeList");
+    list->item(999)->setSelected(true);
+    list->scrollToItem(list->item(999), QAbstractItemView::PositionAtCenter);
+    saved = Save(window, folder, "merge-page.png") && saved;
+    return saved ? 0 : 1;
+}

@@ -210,6 +210,15 @@ void XSession::KeysToFocus(const QStringList& keys) {
         QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
 }
 
+unsigned long XSession::AnswerBox(const QString& titlePattern, const QString& key) {
+    const unsigned long box = WaitForWindow(titlePattern);
+    if (box != 0) {
+        Activate(box);
+        KeysToFocus({key});
+    }
+    return box;
+}
+
 void XSession::Type(unsigned long window, const QString& text) {
     Run(QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--window"), QString::number(window),

@@ -53,6 +53,9 @@ public:
     void Activate(unsigned long window);
     // Keys to whatever has the keyboard now (an open menu, for instance).
     void KeysToFocus(const QStringList& keys);
+    // Waits for a box whose title matches, gives it the keyboard (mapped is not
+    // yet focused) and presses key there; the box's id, or 0 when none came.
+    unsigned long AnswerBox(const QString& titlePattern, const QString& key = "Return");
     void Type(unsigned long window, const QString& text);
 
 private:

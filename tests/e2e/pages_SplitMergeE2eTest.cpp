@@ -63,9 +63,7 @@ TEST(PagesE2eTest, SplitFromPageMenuThenMergeUnderNewName) {
     // Right click on an empty part of the cut page, then Go by its access key.
     session.Click(window, kPageLeft + 150, kPageTop + 115, 3);
     session.KeysToFocus({QStringLiteral("g")});
-    const unsigned long confirm = session.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$"));
-    ASSERT_NE(confirm, 0u);
-    session.KeysToFocus({QStringLiteral("Return")});
+    ASSERT_NE(session.AnswerBox(QStringLiteral("^注意\\.\\.\\.$")), 0u);
 
     const QString piece1 = folder.filePath(QStringLiteral("data$bin.001"));
     const QString piece2 = folder.filePath(QStringLiteral("data$bin.002"));
@@ -81,10 +79,8 @@ TEST(PagesE2eTest, SplitFromPageMenuThenMergeUnderNewName) {
     session.Type(window, joined);
     session.Click(window, kPageLeft + 130, kPageTop + 70, 3);
     session.KeysToFocus({QStringLiteral("c")});
-    ASSERT_NE(session.WaitForWindow(QStringLiteral("^警告$")), 0u);
-    session.KeysToFocus({QStringLiteral("Return")});
-    ASSERT_NE(session.WaitForWindow(QStringLiteral("^信息$")), 0u);
-    session.KeysToFocus({QStringLiteral("Return")});
+    ASSERT_NE(session.AnswerBox(QStringLiteral("^警告$")), 0u);
+    ASSERT_NE(session.AnswerBox(QStringLiteral("^信息$")), 0u);
 
     ASSERT_TRUE(WaitForFiles({{joined, QFile(source).size()}}));
     EXPECT_EQ(Contents(joined), Contents(source));

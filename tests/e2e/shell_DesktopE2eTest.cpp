@@ -156,9 +156,8 @@ protected:
     void ExpectCutIntoTwoPieces() {
         session_.Click(window_, kPageLeft + 150, kPageTop + 115, 3);
         session_.KeysToFocus({QStringLiteral("g")});
-        ASSERT_NE(session_.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$")), 0u)
+        ASSERT_NE(session_.AnswerBox(QStringLiteral("^注意\\.\\.\\.$")), 0u)
             << "Go asks before it cuts";
-        session_.KeysToFocus({QStringLiteral("Return")});
         const QString piece1 = folder_.filePath(QStringLiteral("data$bin.001"));
         const QString piece2 = folder_.filePath(QStringLiteral("data$bin.002"));
         EXPECT_TRUE(WaitUntil([&] {

@@ -230,9 +230,8 @@ TEST_F(WindowE2eTest, FileAfterTheEndOfOptionsIsTakenWhateverItsName) {
     ASSERT_NE(window, 0u);
     session_.Click(window, kCutPageX, kCutPageY, 3);
     session_.KeysToFocus({QStringLiteral("g")});
-    ASSERT_NE(session_.WaitForWindow(QStringLiteral("^注意\\.\\.\\.$")), 0u)
+    ASSERT_NE(session_.AnswerBox(QStringLiteral("^注意\\.\\.\\.$")), 0u)
         << "Go asks before it cuts";
-    session_.KeysToFocus({QStringLiteral("Return")});
     const QString piece1 = folder_.filePath(name + QStringLiteral(".001"));
     const QString piece2 = folder_.filePath(name + QStringLiteral(".002"));
     EXPECT_TRUE(WaitUntil([&] {

@@ -47,6 +47,13 @@ protected:
                             {QStringLiteral("-id"), QString::number(window), name});
     }
 
+    // Closes the window with Alt+F4, as a user would; true when its program ended.
+    bool CloseWithAltF4(unsigned long window, QProcess& program) {
+        session_.Activate(window);
+        session_.KeysToFocus({QStringLiteral("alt+F4")});
+        return WaitForExit(program);
+    }
+
     // The windows the window manager manages, from the bottom to the top.
     QList<unsigned long> Stacking() {
         const QString list =
@@ -129,9 +136,7 @@ TEST_F(WindowE2eTest, ErrorBoxCarriesTheIconAndCannotBeMaximised) {
     EXPECT_TRUE(icon.contains(QStringLiteral("Icon (32 x 32)"))) << icon.left(200).toStdString();
 
     session_.Keys(box, {QStringLiteral("Return")});
-    session_.Activate(window);
-    session_.KeysToFocus({QStringLiteral("alt+F4")});
-    ASSERT_TRUE(WaitForExit(*program));
+    ASSERT_TRUE(CloseWithAltF4(window, *program));
 }
 
 TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
@@ -155,9 +160,7 @@ TEST_F(WindowE2eTest, SecondStartWarnsAndExitsWhileFirstRuns) {
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(session_.Title(window), kCaption);
 
-    session_.Activate(window);
-    session_.KeysToFocus({QStringLiteral("alt+F4")});
-    ASSERT_TRUE(WaitForExit(*first));
+    ASSERT_TRUE(CloseWithAltF4(window, *first));
 }
 
 TEST_F(WindowE2eTest, SecondStartsBoxShowsAboveAFirstCopyThatStaysOnTop) {
@@ -193,9 +196,7 @@ TEST_F(WindowE2eTest, SecondStartsBoxShowsAboveAFirstCopyThatStaysOnTop) {
     session_.Keys(box, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitForExit(*second));
     EXPECT_EQ(second->exitCode(), 0);
-    session_.Activate(window);
-    session_.KeysToFocus({QStringLiteral("alt+F4")});
-    ASSERT_TRUE(WaitForExit(*first));
+    ASSERT_TRUE(CloseWithAltF4(window, *first));
 }
 
 // Stock GNOME has no notification area: the page menu carries the About box.

@@ -3,9 +3,13 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -156,6 +160,41 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
                                  " nowhere/p.001 (No such file or directory) [OK/Cancel] "),
               6)
         << run.err;
+}
+
+// Ctrl-C during a split stops it between chunks: the pieces written stay, the
+// run says which, and no checksum file claims a whole series.
+TEST_F(CliOutcomeTest, InterruptStopsASplitAndKeepsItsPieces) {
+    WriteFile(folder_ / "big", std::string(16 * 1024 * 1024, 'x'));
+    const std::string pidFile = folder_ / "pid";
+    const std::string secondPiece = folder_ / "p.002";
+    // Nothing below allocates while the program is forked, so the child cannot
+    // inherit a held allocator lock.
+    std::thread interrupter([&] {
+        // The program's pid, written by its process before it starts; then the
+        // second piece shows the split is under way.
+        for (int i = 0; i < 20000; ++i) {
+            if (::access(pidFile.c_str(), F_OK) == 0 && ::access(secondPiece.c_str(), F_OK) == 0) {
+                // The program runs by now (the piece is its work): allocating is safe.
+                ::kill(std::stoi(ReadFile(pidFile)), SIGINT);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const CliResult run = Run({"split", "big", "--size", "1", "--to", "p.000"}, [&] {
+        char pid[24];
+        const auto end = std::to_chars(pid, pid + sizeof pid, ::getpid()).ptr;
+        const int fd = ::open(pidFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        (void)!::write(fd, pid, static_cast<std::size_t>(end - pid));
+        ::close(fd);
+    });
+    interrupter.join();
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("切割已取消 - 已写好的"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "p.001"), std::string(1024, 'x'));
+    EXPECT_FALSE(Exists(folder_ / "p.16384")) << "stopped before the end";
+    EXPECT_FALSE(Exists(folder_ / "p.sha256"));
 }
 
 TEST_F(CliOutcomeTest, PieceThatWouldOverwriteTheSourceIsARefusal) {

@@ -91,23 +91,23 @@ void MainWindow::pageMenuAboutToShow() {
 }
 
 void MainWindow::showCutMode() {
-    cutModeAction_->setChecked(true);
-    sizeLabel_->setText(kSplitSizeCaption);
-    endLabel_->hide();
-    endSlider_->hide();
-    endEdit_->hide();
-    goAction_->setText(QStringLiteral("&Go,进行切割"));
-    cancelCutAction_->setText(kCancelSplitCaption);
+    setCutMode(false);
 }
 
 void MainWindow::showExtractMode() {
-    extractModeAction_->setChecked(true);
-    sizeLabel_->setText(kExtractStartCaption);
-    endLabel_->show();
-    endSlider_->show();
-    endEdit_->show();
-    goAction_->setText(QStringLiteral("&Go,执行截取"));
-    cancelCutAction_->setText(kCancelExtractCaption);
+    setCutMode(true);
+}
+
+void MainWindow::setCutMode(bool extract) {
+    (extract ? extractModeAction_ : cutModeAction_)->setChecked(true);
+    sizeLabel_->setText(extract ? kExtractStartCaption : kSplitSizeCaption);
+    for (QWidget* endOfRange : {static_cast<QWidget*>(endLabel_), static_cast<QWidget*>(endSlider_),
+                                static_cast<QWidget*>(endEdit_)})
+        endOfRange->setVisible(extract);
+    goAction_->setText(extract ? QStringLiteral("&Go,执行截取") : QStringLiteral("&Go,进行切割"));
+    // Esc, shown beside it, cancels any running job.
+    cancelCutAction_->setText(extract ? QStringLiteral("&N取消截取\tEsc")
+                                      : QStringLiteral("&N取消切割\tEsc"));
 }
 
 void MainWindow::startCut() {

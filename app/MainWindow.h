@@ -31,11 +31,6 @@ class GaugeWidget;
 class PopupMenuRouter;
 class PositionSlider;
 
-// The page menu's cancel item in cut and in extract mode; Esc, shown beside it,
-// cancels any running job.
-inline const QString kCancelSplitCaption = QStringLiteral("&N取消切割\tEsc");
-inline const QString kCancelExtractCaption = QStringLiteral("&N取消截取\tEsc");
-
 // The main window: the merge page and the cut page, their four pop-up menus and
 // the two file dialogs. The jobs reach it through WindowJobObserver; widgets and
 // menu items carry their member names, without the trailing underscore, as object
@@ -146,6 +141,8 @@ private:
     void pageMenuAboutToShow();
     void showCutMode();
     void showExtractMode();
+    // The captions, fields and menu items of the split (false) or extraction mode.
+    void setCutMode(bool extract);
     void startCut();
     void cancelRunningCut();
     void applySizePreset(int kb);

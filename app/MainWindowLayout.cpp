@@ -176,6 +176,8 @@ void MainWindow::buildLayout() {
     buildMenus();
     buildCutPage();
     buildMergePage();
+    // Split mode at start: the end of a range hidden.
+    setCutMode(false);
 
     menuRouter_ = new PopupMenuRouter(this);
     menuRouter_->setObjectName(QStringLiteral("menuRouter"));
@@ -227,8 +229,9 @@ void MainWindow::buildMenus() {
     checksumsAction_->setCheckable(true);
     checksumsAction_->setChecked(true);
     pageMenu_->addSeparator();
-    goAction_ = AddMenuItem(pageMenu_, "goAction", QStringLiteral("&Go,进行切割"));
-    cancelCutAction_ = AddMenuItem(pageMenu_, "cancelCutAction", kCancelSplitCaption);
+    // Both captions follow the mode (setCutMode).
+    goAction_ = AddMenuItem(pageMenu_, "goAction", QString());
+    cancelCutAction_ = AddMenuItem(pageMenu_, "cancelCutAction", QString());
     pageMenu_->addSeparator();
     quitAction_ = AddMenuItem(pageMenu_, "quitAction", QStringLiteral("&x退出程序"));
 
@@ -275,19 +278,16 @@ void MainWindow::buildCutPage() {
                                           QStringLiteral("调入要切割的文件名"));
     sourceEdit_ = MakeNameEdit(page, "sourceEdit", {13, 32, 214, 22}, QString(),
                                QStringLiteral("在此键入要切割的文件名及路径"));
-    sizeLabel_ = MakeLabel(page, "sizeLabel", {16, 64, 205, 16},
-                           QStringLiteral("设置切割后小文件的大小(Kb):"));
+    // Its caption follows the mode (setCutMode).
+    sizeLabel_ = MakeLabel(page, "sizeLabel", {16, 64, 205, 16}, QString());
     sizeSlider_ = MakeSlider(page, "sizeSlider", 80);
     sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 80);
     // Sizes are typed in digits; no input method in between.
     sizeEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     endLabel_ =
         MakeLabel(page, "endLabel", {16, 106, 173, 16}, QStringLiteral("设置截取块结束位置(Kb):"));
-    endLabel_->hide();
     endEdit_ = MakeSizeEdit(page, "endEdit", 120);
-    endEdit_->hide();
     endSlider_ = MakeSlider(page, "endSlider", 122);
-    endSlider_->hide();
     targetLabel_ =
         MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QStringLiteral("切割后的小文件名:"));
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),

@@ -3,7 +3,7 @@
 #include "engine/Manifest.h"
 #include "engine/PieceNames.h"
 #include "engine/Series.h"
-#include "engine/TemporaryFile.h"
+#include "platform/TemporaryFile.h"
 
 #include <algorithm>
 #include <cerrno>

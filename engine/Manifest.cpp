@@ -1,8 +1,8 @@
 #include "engine/Manifest.h"
 
 #include "engine/Series.h"
-#include "engine/TemporaryFile.h"
 #include "platform/Errors.h"
+#include "platform/TemporaryFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,20 +79,6 @@ std::optional<ManifestEntry> ParseLine(std::string_view line) {
         return std::nullopt;
     entry.name = std::move(*plain);
     return entry;
-}
-
-bool WriteAll(const FileHandle& file, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const std::int64_t n = FileWrite(file, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -200,21 +186,10 @@ std::optional<std::vector<ManifestEntry>> ReadManifest(FileSystem& files, const 
 
 bool WriteManifestAtomically(const std::string& path, const std::string& text,
                              std::string& reason) {
-    std::string temporary;
-    FileHandle file = CreateTemporaryBeside(path, temporary);
-    if (!file) {
-        reason = ErrorText(errno);
-        return false;
-    }
-    if (!WriteAll(file, text) || !file.Close() ||
-        std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        file.Close();
-        ::unlink(temporary.c_str());
-        reason = ErrorText(error);
-        return false;
-    }
-    return true;
+    if (ReplaceFileAtomically(path, text))
+        return true;
+    reason = ErrorText(errno);
+    return false;
 }
 
 } // namespace zarvok

@@ -1,13 +1,14 @@
 #include "shell/FileManagerVerb.h"
 
+#include "platform/TemporaryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,105 +68,15 @@ bool makeFolders(const QString& dir) {
     return QFileInfo(dir).isDir();
 }
 
-// A new file next to the one it is to become, under a hidden name of its own
-// that no file manager takes for a verb. It becomes the file by rename(), which
-// replaces what sits at that name (a symbolic link itself, never its target);
-// on every other way out it is deleted again.
-class PendingFile {
-public:
-    PendingFile(const QByteArray& folder, const QByteArray& name, mode_t mode) : mode_(mode) {
-        // O_EXCL: a fresh file, never one that is there, nor a link's target.
-        // Created with the mode (less what the umask takes), never wider.
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = folder + "/." + name + ".new-" +
-                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-            fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         mode);
-            if (fd_ < 0 && errno != EEXIST) {
-                break;
-            }
-        }
-        if (fd_ < 0) {
-            path_.clear();
-        }
-    }
-
-    ~PendingFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!path_.isEmpty()) {
-            ::unlink(path_.constData());
-        }
-    }
-
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    // Writes all of contents, sets exactly the mode (what the umask took away
-    // too), and waits until the bytes are on the disk, so that the file renamed
-    // over the old one is never empty after a crash.
-    bool fill(const QByteArray& contents) {
-        if (fd_ < 0) {
-            return false;
-        }
-        const char* data = contents.constData();
-        qsizetype left = contents.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd_, data, size_t(left));
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            data += written;
-            left -= written;
-        }
-        if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
-            return false;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-    // Puts the filled file in place of `target`.
-    bool replace(const QByteArray& target) {
-        if (fd_ >= 0 || path_.isEmpty() || ::rename(path_.constData(), target.constData()) != 0) {
-            return false;
-        }
-        path_.clear();
-        return true;
-    }
-
-private:
-    mode_t mode_;
-    QByteArray path_;
-    int fd_ = -1;
-};
-
-// Makes a rename in `folder` last, where the file system lets a folder be synced.
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
+// Replaced, never written through a link at its name; synced, so the entry is
+// never empty after a crash.
 bool writeFile(const QString& path, const QByteArray& contents, mode_t mode) {
-    const QFileInfo info(path);
-    if (!makeFolders(info.path())) {
+    if (!makeFolders(QFileInfo(path).path())) {
         return false;
     }
-    const QByteArray folder = QFile::encodeName(info.path());
-    PendingFile file(folder, QFile::encodeName(info.fileName()), mode);
-    if (!file.fill(contents) || !file.replace(QFile::encodeName(path))) {
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    return ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(contents.constData(), size_t(contents.size())),
+                                 {mode, true});
 }
 
 bool isPresent(const QString& path) {

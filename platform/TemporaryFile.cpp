@@ -1,0 +1,87 @@
+#include "platform/TemporaryFile.h"
+
+#include "platform/FilePrimitives.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zarvok {
+
+namespace {
+
+// The folder part of path, with its final '/', or "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool WriteAll(const FileHandle& file, std::string_view contents) {
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        const std::int64_t n = FileWrite(file, contents.data() + done, contents.size() - done);
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename in folder last, where the file system lets a folder be synced.
+void SyncFolder(const std::string& folder) {
+    const FileHandle handle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle)
+        ::fsync(handle.Fd());
+}
+
+} // namespace
+
+FileHandle CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::string folder = FolderOf(path);
+    const std::string name = path.substr(folder.size());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix)
+            c = letters[random() % (sizeof letters - 1)];
+        temporary = folder + "." + name + "." + suffix;
+        FileHandle file(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (file || errno != EEXIST)
+            return file;
+    }
+    return FileHandle();
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                           const Replacement& how) {
+    std::string temporary;
+    FileHandle file = CreateTemporaryBeside(path, temporary);
+    if (!file)
+        return false;
+    const bool written = WriteAll(file, contents) &&
+                         (!how.mode || ::fchmod(file.Fd(), *how.mode) == 0) &&
+                         (!how.durable || ::fsync(file.Fd()) == 0) && file.Close() &&
+                         std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        const int error = errno;
+        file.Close();
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    if (how.durable)
+        SyncFolder(FolderOf(path));
+    return true;
+}
+
+} // namespace zarvok

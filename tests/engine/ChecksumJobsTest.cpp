@@ -9,9 +9,12 @@
 #include "engine/PieceNames.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarvok;
 using namespace zarvok::test;
@@ -153,6 +156,67 @@ TEST_F(ChecksumJobsTest, ASplitAcrossDisksListsEveryPiece) {
     // The first disk's part and the second's make piece 1 again.
     WriteFile(Piece(1), ReadFile(dir / "report$doc.001.part") + ReadFile(Piece(1)));
     EXPECT_TRUE(CheckedBySha256sum());
+}
+
+} // namespace
+
+namespace {
+
+// A checksum file that is there but cannot be used is named in the merge's end;
+// a whole file that differs fails the merge.
+TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(Split(2048, split), Outcome::Done);
+    const std::string good = ReadFile(manifest);
+
+    WriteFile(manifest, "garbage\n");
+    EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 注意: 没有使用校验文件:" + manifest +
+                                            " (不是 SHA-256 校验文件) - 分块没有校验");
+
+    std::string wrongWhole = good;
+    wrongWhole[wrongWhole.rfind('\n', wrongWhole.size() - 2) + 1] ^= 1;
+    WriteFile(manifest, wrongWhole);
+    FakeObserver again;
+    again.Answer(true);
+    EXPECT_EQ(
+        MergeFiles({.items = Pieces(3), .output = dir / "joined", .verify = true}, again, files),
+        Outcome::Failed);
+    EXPECT_EQ(again.BoxTexts().back(),
+              "合并结束 - 3 个分块与校验文件相符, 但整个文件与校验文件不符");
+}
+
+// A FIFO under the checksum file's name, held open by another process, neither
+// hangs the split nor is replaced.
+TEST_F(ChecksumJobsTest, AFifoUnderTheChecksumFilesNameIsKept) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
+    const int writer = ::open(manifest.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(Split(2048, split), Outcome::Done);
+    EXPECT_TRUE(std::filesystem::is_fifo(manifest));
+    EXPECT_THAT(split.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
+    ::close(writer);
+}
+
+// The checksum file's failures are failures of the split, named.
+TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
+    WriteFile(source, bytes);
+    {
+        FakeObserver observer;
+        files.readAtFailName = source;
+        EXPECT_EQ(Split(2048, observer), Outcome::Failed);
+        EXPECT_THAT(observer.BoxTexts(),
+                    ElementsAre("错误: 不能计算校验值:" + source + " (Input/output error)"));
+        EXPECT_FALSE(Exists(manifest));
+        files.readAtFailName.clear();
+    }
+    FakeObserver observer;
+    files.replaceError = EROFS;
+    EXPECT_EQ(Split(2048, observer), Outcome::Failed);
+    EXPECT_THAT(observer.BoxTexts(),
+                ElementsAre("错误: 不能写校验文件:" + manifest + " (Read-only file system)"));
+    EXPECT_FALSE(Exists(manifest));
 }
 
 } // namespace

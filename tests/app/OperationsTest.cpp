@@ -121,6 +121,22 @@ TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     EXPECT_EQ(ReadFile(Path("joined.bin")).size(), 2 * 1423u * kKb);
 }
 
+// Pieces without '$' (coreutils' f.bin.001): the output proposed for the series
+// is the file it rebuilds, never piece 001, onto which a Yes would append the rest.
+TEST_F(WindowTest, AWholeSeriesIsNeverMergedOntoItsFirstPiece) {
+    const std::string first = RandomBytes(3000, 1), second = RandomBytes(2000, 2);
+    WriteFile(Path("f.bin.001"), first);
+    WriteFile(Path("f.bin.002"), second);
+    MainWindow& window = Create({});
+    dialogs_.ChooseFile(QString::fromStdString(Path("f.bin.001")));
+    Part<QAction>("addSeriesAction")->trigger();
+    EXPECT_EQ(window.outputName(), Path("f.bin"));
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(ReadFile(Path("f.bin.001")), first);
+    EXPECT_EQ(ReadFile(Path("f.bin")), first + second);
+}
+
 TEST_F(WindowTest, ExtractCopiesTheRangeInKb) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(10 * kKb + 10));

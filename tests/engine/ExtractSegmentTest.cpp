@@ -26,11 +26,11 @@ protected:
     ExtractSegmentTest() { WriteFile(source, bytes); }
 
     Outcome Extract(int start, int end) {
-        return ExtractSegment({source, targetName, start, end}, host, files);
+        return ExtractSegment({source, targetName, start, end}, observer, files);
     }
 
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     const std::string source = dir / "source.bin";
     const std::string target = dir / "segment.bin";
@@ -61,19 +61,19 @@ TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
     const Outcome outcome = Extract(c.start, c.end);
 
     EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(c.from, c.count)));
-    EXPECT_THAT(host.progress.Totals(), ElementsAre(c.end - c.start));
+    EXPECT_THAT(observer.progress.Totals(), ElementsAre(c.end - c.start));
     if (c.complete) {
         EXPECT_EQ(outcome, Outcome::Done);
-        EXPECT_THAT(host.boxes, IsEmpty());
-        EXPECT_EQ(host.progress.Progress(), c.end - c.start);
+        EXPECT_THAT(observer.boxes, IsEmpty());
+        EXPECT_EQ(observer.progress.Progress(), c.end - c.start);
     } else {
         // The user learns the segment is short, and which file ran out.
         EXPECT_EQ(outcome, Outcome::Failed);
-        EXPECT_THAT(host.BoxTexts(),
+        EXPECT_THAT(observer.BoxTexts(),
                     ElementsAre("注意: 文件 " + source + " 在所选范围内提前结束, " + target +
                                 " 比要求的短"));
     }
-    EXPECT_THAT(host.events, IsEmpty());
+    EXPECT_THAT(observer.events, IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
@@ -89,14 +89,14 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ExtractRangeTest,
 TEST_F(ExtractSegmentTest, EndBelowStartIsARangeErrorAndMakesNothing) {
     EXPECT_THROW(Extract(2, 1), RangeError);
     EXPECT_FALSE(Exists(target));
-    EXPECT_TRUE(host.progress.calls.empty()) << "checked before anything else";
+    EXPECT_TRUE(observer.progress.calls.empty()) << "checked before anything else";
     // The source was let go: an open that admits no other succeeds.
     EXPECT_TRUE(FileOpenRead(source, ShareMode::NotShared).IsOpen());
 }
 
 TEST_F(ExtractSegmentTest, NegativeStartIsRefused) {
     EXPECT_EQ(Extract(-1, 2), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 开始位置不能小于 0 KB"));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre("错误: 开始位置不能小于 0 KB"));
     EXPECT_FALSE(Exists(target));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
     const std::string missing = dir / "missing/segment.bin";
     targetName = missing;
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(),
+    EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre("错误: 不能建立文件:" + missing + " (No such file or directory)"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     const FileHandle held = FileOpenRead(source, ShareMode::Shared);
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(),
+    EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre("错误: 不能读取文件:" + source + " (Device or resource busy)"));
     EXPECT_FALSE(Exists(target));
 }
@@ -140,7 +140,8 @@ TEST_F(ExtractSegmentTest, PositionsPastTwoGigabytesWork) {
         out.seekp(startKb * 1024);
         out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
     }
-    EXPECT_EQ(ExtractSegment({source, target, startKb, startKb + 2}, host, files), Outcome::Done);
+    EXPECT_EQ(ExtractSegment({source, target, startKb, startKb + 2}, observer, files),
+              Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(target), tail));
 }
@@ -148,16 +149,17 @@ TEST_F(ExtractSegmentTest, PositionsPastTwoGigabytesWork) {
 TEST_F(ExtractSegmentTest, EventsRunDuringTheCopy) {
     files.chunkCap = 1024;
     EXPECT_EQ(Extract(0, 2), Outcome::Done);
-    EXPECT_EQ(host.pumps, 2);
+    EXPECT_EQ(observer.pumps, 2);
 }
 
 // The cancel command stops the copy at the next chunk; what was copied stays.
 TEST_F(ExtractSegmentTest, CancelKeepsThePartCopiedAndSaysSo) {
     files.chunkCap = 1024;
-    host.onPump = [&] { host.cancelRequested = host.pumps == 2; };
+    observer.onPump = [&] { observer.cancelRequested = observer.pumps == 2; };
     EXPECT_EQ(Extract(0, 2), Outcome::Cancelled);
     EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(0, 1024)));
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("截取已取消 - " + target + " 只含所截取的前 1 KB"));
+    EXPECT_THAT(observer.BoxTexts(),
+                ElementsAre("截取已取消 - " + target + " 只含所截取的前 1 KB"));
 }
 
 } // namespace

@@ -58,13 +58,11 @@ bool FakeObserver::NextAnswer() {
 
 void FakeObserver::PieceStarted(const std::string& piece) {
     listItems.push_back(piece);
-    events.push_back("save:" + piece);
-    events.push_back("list:" + piece);
+    events.push_back("started:" + piece);
 }
 
 void FakeObserver::PieceCompleted(const std::string& piece) {
-    events.push_back("page");
-    events.push_back("done:" + piece);
+    events.push_back("completed:" + piece);
 }
 
 void FakeObserver::ProcessEvents() {

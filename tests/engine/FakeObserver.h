@@ -63,8 +63,7 @@ public:
     bool cancelRequested = false;
     FakeProgress progress;
 
-    // What happened, in order: "save:<piece>", "list:<piece>" when a piece is
-    // started, "page" and "done:<piece>" when one is completed.
+    // What the job reported, in order: "started:<piece>", "completed:<piece>".
     std::vector<std::string> events;
     std::vector<Box> boxes;
     std::vector<Question> questions;

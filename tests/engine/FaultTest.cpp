@@ -65,16 +65,16 @@ TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
     WriteFile(source, bytes);
     const std::string filler = medium / "filler";
     WriteFile(filler, std::string(400 * 1024, 'x'));
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     if (roomTestBlind)
         files.freeBytes = [](const std::string&) { return std::int64_t{1} << 40; };
-    host.Answer(true, [&] { std::filesystem::remove(filler); });
+    observer.Answer(true, [&] { std::filesystem::remove(filler); });
 
-    EXPECT_EQ(SplitFile({source, medium / "p.000", 200 * 1024}, host, files), Outcome::Done);
+    EXPECT_EQ(SplitFile({source, medium / "p.000", 200 * 1024}, observer, files), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
-    EXPECT_THAT(host.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_THAT(observer.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
     EXPECT_TRUE(SameBytes(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes));
 }
 
@@ -112,21 +112,21 @@ protected:
         switch (GetParam()) {
         case Op::Split:
             WriteFile(dir / "source", bytes);
-            return SplitFile({dir / "source", dir / "p.000", 8192}, host, files);
+            return SplitFile({dir / "source", dir / "p.000", 8192}, observer, files);
         case Op::Extract:
             WriteFile(dir / "source", bytes);
-            return ExtractSegment({dir / "source", Output(), 0, 5}, host, files);
+            return ExtractSegment({dir / "source", Output(), 0, 5}, observer, files);
         case Op::Merge:
             WriteFile(dir / "a", bytes.substr(0, 3000));
             WriteFile(dir / "b", bytes.substr(3000));
-            host.Answer(true);
-            return MergeFiles({{dir / "a", dir / "b"}, Output()}, host, files);
+            observer.Answer(true);
+            return MergeFiles({{dir / "a", dir / "b"}, Output()}, observer, files);
         }
         return Outcome::Failed;
     }
 
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     const std::string bytes = RandomBytes(6000);
     const int descriptorsBefore_ = OpenDescriptorCount();
@@ -152,8 +152,8 @@ TEST_P(OperationFaultTest, WriteFailureIsReported) {
 
     EXPECT_EQ(Run(), Outcome::Failed);
 
-    EXPECT_EQ(host.BoxTexts().back(), WriteFailedText(Output(), EIO));
-    EXPECT_THAT(host.BoxTexts(), Not(Contains("合并结束")));
+    EXPECT_EQ(observer.BoxTexts().back(), WriteFailedText(Output(), EIO));
+    EXPECT_THAT(observer.BoxTexts(), Not(Contains("合并结束")));
     EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, 1000)));
 }
 
@@ -161,7 +161,7 @@ TEST_P(OperationFaultTest, WriteFailureIsReported) {
 TEST_P(OperationFaultTest, CloseFailureIsReported) {
     files.closeFailName = Output();
     EXPECT_EQ(Run(), Outcome::Failed);
-    EXPECT_EQ(host.BoxTexts().back(), WriteFailedText(Output(), EIO));
+    EXPECT_EQ(observer.BoxTexts().back(), WriteFailedText(Output(), EIO));
 }
 
 TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
@@ -170,7 +170,7 @@ TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
 
     EXPECT_EQ(Run(), Outcome::Failed);
 
-    EXPECT_EQ(host.BoxTexts().back(), ReadFailedText(Input(), EIO));
+    EXPECT_EQ(observer.BoxTexts().back(), ReadFailedText(Input(), EIO));
     EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, InputOffset() + 1024)));
 }
 
@@ -191,14 +191,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, OperationFaultTest,
 TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
     for (const bool movesNothing : {false, true}) {
         TempFolder dir;
-        FakeObserver host;
+        FakeObserver observer;
         FaultFileSystem files;
         files.writeRoom = 0;
         files.writeMovesNothing = movesNothing;
         WriteFile(dir / "source", RandomBytes(3000));
-        EXPECT_EQ(ExtractSegment({dir / "source", dir / "segment", 0, 2}, host, files),
+        EXPECT_EQ(ExtractSegment({dir / "source", dir / "segment", 0, 2}, observer, files),
                   Outcome::Failed);
-        EXPECT_THAT(host.BoxTexts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
+        EXPECT_THAT(observer.BoxTexts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
     }
 }
 
@@ -207,18 +207,18 @@ TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
 TEST(FullMediumInTheSplit, AsksForADisk) {
     for (const bool movesNothing : {false, true}) {
         TempFolder dir;
-        FakeObserver host;
+        FakeObserver observer;
         FaultFileSystem files;
         const std::string bytes = RandomBytes(6000);
         WriteFile(dir / "source", bytes);
         files.writeRoom = 1000;
         files.writeMovesNothing = movesNothing;
-        host.Answer(false);
+        observer.Answer(false);
 
-        EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, host, files),
+        EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, observer, files),
                   Outcome::Cancelled);
 
-        EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+        EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
         EXPECT_TRUE(SameBytes(ReadFile(dir / "p.001"), bytes.substr(0, 1000)));
         EXPECT_THAT(files.flushed, ElementsAre(dir / "p.001"));
     }
@@ -239,17 +239,18 @@ class RoomTest : public ::testing::TestWithParam<RoomCase> {};
 // where 1 KB blocks, each after its own room test, would have brought it.
 TEST_P(RoomTest, QuestionComesWhereOneKilobyteBlocksWouldBringIt) {
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     WriteFile(dir / "source", RandomBytes(10000));
     const std::int64_t room = GetParam().room;
     files.freeBytes = [&](const std::string&) { return room - files.written; };
     std::int64_t pieceAtQuestion = -2;
-    host.Answer(false, [&] {
+    observer.Answer(false, [&] {
         pieceAtQuestion = Exists(dir / "p.001") ? StatOf(dir / "p.001").st_size : -1;
     });
 
-    EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, host, files), Outcome::Cancelled);
+    EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, observer, files),
+              Outcome::Cancelled);
 
     EXPECT_EQ(pieceAtQuestion, GetParam().pieceAtQuestion);
 }
@@ -262,36 +263,37 @@ INSTANTIATE_TEST_SUITE_P(Rooms, RoomTest,
 // A source that shrinks while it is split: the loop ends and the user is told.
 TEST(ShrinkingSource, EndsTheSplitWithAMessage) {
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     const std::string source = dir / "source";
     WriteFile(source, RandomBytes(4096));
     files.chunkCap = 1024;
-    host.onPump = [&] { std::filesystem::resize_file(source, 1500); };
+    observer.onPump = [&] { std::filesystem::resize_file(source, 1500); };
 
-    EXPECT_EQ(SplitFile({source, dir / "p.000", 8192}, host, files), Outcome::Failed);
+    EXPECT_EQ(SplitFile({source, dir / "p.000", 8192}, observer, files), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
+    EXPECT_THAT(observer.BoxTexts(),
+                ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
     EXPECT_EQ(StatOf(dir / "p.001").st_size, 1500);
 }
 
 // A merge item that shrinks after it was measured.
 TEST(ShrinkingSource, EndsTheMergeWithAMessage) {
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     WriteFile(dir / "a", RandomBytes(3000));
     WriteFile(dir / "b", RandomBytes(3000));
     files.chunkCap = 1024;
-    host.onPump = [&] {
-        if (host.progress.Totals().size() == 2)
+    observer.onPump = [&] {
+        if (observer.progress.Totals().size() == 2)
             std::filesystem::resize_file(dir / "b", 1500);
     };
-    host.Answer(true);
+    observer.Answer(true);
 
-    EXPECT_EQ(MergeFiles({{dir / "a", dir / "b"}, dir / "out"}, host, files), Outcome::Failed);
+    EXPECT_EQ(MergeFiles({{dir / "a", dir / "b"}, dir / "out"}, observer, files), Outcome::Failed);
 
-    EXPECT_EQ(host.BoxTexts().back(),
+    EXPECT_EQ(observer.BoxTexts().back(),
               "错误: 文件提前结束:" + dir / "b" + " - " + dir / "out" + " 不完整");
     EXPECT_EQ(StatOf(dir / "out").st_size, 4500);
 }
@@ -337,11 +339,11 @@ TEST(UnreachableFolder, IsReportedNotAskedAbout) {
         errno = EACCES;
         return std::int64_t{-1};
     };
-    FakeObserver host;
-    EXPECT_EQ(SplitFile({dir / "source", dir / "locked/p.000", 1024}, host, files),
+    FakeObserver observer;
+    EXPECT_EQ(SplitFile({dir / "source", dir / "locked/p.000", 1024}, observer, files),
               Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
-                                             ErrorText(EACCES) + ")"));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
+                                                 ErrorText(EACCES) + ")"));
     EXPECT_TRUE(files.created.empty());
 }
 

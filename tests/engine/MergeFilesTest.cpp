@@ -43,7 +43,7 @@ protected:
         return contents;
     }
 
-    Outcome Merge() { return MergeFiles({items, output}, host, files); }
+    Outcome Merge() { return MergeFiles({items, output}, observer, files); }
 
     static std::string Joined(const std::vector<std::string>& parts) {
         std::string bytes;
@@ -53,7 +53,7 @@ protected:
     }
 
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     std::vector<std::string> items;
     std::string output = dir / "a.txt";
@@ -81,23 +81,23 @@ TEST_P(MergeNewOutputTest, JoinsTheItemsInListOrder) {
     const auto contents = MakeItems(GetParam().sizes);
     SetOldDate(items[0]);
     WriteFile(output, "an older file of that name");
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    ASSERT_EQ(host.boxes.size(), 2u);
-    EXPECT_EQ(host.boxes[0].text, Confirm(output));
-    EXPECT_EQ(host.boxes[0].type, MsgDlgType::Warning);
-    EXPECT_EQ(host.boxes[0].buttons, MsgDlgButtons::YesNo);
-    EXPECT_EQ(host.boxes[1].text, kDone);
-    EXPECT_EQ(host.boxes[1].type, MsgDlgType::Information);
-    EXPECT_EQ(host.boxes[1].buttons, MsgDlgButtons::Ok);
+    ASSERT_EQ(observer.boxes.size(), 2u);
+    EXPECT_EQ(observer.boxes[0].text, Confirm(output));
+    EXPECT_EQ(observer.boxes[0].type, MsgDlgType::Warning);
+    EXPECT_EQ(observer.boxes[0].buttons, MsgDlgButtons::YesNo);
+    EXPECT_EQ(observer.boxes[1].text, kDone);
+    EXPECT_EQ(observer.boxes[1].type, MsgDlgType::Information);
+    EXPECT_EQ(observer.boxes[1].buttons, MsgDlgButtons::Ok);
     std::vector<std::int64_t> maxima;
     for (const std::size_t size : GetParam().sizes)
         maxima.push_back(static_cast<std::int64_t>(size / 1024));
-    EXPECT_EQ(host.progress.Totals(), maxima);
-    EXPECT_EQ(host.progress.Progress(), maxima.back());
+    EXPECT_EQ(observer.progress.Totals(), maxima);
+    EXPECT_EQ(observer.progress.Progress(), maxima.back());
     if (contents.size() == 2) {
         // The copy step gives the output the date of item 0; append steps give none.
         const timespec date = StatOf(output).st_mtim;
@@ -131,13 +131,13 @@ TEST_P(MergeInPlaceTest, AppendsToTheOutputItself) {
     SetOldDate(output);
     const auto contents = MakeItems({1500, 2500, 10});
     items[0] = dir / GetParam().item0;
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), original + contents[1] + contents[2]));
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), kDone));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output), kDone));
     EXPECT_NE(StatOf(output).st_mtim.tv_nsec, 123456789);
 }
 
@@ -165,10 +165,10 @@ TEST_P(MergeDuplicateTest, RefusesAnOutputThatIsALaterItem) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "有一相同文件:" + output + " 在列表框中");
-    EXPECT_EQ(host.boxes[0].type, MsgDlgType::Information);
-    EXPECT_EQ(host.boxes[0].buttons, MsgDlgButtons::Ok);
+    ASSERT_EQ(observer.boxes.size(), 1u);
+    EXPECT_EQ(observer.boxes[0].text, "有一相同文件:" + output + " 在列表框中");
+    EXPECT_EQ(observer.boxes[0].type, MsgDlgType::Information);
+    EXPECT_EQ(observer.boxes[0].buttons, MsgDlgButtons::Ok);
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(items[2]), contents[2]));
 }
@@ -183,7 +183,7 @@ TEST_F(MergeFilesTest, NamesDifferingInCaseAreDifferentFiles) {
     const std::string upper = dir / "A$TXT.001";
     WriteFile(upper, "other");
     output = upper;
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
@@ -194,18 +194,18 @@ TEST_F(MergeFilesTest, NamesDifferingInCaseAreDifferentFiles) {
 TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
     const auto contents = MakeItems({3000, 3000, 3000, 3000});
     files.chunkCap = 1024;
-    host.onPump = [&] {
+    observer.onPump = [&] {
         // One block of item 1 is in when the user cancels.
-        if (host.progress.Totals().size() == 2 && host.progress.Progress() == 1)
-            host.cancelRequested = true;
+        if (observer.progress.Totals().size() == 2 && observer.progress.Progress() == 1)
+            observer.cancelRequested = true;
     };
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Cancelled);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), contents[0] + contents[1].substr(0, 1024)));
     // Never "done": what stays is said instead.
-    EXPECT_THAT(host.BoxTexts(),
+    EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre(Confirm(output), texts::MergeCancelled(output, 1, true)));
 }
 
@@ -214,11 +214,11 @@ TEST_F(MergeFilesTest, ListAndOutputAreReadOnce) {
     const auto contents = MakeItems({3000, 3000, 3000});
     const std::string asked = output;
     files.chunkCap = 1024;
-    host.onPump = [&] {
+    observer.onPump = [&] {
         items = {dir / "elsewhere"};
         output = dir / "elsewhere";
     };
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Done);
 
@@ -243,12 +243,12 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     const std::string missing = items[GetParam().missing];
     std::filesystem::remove(missing);
     contents[GetParam().missing].clear();
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    EXPECT_THAT(host.BoxTexts(),
+    EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre(Confirm(output),
                             "不能打开文件:" + missing + " (No such file or directory)", kDone));
 }
@@ -264,24 +264,26 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
     MakeItems({1500, 2500, 3500});
     std::filesystem::remove(items[0]);
     WriteFile(output, "older");
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "不能打开文件:" + items[0] +
-                                                                  " (No such file or directory)"));
+    EXPECT_THAT(
+        observer.BoxTexts(),
+        ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (No such file or directory)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
 TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
     MakeItems({1500, 2500, 3500});
     output = dir / "missing/a.txt";
-    host.Answer(true);
+    observer.Answer(true);
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), "错误: 不能建立文件:" + output +
-                                                                  " (No such file or directory)"));
+    EXPECT_THAT(observer.BoxTexts(),
+                ElementsAre(Confirm(output),
+                            "错误: 不能建立文件:" + output + " (No such file or directory)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {
@@ -299,9 +301,9 @@ TEST_F(MergeFilesTest, NeedsTwoItems) {
 
 TEST_F(MergeFilesTest, NoAtTheConfirmationTouchesNothing) {
     MakeItems({1500, 2500});
-    host.Answer(false);
+    observer.Answer(false);
     EXPECT_EQ(Merge(), Outcome::Cancelled);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output)));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output)));
     EXPECT_FALSE(Exists(output));
 }
 

@@ -39,23 +39,24 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
     FaultFileSystem files;
     if (!c.kernelCopy)
         files.refuseCopyRange = EXDEV;
-    FakeObserver host;
-    host.eventInterval = std::chrono::milliseconds(50);
-    ASSERT_EQ(SplitFile({source, dir / "pieces/data$bin.000", c.pieceSize}, host, files),
+    FakeObserver observer;
+    observer.eventInterval = std::chrono::milliseconds(50);
+    ASSERT_EQ(SplitFile({source, dir / "pieces/data$bin.000", c.pieceSize}, observer, files),
               Outcome::Done);
 
     const std::size_t pieces = (c.size + c.pieceSize - 1) / c.pieceSize;
-    ASSERT_EQ(host.listItems.size(), pieces);
+    ASSERT_EQ(observer.listItems.size(), pieces);
     if (pieces == 1) {
-        EXPECT_TRUE(SameBytes(ReadFile(host.listItems[0]), bytes));
+        EXPECT_TRUE(SameBytes(ReadFile(observer.listItems[0]), bytes));
         return;
     }
     if (pieces == 0)
         return;
-    const std::string restored = RestoreSourceName(host.listItems[0]);
+    const std::string restored = RestoreSourceName(observer.listItems[0]);
     EXPECT_EQ(restored, dir / "pieces/data.bin");
-    host.Answer(true);
-    ASSERT_EQ(MergeFiles({host.listItems, dir / "joined/data.bin"}, host, files), Outcome::Done);
+    observer.Answer(true);
+    ASSERT_EQ(MergeFiles({observer.listItems, dir / "joined/data.bin"}, observer, files),
+              Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "joined/data.bin"), bytes));
 }
 

@@ -31,7 +31,7 @@ protected:
     void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
 
     Outcome Split(std::int64_t pieceSize, const std::string& firstPieceName) {
-        return SplitFile({source, firstPieceName, pieceSize}, host, files);
+        return SplitFile({source, firstPieceName, pieceSize}, observer, files);
     }
     Outcome Split(std::int64_t pieceSize) { return Split(pieceSize, dir / "report$doc.000"); }
     std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
@@ -45,7 +45,7 @@ protected:
     }
 
     TempFolder dir;
-    FakeObserver host;
+    FakeObserver observer;
     FaultFileSystem files;
     const std::string source = dir / "report.doc";
     const int descriptorsBefore_ = OpenDescriptorCount();
@@ -71,7 +71,7 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     const std::string bytes = RandomBytes(c.sourceSize);
     WriteFile(source, bytes);
     // Only the unthrottled pump after each full piece runs.
-    host.eventInterval = std::chrono::hours(1);
+    observer.eventInterval = std::chrono::hours(1);
 
     EXPECT_EQ(Split(c.pieceSize), Outcome::Done);
 
@@ -80,23 +80,21 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     int fullPieces = 0;
     for (std::size_t i = 0; i < c.pieceSizes.size(); ++i) {
         const std::string name = Piece(static_cast<long long>(i + 1));
-        expected.push_back("save:" + name);
-        expected.push_back("list:" + name);
+        expected.push_back("started:" + name);
         if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize) {
-            expected.push_back("page");
-            expected.push_back("done:" + name);
+            expected.push_back("completed:" + name);
             ++fullPieces;
         }
         EXPECT_TRUE(SameBytes(ReadFile(name), bytes.substr(offset, c.pieceSizes[i]))) << name;
         offset += static_cast<std::int64_t>(c.pieceSizes[i]);
     }
-    EXPECT_THAT(host.events, ElementsAreArray(expected));
+    EXPECT_THAT(observer.events, ElementsAreArray(expected));
     EXPECT_FALSE(Exists(Piece(0)));
     EXPECT_FALSE(Exists(Piece(static_cast<long long>(c.pieceSizes.size()) + 1)));
-    EXPECT_EQ(host.progress.total, c.gaugeMax);
-    EXPECT_EQ(host.progress.Progress(), c.gaugeMax);
-    EXPECT_EQ(host.pumps, fullPieces);
-    EXPECT_THAT(host.boxes, IsEmpty());
+    EXPECT_EQ(observer.progress.total, c.gaugeMax);
+    EXPECT_EQ(observer.progress.Progress(), c.gaugeMax);
+    EXPECT_EQ(observer.pumps, fullPieces);
+    EXPECT_THAT(observer.boxes, IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
@@ -127,10 +125,10 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
 
 TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(Split(1024), Outcome::Failed);
-    EXPECT_THAT(host.BoxTexts(),
+    EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre("错误: 不能读文件:" + source + " (No such file or directory)"));
-    EXPECT_THAT(host.events, IsEmpty());
-    EXPECT_EQ(host.progress.Progress(), 0);
+    EXPECT_THAT(observer.events, IsEmpty());
+    EXPECT_EQ(observer.progress.Progress(), 0);
 }
 
 // A missing folder is a failed creation, asked about as such; OK tries again and
@@ -139,31 +137,32 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
     const std::string bytes = RandomBytes(1500);
     WriteFile(source, bytes);
     const std::string sub = dir / "sub";
-    host.Answer(true, [&] { std::filesystem::create_directory(sub); });
+    observer.Answer(true, [&] { std::filesystem::create_directory(sub); });
 
     EXPECT_EQ(Split(2048, sub + "/a.000"), Outcome::Done);
 
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(host.boxes[0].text, kCannotCreate + " " + sub + "/a.001 (No such file or directory)");
-    EXPECT_EQ(host.boxes[0].caption, "警告");
-    EXPECT_THAT(host.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
+    ASSERT_EQ(observer.boxes.size(), 1u);
+    EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
+    EXPECT_EQ(observer.boxes[0].text,
+              kCannotCreate + " " + sub + "/a.001 (No such file or directory)");
+    EXPECT_EQ(observer.boxes[0].caption, "警告");
+    EXPECT_THAT(observer.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
     EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
 }
 
 TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
     WriteFile(source, RandomBytes(3000));
     files.freeBytes = [](const std::string&) { return std::int64_t{1023}; };
-    host.Answer(false);
+    observer.Answer(false);
 
     EXPECT_EQ(Split(1024), Outcome::Cancelled);
 
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(host.boxes[0].text, kDiskFull + " " + dir.Path());
-    EXPECT_EQ(host.boxes[0].caption, "注意");
+    ASSERT_EQ(observer.boxes.size(), 1u);
+    EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
+    EXPECT_EQ(observer.boxes[0].text, kDiskFull + " " + dir.Path());
+    EXPECT_EQ(observer.boxes[0].caption, "注意");
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_THAT(host.listItems, IsEmpty());
+    EXPECT_THAT(observer.listItems, IsEmpty());
 }
 
 // The room is asked of the folder that will hold the pieces, not of the current one.
@@ -195,13 +194,13 @@ TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
 TEST_F(SplitFileTest, ThousandthPieceHasFourDigits) {
     const std::string bytes = RandomBytes(1000 * 1024 + 1);
     WriteFile(source, bytes);
-    host.eventInterval = std::chrono::hours(1);
+    observer.eventInterval = std::chrono::hours(1);
 
     EXPECT_EQ(Split(1024), Outcome::Done);
 
-    ASSERT_EQ(host.listItems.size(), 1001u);
-    EXPECT_EQ(host.listItems[998], dir / "report$doc.999");
-    EXPECT_EQ(host.listItems[999], dir / "report$doc.1000");
+    ASSERT_EQ(observer.listItems.size(), 1001u);
+    EXPECT_EQ(observer.listItems[998], dir / "report$doc.999");
+    EXPECT_EQ(observer.listItems[999], dir / "report$doc.1000");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1000"), bytes.substr(999 * 1024, 1024)));
     EXPECT_TRUE(SameBytes(ReadFile(dir / "report$doc.1001"), bytes.substr(1000 * 1024)));
 }
@@ -218,12 +217,12 @@ TEST_F(SplitFileTest, SourcesPastTwoGigabytesWork) {
         const bool twoPieces = Exists(Piece(2)) && StatOf(Piece(2)).st_size == 1024;
         return twoPieces ? std::int64_t{0} : std::int64_t{1} << 40;
     };
-    host.Answer(false);
+    observer.Answer(false);
 
     EXPECT_EQ(Split(1024), Outcome::Cancelled);
 
-    EXPECT_EQ(host.progress.total, size / 1024);
-    EXPECT_EQ(host.progress.Progress(), 2);
+    EXPECT_EQ(observer.progress.total, size / 1024);
+    EXPECT_EQ(observer.progress.Progress(), 2);
     EXPECT_TRUE(SameBytes(ReadFile(Piece(1)) + ReadFile(Piece(2)), head));
     EXPECT_FALSE(Exists(Piece(3)));
 }
@@ -233,8 +232,8 @@ TEST_F(SplitFileTest, EventsRunWhileAPieceIsCopied) {
     WriteFile(source, RandomBytes(4096));
     files.chunkCap = 1024;
     int pumpsInPiece = 0;
-    host.onPump = [&] {
-        if (host.events.size() == 2) // named and listed, not yet completed
+    observer.onPump = [&] {
+        if (observer.events.size() == 1) // started, not yet completed
             ++pumpsInPiece;
     };
     EXPECT_EQ(Split(4096), Outcome::Done);
@@ -265,14 +264,14 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
     files.chunkCap = 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cancelAtPump);
-        host = FakeObserver{};
-        host.onPump = [&] { host.cancelRequested = host.pumps >= c.cancelAtPump; };
-        SplitFile({source, dir / "report$doc.000", 2048, true}, host, files);
+        observer = FakeObserver{};
+        observer.onPump = [&] { observer.cancelRequested = observer.pumps >= c.cancelAtPump; };
+        SplitFile({source, dir / "report$doc.000", 2048, true}, observer, files);
         std::vector<std::size_t> sizes;
         for (long long n = 1; Exists(Piece(n)); ++n)
             sizes.push_back(ReadFile(Piece(n)).size());
         EXPECT_EQ(sizes, c.sizes);
-        EXPECT_THAT(host.BoxTexts(), ElementsAre(c.message));
+        EXPECT_THAT(observer.BoxTexts(), ElementsAre(c.message));
         EXPECT_FALSE(Exists(dir / "report.doc.sha256"));
         for (long long n = 1; Exists(Piece(n)); ++n)
             std::remove(Piece(n).c_str());
@@ -282,9 +281,9 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
 // A cancel after the last chunk has nothing left to stop.
 TEST_F(SplitFileTest, CancelAfterTheLastChunkChangesNothing) {
     WriteFile(source, RandomBytes(4096));
-    host.onPump = [&] { host.cancelRequested = host.progress.done == 4; };
+    observer.onPump = [&] { observer.cancelRequested = observer.progress.done == 4; };
     EXPECT_EQ(Split(2048), Outcome::Done);
-    EXPECT_THAT(host.BoxTexts(), IsEmpty());
+    EXPECT_THAT(observer.BoxTexts(), IsEmpty());
 }
 
 // Pieces on a removable medium are flushed before the run ends; on a fixed disk
@@ -324,7 +323,7 @@ protected:
 };
 
 TEST_F(SplitDiskChangeTest, SameMediumGoesOnAtTheEndOfThePiece) {
-    host.Answer(true, [&] {
+    observer.Answer(true, [&] {
         pieceSizeAtQuestion = StatOf(Piece(1)).st_size;
         capacity += 100000; // room made on the same medium
     });
@@ -332,31 +331,31 @@ TEST_F(SplitDiskChangeTest, SameMediumGoesOnAtTheEndOfThePiece) {
     EXPECT_EQ(Split(4096), Outcome::Done);
 
     EXPECT_EQ(pieceSizeAtQuestion, 2048);
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
-    EXPECT_EQ(host.boxes[0].caption, "注意");
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_EQ(observer.boxes[0].caption, "注意");
     EXPECT_EQ(Joined(3), bytes);
-    EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
+    EXPECT_THAT(observer.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
     // Flushed before the question: the medium may change.
     EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
 }
 
 TEST_F(SplitDiskChangeTest, NewMediumReceivesTheRestOfThePiece) {
-    host.Answer(true, [&] { SwapDisk(); });
+    observer.Answer(true, [&] { SwapDisk(); });
 
     EXPECT_EQ(Split(4096), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(dir / "disk1/piece"), bytes.substr(0, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(Piece(1)), bytes.substr(2048, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(Piece(2)) + ReadFile(Piece(3)), bytes.substr(4096)));
-    EXPECT_THAT(host.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
+    EXPECT_THAT(observer.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
 }
 
 TEST_F(SplitDiskChangeTest, CancelKeepsWhatIsOnTheFullMedium) {
-    host.Answer(false);
+    observer.Answer(false);
     EXPECT_EQ(Split(4096), Outcome::Cancelled);
     EXPECT_TRUE(SameBytes(ReadFile(Piece(1)), bytes.substr(0, 2048)));
     EXPECT_FALSE(Exists(Piece(2)));
-    EXPECT_THAT(host.events, ElementsAre("save:" + Piece(1), "list:" + Piece(1)));
+    EXPECT_THAT(observer.events, ElementsAre("started:" + Piece(1)));
 }
 
 // The piece cannot be made on the new medium: asked again, and not a byte is read
@@ -365,31 +364,31 @@ TEST_F(SplitDiskChangeTest, PieceThatCannotBeMadeAgainIsAskedAbout) {
     const std::string out = dir / "out";
     std::filesystem::create_directory(out);
     const std::string first = out + "/p.001";
-    host.Answer(true, [&] {
+    observer.Answer(true, [&] {
         std::filesystem::rename(out, dir / "disk2");
         capacity = files.written + 100000;
     });
-    host.Answer(true, [&] { std::filesystem::create_directory(out); });
+    observer.Answer(true, [&] { std::filesystem::create_directory(out); });
 
     EXPECT_EQ(Split(4096, out + "/p.000"), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull), StartsWith(kCannotCreate)));
-    EXPECT_EQ(host.boxes[1].caption, "警告");
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull), StartsWith(kCannotCreate)));
+    EXPECT_EQ(observer.boxes[1].caption, "警告");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(first), bytes.substr(2048, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(out + "/p.002") + ReadFile(out + "/p.003"), bytes.substr(4096)));
-    EXPECT_THAT(host.listItems, ElementsAre(first, out + "/p.002", out + "/p.003"));
+    EXPECT_THAT(observer.listItems, ElementsAre(first, out + "/p.002", out + "/p.003"));
 }
 
 // A piece that fills its medium exactly: the question comes before the next
 // piece, after the full one was flushed.
 TEST_F(SplitDiskChangeTest, FullMediumBetweenPiecesIsFlushedFirst) {
     capacity = 2048 + 1023;
-    host.Answer(true, [&] { capacity = files.written + 100000; });
+    observer.Answer(true, [&] { capacity = files.written + 100000; });
 
     EXPECT_EQ(Split(2048), Outcome::Done);
 
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
     EXPECT_EQ(Joined(5), bytes);
 }

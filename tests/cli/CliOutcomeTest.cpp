@@ -47,7 +47,7 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
-    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a valid integer value."),
+    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a size"),
               std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));
     EXPECT_FALSE(Exists(folder_ / "joined"));
@@ -84,7 +84,8 @@ TEST_F(CliOutcomeTest, EndBelowStartFailsWithTheRangeMessage) {
 TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
     for (const char* kb : {"0", "-5"}) {
         const CliResult run = Run({"split", "a", "--size", kb});
-        EXPECT_EQ(run.exitCode, 1) << kb << run.err;
+        EXPECT_EQ(run.exitCode, 2) << kb << run.err;
+        EXPECT_NE(run.err.find("below the smallest piece, 1 KB"), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(folder_ / "a.001")) << kb;
     }
 }

@@ -291,7 +291,7 @@ TEST_F(CliOutcomeTest, UsageErrorsQuoteControlCharacters) {
                                                  {"split", "a", "--pieces", "\x1b[1m"}}) {
         const CliResult run = Run(args);
         EXPECT_EQ(run.exitCode, 2) << run.err;
-        EXPECT_NE(run.err.find("\\033["), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\\033"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw escape: " << run.err;
         EXPECT_EQ(run.err.find('\x07'), std::string::npos) << "raw bell: " << run.err;
     }

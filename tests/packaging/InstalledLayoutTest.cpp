@@ -239,8 +239,10 @@ TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {
 TEST_F(InstalledLayout, CliManPageShowsTheChineseQuestions) {
     const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
     ASSERT_EQ(man.exitCode, 0) << man.output;
+    // The page's lines break where they will: words are compared, not lines.
+    const std::string words = std::regex_replace(man.output, std::regex("\\s+"), " ");
     for (const char* question : {"磁盘已满 - 请插入新盘?", "错误: 不能建立存盘文件,再试吗?"})
-        EXPECT_NE(man.output.find(question), std::string::npos) << question << "\n" << man.output;
+        EXPECT_NE(words.find(question), std::string::npos) << question << "\n" << man.output;
     EXPECT_EQ(man.output.find("??"), std::string::npos) << man.output;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include "cli/PieceSize.h"
 #include "engine/PieceNames.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
@@ -41,35 +42,17 @@ std::int64_t WholeNumber(const std::string& what, const std::string& text) {
     }
 }
 
-// A size in KB as the window takes it (StrToInt), or a number with K, M or G
-// after it in units of 1024: 700M, 4G.
-std::int64_t SizeInKb(const std::string& text) {
-    std::int64_t unit = 1;
-    std::string number = text;
-    if (!number.empty()) {
-        switch (number.back()) {
-        case 'K':
-        case 'k':
-            unit = 1;
-            break;
-        case 'M':
-        case 'm':
-            unit = 1024;
-            break;
-        case 'G':
-        case 'g':
-            unit = 1024 * 1024;
-            break;
-        default:
-            return WholeNumber("--size", text);
-        }
-        number.pop_back();
-    }
-    try {
-        return StrToInt(number) * unit;
-    } catch (const ConversionError&) {
-        throw UsageError("--size: '" + text + "' is not a valid integer value.");
-    }
+// The piece names come from all but the last three bytes of the first one: the
+// file's own name must keep something, or pieces named 001, 002 land in the
+// folder with no name of their own.
+void RequirePieceNameTemplate(const std::string& firstPiece) {
+    const auto slash = firstPiece.rfind('/');
+    const std::string name = slash == std::string::npos ? firstPiece : firstPiece.substr(slash + 1);
+    if (name.size() <= 3)
+        throw UsageError("--to '" + firstPiece +
+                         "' leaves no piece name: its last 3 characters make way for the piece "
+                         "numbers, so give a name before them (backup.000 gives backup.001, "
+                         "backup.002, ...)");
 }
 
 struct Options {
@@ -79,6 +62,8 @@ struct Options {
     bool toGiven = false;
     bool piecesGiven = false;
     bool noChecksum = false;
+    bool quiet = false;
+    bool progress = false;
     std::string size;
     std::string to;
     std::string pieces;
@@ -102,13 +87,15 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"help", no_argument, nullptr, 'h'},
         {"pieces", required_argument, nullptr, 'n'},
         {"no-checksum", no_argument, nullptr, 'C'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"progress", no_argument, nullptr, 'P'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
     opterr = 0; // our own messages
     optind = 0; // start afresh (glibc), so parsing can run more than once
     int c;
-    while ((c = getopt_long(argc, args.data(), ":s:t:yhn:", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, args.data(), ":s:t:yhn:q", longOptions, nullptr)) != -1) {
         switch (c) {
         case 's':
             options.size = optarg;
@@ -130,6 +117,12 @@ Options ReadOptions(const std::vector<std::string>& words) {
             break;
         case 'h':
             options.help = true;
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case 'P':
+            options.progress = true;
             break;
         case ':':
             throw UsageError("option " + std::string(args[optind - 1]) + " needs a value");
@@ -157,7 +150,7 @@ void RequireOperands(const Options& options, std::size_t least, std::size_t most
 
 CliArguments ParseArguments(const std::vector<std::string>& argv) {
     if (argv.size() < 2)
-        throw UsageError("no command given (split, extract or merge)");
+        throw UsageError("no command given (split, extract, merge, join or verify)");
     CliArguments arguments;
     arguments.command = CommandNamed(argv[1]);
     if (arguments.command == Command::Help || arguments.command == Command::Version)
@@ -169,6 +162,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         return arguments;
     }
     arguments.yes = options.yes;
+    arguments.quiet = options.quiet;
+    arguments.progress = options.progress;
     const std::vector<std::string>& operands = options.operands;
     if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
         throw UsageError(std::string(options.piecesGiven ? "--pieces" : "--no-checksum") +
@@ -180,17 +175,20 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     switch (arguments.command) {
     case Command::Split:
         RequireOperands(options, 1, 1,
-                        "zarvok-cli split SOURCE [--size KB | --pieces N] [--to FIRST_PIECE]");
+                        "zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE]");
         arguments.source = operands[0];
         if (options.sizeGiven && options.piecesGiven)
             throw UsageError("--size and --pieces exclude each other");
-        arguments.pieceSizeKb = options.sizeGiven ? SizeInKb(options.size) : kDefaultPieceSizeKb;
+        arguments.sizeGiven = options.sizeGiven;
+        arguments.pieceSize = options.sizeGiven ? ParsePieceSize(options.size) : kDefaultPieceSize;
         if (options.piecesGiven) {
             arguments.pieceCount = WholeNumber("--pieces", options.pieces);
             if (arguments.pieceCount < 1)
                 throw UsageError("--pieces: at least 1");
         }
         arguments.checksums = !options.noChecksum;
+        if (options.toGiven)
+            RequirePieceNameTemplate(options.to);
         arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
         break;
     case Command::Extract:

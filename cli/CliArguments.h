@@ -7,9 +7,6 @@
 
 namespace zarvok::cli {
 
-// The piece size the split takes when --size is not given: the "1.44M" preset.
-inline constexpr std::int64_t kDefaultPieceSizeKb = 1423;
-
 enum class Command { Help, Version, Split, Extract, Merge, Verify, Join };
 
 // What the command line asks for. Numbers are read as the window reads its size
@@ -19,13 +16,16 @@ struct CliArguments {
     bool yes = false;               // answer every question OK / Yes
     std::string source;             // split, extract; verify, join: the piece or checksum file
     std::string target;             // split: first piece name; extract: segment; join: output
-    std::int64_t pieceSizeKb = 0;   // split
+    std::int64_t pieceSize = 0;     // split, in bytes
+    bool sizeGiven = false;         // split: --size, not the default
     long long pieceCount = 0;       // split --pieces: the source in this many equal pieces
     bool checksums = true;          // split: write the checksum file
     std::int64_t startKb = 0;       // extract
     std::int64_t endKb = 0;         // extract
     std::string output;             // merge
     std::vector<std::string> items; // merge, in the given order
+    bool quiet = false;             // no notices, no progress unless asked for
+    bool progress = false;          // progress also where stderr is no terminal
 };
 
 // A command line that cannot be run; the text says why.

@@ -1,29 +1,45 @@
 #include "cli/HelpText.h"
 
+#include "cli/PieceSize.h"
+
+#include <cstdio>
+
 namespace zarvok::cli {
 
 // The one text of the commands, options and exit codes: --help prints it, and
 // the man page is made from it (help2man) at build time.
 std::string HelpText() {
-    return R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--yes]
-  or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [--yes]
-  or:  zarvok-cli merge OUTPUT ITEM... [--yes]
-  or:  zarvok-cli join PIECE [--to OUTPUT] [--yes]
-  or:  zarvok-cli verify PIECE_OR_CHECKSUM_FILE
+    std::string text =
+        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [OPTION]...
+  or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
+  or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
+  or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
+  or:  zarvok-cli verify PIECE_OR_CHECKSUM_FILE [--quiet]
 Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
-Sizes and positions are whole KB of 1024 bytes, written as in the window:
-decimal, or '$' and hexadecimal digits, with an optional sign.
+Positions are whole KB of 1024 bytes, written as in the window: decimal, or '$'
+and hexadecimal digits, with an optional sign.
+
+Piece sizes (--size):
+  a whole number is KB, read as positions are: 1423, $400
+  a number with a unit, decimals allowed: 1.5G, 700M, 640K, 2T. Every unit is
+  a power of 1024, however written: K, KB and KiB are 1024 bytes, M, MB and
+  MiB 1024 KB (not 1000), and so on. The piece size is in bytes, rounded down
+  (1.44M is 1509949 bytes); below 1 KB, 0 and negative sizes are refused.
+  the window's presets by name:
+@PRESETS@
 
 Commands:
   split SOURCE
-         Cut SOURCE into pieces of SIZE each (default 1423 KB, the "1.44M"
-         preset); the last piece holds the rest. The pieces are named from the
+         Cut SOURCE into pieces of SIZE each (default 1423 KB, the floppy
+         preset, the window's "1.44M"); the last piece holds the rest. The pieces are named from the
          first piece name less its last three characters, numbered 001, 002,
          ...; by default the first piece name is SOURCE with every '.' of the
          file's own name made '$' and ".000" added, so report.doc gives
          report$doc.001, report$doc.002, ... Existing pieces of those names are
-         replaced. A piece size below 1 KB is refused. Beside the last piece
+         replaced; a first piece name whose own name is 3 characters or fewer
+         (--to ab) leaves no name for them and is refused. A split that will
+         make more than 999 pieces says so before it starts. Beside the last piece
          goes a checksum file named after the source (report.doc.sha256) in the
          format of sha256sum: a line a piece, then one for the whole file, so
          'sha256sum -c' checks them anywhere. A file of that name that is no
@@ -55,12 +71,17 @@ Commands:
   join PIECE
          Find every piece of the series PIECE belongs to (any piece: NAME.001,
          NAME.002, ... in number order, past 999 too) and join them into the
-         name of the source (report$doc.001 gives report.doc), or into OUTPUT,
-         checked against their checksum file when there is one. A missing
+         name of the source (report$doc.001 gives report.doc) in the current
+         folder, as tar x and unzip do (the pieces may sit on a read-only disc
+         or a full stick), or into OUTPUT, checked against their checksum file
+         when there is one. A missing
          piece, or fewer pieces than the checksum file lists, is named and
          nothing is written. The output is written under a temporary name and
          takes its own name only when every piece was copied and matched; after
-         any failure nothing is left.
+         any failure nothing is left. To check pieces you carried elsewhere
+         before joining them, 'sha256sum -c --ignore-missing NAME.sha256' in
+         their folder checks every piece there (plain 'sha256sum -c' also
+         wants the whole file, which is not joined yet, and fails).
 
   verify PIECE_OR_CHECKSUM_FILE
          Check every piece the checksum file lists (and the whole file, when it
@@ -72,15 +93,22 @@ file of /proc). Only the file's own name trades its dots for dollars: folders
 keep their names.
 
 Options:
-  -s, --size=SIZE      (split) piece size in KB, or with K, M or G after it
-                       (units of 1024): 700M is a CD, 4G
-  -n, --pieces=N       (split) cut into N pieces of equal size in whole KB, the
-                       last one shorter
+  -s, --size=SIZE      (split) piece size: KB, a number with a unit, or a
+                       preset (see Piece sizes): 1423, 1.5G, 700MiB, dvd
+  -n, --pieces=N       (split) cut into exactly N pieces of equal size in
+                       bytes, the last one no longer; refused when they would
+                       be below 1 KB
   -t, --to=NAME        (split) first piece name, of which only all but the last
                        3 characters count; (extract) the segment file; (join)
                        the joined file
       --no-checksum    (split) write no checksum file
   -y, --yes            answer every question OK / Yes
+  -q, --quiet          no notices and, unless --progress, no progress; errors,
+                       questions, and the notices of a job that does not end
+                       done are still shown
+      --progress       show progress also when standard error is no terminal:
+                       a plain line with its percentage every few seconds, and
+                       one at the end
   -h, --help           show this text and exit
       --version        show the version and exit
 
@@ -91,8 +119,14 @@ piece cannot be created. They are asked on the terminal: answer y or OK to go
 on, n or Cancel to stop. With --yes they are answered OK / Yes.
 With no terminal and no --yes they are answered Cancel and the run fails. A run
 nobody answers never loops: a question that comes back with nothing changed
-after 3 answers OK is answered Cancel, and the run fails. Messages go to
-standard error; a progress bar too, when it is a terminal.
+after 3 answers OK is answered Cancel, and the run fails.
+
+Progress:
+Messages and questions go to standard error (questions to the terminal), never
+to standard output. On a terminal, a running job shows one line that fits its
+width: bytes done of the total, speed, time left and the current piece. Where
+standard error is no terminal (a log), nothing is shown unless --progress.
+Ctrl-C, SIGTERM and SIGHUP cancel a running job; a second one ends it at once.
 
 Exit status:
   0  the whole job was done
@@ -101,7 +135,17 @@ Exit status:
      which)
   2  the command line is wrong
   3  it was cancelled: you answered a question Cancel or No, or pressed Ctrl-C
+     (or it got SIGTERM or SIGHUP)
 )";
+    std::string presets;
+    for (const SizePresetName& preset : kSizePresetNames) {
+        char line[128];
+        std::snprintf(line, sizeof line, "    %-8s %7lld KB, %s\n", preset.name,
+                      static_cast<long long>(preset.kb), preset.says);
+        presets += line;
+    }
+    text.replace(text.find("@PRESETS@\n"), std::string("@PRESETS@\n").size(), presets);
+    return text;
 }
 
 } // namespace zarvok::cli

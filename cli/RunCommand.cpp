@@ -1,5 +1,7 @@
 #include "cli/RunCommand.h"
 
+#include "cli/JobPlan.h"
+#include "cli/PieceSize.h"
 #include "cli/TerminalObserver.h"
 #include "engine/EngineTexts.h"
 #include "engine/FileSystem.h"
@@ -8,12 +10,10 @@
 #include "engine/VerifySeries.h"
 #include "platform/Errors.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarvok::cli {
@@ -39,15 +39,43 @@ const char* NameOf(Command command) {
     return "help";
 }
 
-// The piece size that cuts the source into count pieces of whole KB, the last
-// one shorter; the given size when the source cannot be measured (the split
-// then says why it cannot read it).
-std::int64_t PieceSizeForCount(const std::string& source, long long count, std::int64_t kb) {
-    struct stat st {};
-    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return kb;
-    const std::int64_t perPiece = (st.st_size + count - 1) / count;
-    return std::max<std::int64_t>(1, (perPiece + 1023) / 1024);
+// The piece size of a split in bytes: --pieces N gives exactly N pieces. With
+// no measurable source the split runs as asked and says why it cannot read it.
+std::int64_t SplitPieceSize(const CliArguments& arguments) {
+    const auto sourceSize = RegularFileSize(arguments.source);
+    if (arguments.pieceCount == 0 || !sourceSize)
+        return arguments.pieceSize;
+    std::string reason;
+    const auto size = PieceSizeForCount(*sourceSize, arguments.pieceCount, reason);
+    if (!size)
+        throw UsageError("--pieces " + std::to_string(arguments.pieceCount) + ": " + reason);
+    return *size;
+}
+
+// More than 999 pieces is rarely what anybody wants: say so before the first one.
+void TellOfManyPieces(const CliArguments& arguments, std::int64_t pieceSize,
+                      TerminalObserver& observer) {
+    const auto sourceSize = RegularFileSize(arguments.source);
+    if (!sourceSize)
+        return;
+    const std::int64_t count = PieceCountOf(*sourceSize, pieceSize);
+    if (count <= 999)
+        return;
+    std::string text = "zarvok-cli: split: this makes " + std::to_string(count) + " pieces of " +
+                       (pieceSize % kKb == 0 ? std::to_string(pieceSize / kKb) + " KB"
+                                             : std::to_string(pieceSize) + " bytes");
+    if (!arguments.sizeGiven && arguments.pieceCount == 0)
+        text += ", the default size of a 1.44 MB floppy; --size sets another (--size dvd, "
+                "--size 1G)";
+    observer.Notice(text);
+}
+
+// A line redrawn on a terminal unless quiet; elsewhere nothing unless asked for.
+ProgressMode ProgressModeFor(const CliArguments& arguments) {
+    if (::isatty(STDERR_FILENO) == 1)
+        return arguments.quiet && !arguments.progress ? ProgressMode::Off
+                                                      : ProgressMode::TerminalLine;
+    return arguments.progress ? ProgressMode::LogLines : ProgressMode::Off;
 }
 
 // Prints what the check of every listed file found; Done only when every piece
@@ -80,7 +108,8 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
             result = "NOT CHECKED (not a file of the checksum file's folder)";
             break;
         }
-        observer.Report(file.name + ": " + result);
+        if (file.result != FileCheck::Result::Matches || !observer.Quiet())
+            observer.Report(file.name + ": " + result);
         if (!file.wholeFile && file.result != FileCheck::Result::Matches)
             bad += (bad.empty() ? "" : ", ") + file.name;
     }
@@ -88,22 +117,19 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
         observer.Report("zarvok-cli: verify: missing or damaged: " + bad);
         return Outcome::Failed;
     }
-    observer.Report("zarvok-cli: verify: every piece matches " + check->checksumFile);
+    observer.Notice("zarvok-cli: verify: every piece matches " + check->checksumFile);
     return Outcome::Done;
 }
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
     switch (arguments.command) {
     case Command::Split: {
-        const std::int64_t kb =
-            arguments.pieceCount > 0
-                ? PieceSizeForCount(arguments.source, arguments.pieceCount, arguments.pieceSizeKb)
-                : arguments.pieceSizeKb;
+        const std::int64_t pieceSize = SplitPieceSize(arguments);
+        TellOfManyPieces(arguments, pieceSize, observer);
         TerminalObserver::InstallInterruptCancel();
-        // 64-bit, so pieces of 2 GB and more work.
         return SplitFile({.source = arguments.source,
                           .firstPieceName = arguments.target,
-                          .pieceSize = kb * 1024,
+                          .pieceSize = pieceSize,
                           .checksums = arguments.checksums},
                          observer, files);
     }
@@ -117,12 +143,14 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Merge: {
         MergeRequest request{.items = arguments.items, .output = arguments.output, .verify = true};
         if (PutPiecesInNumberOrder(request.items))
-            observer.Report("zarvok-cli: merge: the pieces were given out of number order (as a "
+            observer.Notice("zarvok-cli: merge: the pieces were given out of number order (as a "
                             "shell glob sorts them past 999); merging them in number order");
+        observer.SetProgressPlan(MergePlan(request.items, request.output));
         TerminalObserver::InstallInterruptCancel();
         return MergeFiles(request, observer, files);
     }
     case Command::Join:
+        observer.SetProgressPlan(JoinPlan(arguments.source));
         TerminalObserver::InstallInterruptCancel();
         return JoinSeries({.anyPiece = arguments.source, .output = arguments.target}, observer,
                           files);
@@ -140,31 +168,37 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
 ExitCode RunCommand(const CliArguments& arguments) {
     const std::string name = NameOf(arguments.command);
     TerminalObserver observer(arguments.yes ? AnswerMode::AlwaysYes : AnswerMode::Ask,
-                              ::isatty(STDERR_FILENO) == 1);
+                              ProgressModeFor(arguments), arguments.quiet);
     observer.SetProgressLabel(name);
     FileSystem files;
+    Outcome outcome = Outcome::Failed;
     try {
-        switch (RunJob(arguments, observer, files)) {
-        case Outcome::Done:
-            return ExitDone;
-        case Outcome::Cancelled:
-            if (observer.QuestionRefused()) {
-                observer.Report("zarvok-cli: " + name +
-                                " failed: a question was answered Cancel for want of an answer");
-                return ExitFailed;
-            }
-            observer.Report("zarvok-cli: " + name + " cancelled");
-            return ExitCancelled;
-        case Outcome::Failed:
-            observer.Report("zarvok-cli: " + name + " failed");
-            return ExitFailed;
-        }
+        outcome = RunJob(arguments, observer, files);
+    } catch (const UsageError& error) {
+        observer.Report("zarvok-cli: " + std::string(error.what()));
+        observer.Report("Try 'zarvok-cli --help' for more.");
+        return ExitUsage;
     } catch (const PlatformError& error) {
         observer.Report(error.what());
     } catch (const std::bad_alloc&) {
         observer.Report("out of memory");
     } catch (const std::exception& error) {
         observer.Report(error.what());
+    }
+    observer.Finish(outcome == Outcome::Done);
+    switch (outcome) {
+    case Outcome::Done:
+        return ExitDone;
+    case Outcome::Cancelled:
+        if (observer.QuestionRefused()) {
+            observer.Report("zarvok-cli: " + name +
+                            " failed: a question was answered Cancel for want of an answer");
+            return ExitFailed;
+        }
+        observer.Report("zarvok-cli: " + name + " cancelled");
+        return ExitCancelled;
+    case Outcome::Failed:
+        break;
     }
     observer.Report("zarvok-cli: " + name + " failed");
     return ExitFailed;

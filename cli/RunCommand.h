@@ -5,8 +5,8 @@
 
 namespace zarvok::cli {
 
-// Runs a split, extract or merge on the real file system through a TerminalHost
-// and returns the exit status.
+// Runs a job on the real file system through a TerminalObserver and returns the
+// exit status.
 ExitCode RunCommand(const CliArguments& arguments);
 
 } // namespace zarvok::cli

@@ -18,11 +18,11 @@ extern "C" void OnInterrupt(int) {
 
 } // namespace
 
-TerminalObserver::TerminalObserver(AnswerMode mode, bool showProgress)
-    : progressBar_(showProgress), questions_(mode) {}
+TerminalObserver::TerminalObserver(AnswerMode mode, ProgressMode progress, bool quiet)
+    : progress_(progress), questions_(mode), quiet_(quiet) {}
 
 void TerminalObserver::Report(const std::string& text) {
-    progressBar_.Clear();
+    progress_.Clear();
     std::fputs(QuoteControlCharacters(text).c_str(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -33,11 +33,31 @@ void TerminalObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
         lastDoneKb_ = doneKb;
         ++progressMoves_;
     }
-    progressBar_.Update(doneKb, totalKb);
+    progress_.Update(doneKb, totalKb);
+}
+
+void TerminalObserver::PieceStarted(const std::string& piece) {
+    progress_.PieceStarted(piece);
+}
+
+void TerminalObserver::Notice(const std::string& text) {
+    if (quiet_)
+        heldNotices_.push_back(text);
+    else
+        Report(text);
+}
+
+void TerminalObserver::Finish(bool done) {
+    progress_.Finish();
+    if (!done) {
+        for (const std::string& text : heldNotices_)
+            Report(text);
+    }
+    heldNotices_.clear();
 }
 
 bool TerminalObserver::Ask(const Question& question) {
-    progressBar_.Clear();
+    progress_.Clear();
     // A new piece's name at every retry is no sign of progress; moved bytes are.
     const bool unchanged =
         lastQuestion_ == question && progressMoves_ == progressMovesAtLastQuestion_;
@@ -45,16 +65,21 @@ bool TerminalObserver::Ask(const Question& question) {
     progressMovesAtLastQuestion_ = progressMoves_;
     const std::string caption = question.Caption();
     const std::string text = caption.empty() ? question.Text() : caption + ": " + question.Text();
-    return questions_.Ask(text, question.IsYesNo() ? QuestionKind::YesNo : QuestionKind::OkCancel,
-                          unchanged);
+    const bool yes = questions_.Ask(
+        text, question.IsYesNo() ? QuestionKind::YesNo : QuestionKind::OkCancel, unchanged);
+    progress_.Paused();
+    return yes;
 }
 
-void TerminalObserver::Message(const std::string& text, MessageKind) {
-    Report(text);
+void TerminalObserver::Message(const std::string& text, MessageKind kind) {
+    if (kind == MessageKind::Notice)
+        Notice(text);
+    else
+        Report(text);
 }
 
 void TerminalObserver::ChecksumFileWritten(const std::string& path) {
-    Report("zarvok-cli: checksums of the pieces in " + path);
+    Notice("zarvok-cli: checksums of the pieces in " + path);
 }
 
 bool TerminalObserver::CancelRequested() const {
@@ -66,7 +91,10 @@ void TerminalObserver::InstallInterruptCancel() {
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND; // no SA_RESTART: a question waiting for input ends too
-    sigaction(SIGINT, &action, nullptr);
+    // A closed terminal (SIGHUP) or a kill (SIGTERM) stops the job as Ctrl-C does,
+    // so it ends the way a cancel does and leaves what a cancel leaves.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace zarvok::cli

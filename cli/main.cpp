@@ -2,6 +2,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/HelpText.h"
 #include "cli/RunCommand.h"
+#include "cli/TerminalText.h"
 #include "platform/StandardStreams.h"
 #include "zarvok/Version.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv) {
     try {
         arguments = ParseArguments(std::vector<std::string>(argv, argv + argc));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "zarvok-cli: %s\nTry 'zarvok-cli --help' for more.\n", error.what());
+        // The words come from the command line: control bytes in them must not
+        // reach the terminal raw.
+        std::fprintf(stderr, "zarvok-cli: %s\nTry 'zarvok-cli --help' for more.\n",
+                     QuoteControlCharacters(error.what()).c_str());
         return ExitUsage;
     }
     if (arguments.command == Command::Help || arguments.command == Command::Version) {

@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -20,7 +21,8 @@ TEST(CliArgumentsTest, SplitTakesDefaultsFromTheSource) {
     EXPECT_EQ(a.command, Command::Split);
     EXPECT_EQ(a.source, "dir.x/report.doc");
     EXPECT_EQ(a.target, "dir.x/report$doc.000");
-    EXPECT_EQ(a.pieceSizeKb, 1423);
+    EXPECT_EQ(a.pieceSize, 1423 * 1024);
+    EXPECT_FALSE(a.sizeGiven);
     EXPECT_FALSE(a.yes);
 }
 
@@ -35,15 +37,49 @@ TEST(CliArgumentsTest, SplitOptionsStandAnywhereInEitherForm) {
         EXPECT_EQ(a.command, Command::Split);
         EXPECT_EQ(a.source, "a.bin");
         EXPECT_EQ(a.target, "p.000");
-        EXPECT_EQ(a.pieceSizeKb, 2000000);
+        EXPECT_EQ(a.pieceSize, 2000000LL * 1024);
         EXPECT_TRUE(a.yes);
     }
 }
 
-TEST(CliArgumentsTest, SizeTextIsKeptAsTypedWhenItIsAWholeNumber) {
-    // The engine gets the field's text; $ hex and signs are StrToInt's to judge.
-    EXPECT_EQ(Parse({"split", "a", "--size", "$10"}).pieceSizeKb, 16);
-    EXPECT_EQ(Parse({"split", "a", "--size", "0"}).pieceSizeKb, 0);
+struct SizeText {
+    const char* text;
+    std::int64_t bytes;
+};
+
+// A whole number is KB as the window reads it; units are powers of 1024 whatever
+// their spelling; presets are the window's menu.
+TEST(CliArgumentsTest, SizesPresetsAndUnitsInBytes) {
+    constexpr std::int64_t K = 1024, M = K * K, G = M * K;
+    for (const SizeText& size : {
+             SizeText{"2000", 2000 * K},
+             {"$10", 16 * K},
+             {"  700", 700 * K},
+             {"99999999999", 99999999999 * K},
+             {"1.5", 1536},
+             {"2k", 2 * K},
+             {"2KB", 2 * K},
+             {"2KiB", 2 * K},
+             {"700M", 700 * M},
+             {"700MB", 700 * M},
+             {"700MiB", 700 * M},
+             {"700mib", 700 * M},
+             {".5M", M / 2},
+             {"1.5G", 3 * G / 2},
+             {"1.44M", 1509949},
+             {"$10M", 16 * M},
+             {"2T", 2 * G * K},
+             {"floppy", 1423 * K},
+             {"cd", 716800 * K},
+             {"dvd", 4590208 * K},
+             {"fat32", 4 * G - K},
+             {"FAT32", 4 * G - K},
+             {"mail", 18000 * K},
+         }) {
+        const CliArguments a = Parse({"split", "a", "--size", size.text});
+        EXPECT_EQ(a.pieceSize, size.bytes) << size.text;
+        EXPECT_TRUE(a.sizeGiven);
+    }
 }
 
 TEST(CliArgumentsTest, DoubleDashLetsANameBeginWithADash) {
@@ -101,18 +137,34 @@ TEST_P(CliArgumentsUsageTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliArgumentsUsageTest,
-    testing::Values(BadLine{{}, "no command"}, BadLine{{"cut", "a"}, "unknown command 'cut'"},
+    testing::Values(BadLine{{}, "no command given (split, extract, merge, join or verify)"},
+                    BadLine{{"cut", "a"}, "unknown command 'cut'"},
                     BadLine{{"--yes", "split", "a"}, "command must come first"},
                     BadLine{{"split"}, "missing arguments"},
                     BadLine{{"split", "a", "b"}, "too many arguments (b)"},
                     BadLine{{"split", "a", "--bogus"}, "unknown option --bogus"},
-                    BadLine{{"split", "a", "-q"}, "unknown option -q"},
+                    BadLine{{"split", "a", "-x"}, "unknown option -x"},
                     BadLine{{"split", "a", "--size"}, "--size needs a value"},
                     BadLine{{"split", "a", "--to"}, "--to needs a value"},
-                    BadLine{{"split", "a", "--size", "1.44M"},
-                            "'1.44M' is not a valid integer value."},
-                    BadLine{{"split", "a", "--size", ""}, "'' is not a valid integer value."},
-                    BadLine{{"split", "a", "--size", "99999999999"}, "not a valid integer"},
+                    BadLine{{"split", "a", "--size", ""}, "'' is not a size"},
+                    BadLine{{"split", "a", "--size", "abc"}, "'abc' is not a size"},
+                    BadLine{{"split", "a", "--size", "1.2.3G"}, "'1.2.3G' is not a size"},
+                    BadLine{{"split", "a", "--size", "G"}, "'G' is not a size"},
+                    BadLine{{"split", "a", "--size", "1e3"}, "'1e3' is not a size"},
+                    BadLine{{"split", "a", "--size", "1.5 G"}, "'1.5 G' is not a size"},
+                    BadLine{{"split", "a", "--size", "99999999999999999999"}, "is not a size"},
+                    BadLine{{"split", "a", "--size", "9000000000000T"}, "is not a size"},
+                    BadLine{{"split", "a", "--size", "0"}, "'0' is below the smallest piece"},
+                    BadLine{{"split", "a", "--size", "-5"}, "'-5' is below the smallest piece"},
+                    BadLine{{"split", "a", "--size", "-1G"}, "'-1G' is below the smallest"},
+                    BadLine{{"split", "a", "--size", "0.5K"}, "'0.5K' is below the smallest"},
+                    BadLine{{"split", "a", "--size", "1023b"}, "is not a size"},
+                    BadLine{{"split", "a", "--to", "ab"}, "--to 'ab' leaves no piece name"},
+                    BadLine{{"split", "a", "--to", ""}, "--to '' leaves no piece name"},
+                    BadLine{{"split", "a", "--to", "abc"}, "leaves no piece name"},
+                    BadLine{{"split", "a", "--to", "dir/000"}, "leaves no piece name"},
+                    BadLine{{"split", "a", "--pieces", "0"}, "--pieces: at least 1"},
+                    BadLine{{"split", "a", "--pieces", "2", "--size", "9"}, "exclude each other"},
                     BadLine{{"extract", "a", "1"}, "missing arguments"},
                     BadLine{{"extract", "a", "1", "2", "3"}, "too many arguments (3)"},
                     BadLine{{"extract", "a", "x1", "2"}, "START_KB: 'x1' is not a valid"},

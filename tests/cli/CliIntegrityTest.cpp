@@ -126,7 +126,11 @@ TEST(CliSizeTest, UnitsAndPieceCounts) {
         {{"--size", "2M"}, {2048 * kKb, 2048 * kKb, 1024 * kKb + 300}},
         {{"--size", "3072k"}, {3072 * kKb, 2048 * kKb + 300}},
         {{"--size", "1G"}, {size}},
-        {{"--pieces", "3"}, {1707 * kKb, 1707 * kKb, size - 2 * 1707 * kKb}},
+        {{"--size", "1.5M"}, {1536 * kKb, 1536 * kKb, 1536 * kKb, 512 * kKb + 300}},
+        {{"--size", "floppy"}, {1423 * kKb, 1423 * kKb, 1423 * kKb, size - 3 * 1423 * kKb}},
+        // Exactly the count asked for: byte-sized pieces, the last one shorter.
+        {{"--pieces", "3"}, {1747727, 1747727, 1747726}},
+        {{"--pieces", "7"}, {749026, 749026, 749026, 749026, 749026, 749026, 749024}},
         {{"--pieces", "1"}, {size}},
     };
     for (const SizeCase& c : cases) {

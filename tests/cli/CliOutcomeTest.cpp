@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -47,7 +48,9 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
-    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a valid integer value."),
+    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a size"),
+              std::string::npos);
+    EXPECT_NE(Run({}).err.find("no command given (split, extract, merge, join or verify)"),
               std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));
     EXPECT_FALSE(Exists(folder_ / "joined"));
@@ -56,8 +59,30 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
 TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
     const CliResult run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"split SOURCE", "extract SOURCE START_KB END_KB", "merge OUTPUT ITEM",
-                             "--size", "--to", "--yes", "no terminal", "Exit status", "  3  "})
+    for (const char* part : {"split SOURCE",
+                             "extract SOURCE START_KB END_KB",
+                             "merge OUTPUT ITEM",
+                             "--size",
+                             "--to",
+                             "--yes",
+                             "no terminal",
+                             "Exit status",
+                             "  3  ",
+                             "--quiet",
+                             "--progress",
+                             "floppy",
+                             "cd",
+                             "dvd",
+                             "fat32",
+                             "mail",
+                             "1.5G",
+                             "MiB",
+                             "sha256sum -c --ignore-missing",
+                             "in the current",
+                             "SIGTERM",
+                             "SIGHUP",
+                             "join PIECE",
+                             "verify PIECE_OR_CHECKSUM_FILE"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
@@ -84,7 +109,8 @@ TEST_F(CliOutcomeTest, EndBelowStartFailsWithTheRangeMessage) {
 TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
     for (const char* kb : {"0", "-5"}) {
         const CliResult run = Run({"split", "a", "--size", kb});
-        EXPECT_EQ(run.exitCode, 1) << kb << run.err;
+        EXPECT_EQ(run.exitCode, 2) << kb << run.err;
+        EXPECT_NE(run.err.find("below the smallest piece, 1 KB"), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(folder_ / "a.001")) << kb;
     }
 }
@@ -163,8 +189,12 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
 }
 
 // Ctrl-C during a split stops it between chunks: the pieces written stay, the
-// run says which, and no checksum file claims a whole series.
-TEST_F(CliOutcomeTest, InterruptStopsASplitAndKeepsItsPieces) {
+// run says which, and no checksum file claims a whole series. A kill (SIGTERM)
+// and a closed terminal (SIGHUP) do the same.
+class CliSignalTest : public CliOutcomeTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CliSignalTest, StopsASplitAndKeepsItsPieces) {
+    const int signal = GetParam();
     WriteFile(folder_ / "big", std::string(16 * 1024 * 1024, 'x'));
     const std::string pidFile = folder_ / "pid";
     const std::string secondPiece = folder_ / "p.002";
@@ -176,7 +206,7 @@ TEST_F(CliOutcomeTest, InterruptStopsASplitAndKeepsItsPieces) {
         for (int i = 0; i < 20000; ++i) {
             if (::access(pidFile.c_str(), F_OK) == 0 && ::access(secondPiece.c_str(), F_OK) == 0) {
                 // The program runs by now (the piece is its work): allocating is safe.
-                ::kill(std::stoi(ReadFile(pidFile)), SIGINT);
+                ::kill(std::stoi(ReadFile(pidFile)), signal);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -192,10 +222,16 @@ TEST_F(CliOutcomeTest, InterruptStopsASplitAndKeepsItsPieces) {
     interrupter.join();
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("切割已取消 - 已写好的"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zarvok-cli: split cancelled"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "p.001"), std::string(1024, 'x'));
     EXPECT_FALSE(Exists(folder_ / "p.16384")) << "stopped before the end";
     EXPECT_FALSE(Exists(folder_ / "p.sha256"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST_F(CliOutcomeTest, PieceThatWouldOverwriteTheSourceIsARefusal) {
     WriteFile(folder_ / "x001", a_);
@@ -242,6 +278,52 @@ TEST_F(CliOutcomeTest, ControlCharactersInNamesAreQuoted) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("bad\\n\\033[31mname"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw escape reached the terminal";
+}
+
+// Words of the command line come back in usage errors: their control bytes are
+// written as escapes, never sent raw to the terminal.
+TEST_F(CliOutcomeTest, UsageErrorsQuoteControlCharacters) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"\x1b[31mcut"},
+                                                 {"split", "a", "--\x1b[2J"},
+                                                 {"split", "a", "b\x1b]0;title\x07"},
+                                                 {"split", "a", "--size", "\x1b[1m5"},
+                                                 {"extract", "a", "\n\x1b[A1", "2"},
+                                                 {"split", "a", "--pieces", "\x1b[1m"}}) {
+        const CliResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("\\033"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw escape: " << run.err;
+        EXPECT_EQ(run.err.find('\x07'), std::string::npos) << "raw bell: " << run.err;
+    }
+}
+
+// A first piece name of 3 characters or fewer would make pieces named 001, 002
+// in the current folder: refused before anything is written.
+TEST_F(CliOutcomeTest, FirstPieceNameWithoutANameIsRefused) {
+    for (const char* to : {"ab", "", "abc", "sub/000"}) {
+        const CliResult run = Run({"split", "a", "--size", "1", "--to", to});
+        EXPECT_EQ(run.exitCode, 2) << to << run.err;
+        EXPECT_NE(run.err.find("leaves no piece name"), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists(folder_ / "001")) << to;
+        EXPECT_FALSE(Exists(folder_ / "ab001")) << to;
+    }
+}
+
+// --pieces N makes N pieces, or says why it cannot.
+TEST_F(CliOutcomeTest, PiecesMakesExactlyThatManyOrRefuses) {
+    WriteFile(folder_ / "ten", RandomBytes(10 * 1024, 15));
+    CliResult run = Run({"split", "ten", "--pieces", "7", "--to", "t.000"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Exists(folder_ / "t.007"));
+    EXPECT_FALSE(Exists(folder_ / "t.008"));
+
+    run = Run({"split", "ten", "--pieces", "11", "--to", "u.000"});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("--pieces 11: 11 pieces of 10240 bytes would be smaller than 1 KB; 10 "
+                           "pieces at most"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(Exists(folder_ / "u.001"));
 }
 
 // A shell glob puts x.1000 before x.101: the pieces of one series are put in number

@@ -101,12 +101,15 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& folder
 }
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
-                           std::vector<std::string> answers) {
+                           std::vector<std::string> answers, const TerminalSetup& setup) {
     std::vector<std::string> words = CommandLine(args);
     std::vector<char*> argv = ArgV(words);
     std::fflush(nullptr);
     int master = -1;
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(setup.columns);
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, setup.columns > 0 ? &size : nullptr);
     if (pid < 0)
         throw std::runtime_error("forkpty failed");
     if (pid == 0) {
@@ -129,6 +132,8 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
         result.err.append(buffer, static_cast<std::size_t>(n));
         const int asked = Count(result.err, "[y/n] ") + Count(result.err, "[OK/Cancel] ");
         while (answered < static_cast<std::size_t>(asked)) {
+            if (setup.beforeEachAnswer)
+                setup.beforeEachAnswer();
             if (answered < answers.size()) {
                 const std::string line = answers[answered] + "\n";
                 if (::write(master, line.data(), line.size()) < 0)

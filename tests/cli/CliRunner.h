@@ -18,10 +18,16 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
                  const std::function<void()>& inChild = {});
 
+// How the pseudo-terminal of RunCliOnTerminal is set up.
+struct TerminalSetup {
+    int columns = 0;                        // the terminal's width; 0 leaves it unset
+    std::function<void()> beforeEachAnswer; // runs before an answer is typed
+};
+
 // Runs it on a new pseudo-terminal and types the next answer each time a question
 // ends in "[y/n] " or "[OK/Cancel] ". Running out of answers closes the input.
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
-                           std::vector<std::string> answers);
+                           std::vector<std::string> answers, const TerminalSetup& setup = {});
 
 // Counts the occurrences of needle in text.
 int Count(const std::string& text, const std::string& needle);

@@ -235,6 +235,27 @@ TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {
     }
 }
 
+// help2man runs in a UTF-8 locale: the help's Chinese questions reach the page.
+TEST_F(InstalledLayout, CliManPageShowsTheChineseQuestions) {
+    const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
+    ASSERT_EQ(man.exitCode, 0) << man.output;
+    // The page's lines break where they will: words are compared, not lines.
+    const std::string words = std::regex_replace(man.output, std::regex("\\s+"), " ");
+    for (const char* question : {"磁盘已满 - 请插入新盘?", "错误: 不能建立存盘文件,再试吗?"})
+        EXPECT_NE(words.find(question), std::string::npos) << question << "\n" << man.output;
+    EXPECT_EQ(man.output.find("??"), std::string::npos) << man.output;
+}
+
+// bash-completion loads a command's completion from a file named after it.
+TEST_F(InstalledLayout, BashCompletionLoadsForZarvokCli) {
+    const fs::path script = Usr() / "share/bash-completion/completions/zarvok-cli";
+    const CommandResult loaded = RunCommand(
+        "bash --norc --noprofile -c " +
+        ShellQuote("source " + ShellQuote(script.string()) + " && complete -p zarvok-cli"));
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("-F _zarvok_cli zarvok-cli"), std::string::npos) << loaded.output;
+}
+
 TEST_F(InstalledLayout, ChangelogOpensWithThisVersion) {
     const CommandResult changelog =
         RunCommand("gzip -dc " + ShellQuote((Usr() / "share/doc/zarvok/changelog.gz").string()));

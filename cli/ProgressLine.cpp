@@ -1,0 +1,117 @@
+#include "cli/ProgressLine.h"
+
+#include "cli/PieceSize.h"
+#include "cli/TerminalWidth.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace zarvok::cli {
+
+namespace {
+
+constexpr int kAssumedColumns = 80;
+constexpr std::size_t kShortestName = 8;
+constexpr std::size_t kShortestBar = 10;
+constexpr std::size_t kLongestBar = 40;
+constexpr const char* kGap = "  ";
+constexpr std::size_t kGapColumns = 2;
+
+int Percent(const ProgressFigures& figures) {
+    if (figures.totalBytes <= 0)
+        return -1;
+    return static_cast<int>(
+        std::min<std::int64_t>(100, figures.doneBytes * 100 / figures.totalBytes));
+}
+
+std::string Amount(const ProgressFigures& figures, const char* of) {
+    std::string text = ReadableSize(figures.doneBytes);
+    if (figures.totalBytes > 0)
+        text += of + ReadableSize(figures.totalBytes);
+    return text;
+}
+
+std::string Speed(double bytesPerSecond) {
+    return bytesPerSecond > 0 ? ReadableSize(static_cast<std::int64_t>(bytesPerSecond)) + "/s"
+                              : std::string();
+}
+
+std::string Bar(int percent, std::size_t width) {
+    const std::size_t inside = width - 2;
+    const std::size_t filled = inside * static_cast<std::size_t>(percent) / 100;
+    return "[" + std::string(filled, '#') + std::string(inside - filled, '-') + "]";
+}
+
+} // namespace
+
+std::string Duration(std::int64_t seconds) {
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(
+            text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                      static_cast<long long>(seconds % 60));
+    return text;
+}
+
+std::string TerminalProgressLine(const ProgressFigures& figures, int columns) {
+    const std::size_t room =
+        static_cast<std::size_t>(std::max(1, (columns > 0 ? columns : kAssumedColumns) - 1));
+    const int percent = Percent(figures);
+    enum Slot { Label, Amount_, Percent_, Bar_, Speed_, Left, Name, SlotCount };
+    std::vector<std::string> shown(SlotCount);
+    std::size_t used = 0;
+    auto place = [&](Slot slot, const std::string& text) {
+        if (text.empty())
+            return;
+        const std::size_t width = DisplayColumns(text) + (used > 0 ? kGapColumns : 0);
+        if (used + width > room)
+            return;
+        shown[slot] = text;
+        used += width;
+    };
+    // The most useful first; each takes its place only when it fits whole.
+    place(Percent_, percent >= 0 ? std::to_string(percent) + "%" : std::string());
+    place(Amount_, Amount(figures, " / "));
+    place(Speed_, Speed(figures.bytesPerSecond));
+    place(Left, figures.secondsLeft >= 0 ? Duration(figures.secondsLeft) + " left" : std::string());
+    if (!figures.current.empty() && used + kGapColumns + kShortestName <= room)
+        place(Name, KeepEnd(figures.current, room - used - (used > 0 ? kGapColumns : 0)));
+    place(Label, figures.label);
+    if (percent >= 0 && used + kGapColumns + kShortestBar <= room)
+        place(Bar_, Bar(percent, std::min(kLongestBar, room - used - kGapColumns)));
+
+    std::string line;
+    for (const std::string& part : shown) {
+        if (part.empty())
+            continue;
+        if (!line.empty())
+            line += kGap;
+        line += part;
+    }
+    // Even the percentage may not fit a terminal a few columns wide.
+    return DisplayColumns(line) <= room ? line : KeepEnd(line, room);
+}
+
+std::string PlainProgressLine(const ProgressFigures& figures) {
+    std::string line = "zarvok-cli: " + figures.label + ":";
+    const int percent = Percent(figures);
+    if (percent >= 0)
+        line += " " + std::to_string(percent) + "%,";
+    line += " " + Amount(figures, " of ");
+    if (figures.secondsTaken >= 0)
+        line += " in " + Duration(figures.secondsTaken);
+    const std::string speed = Speed(figures.bytesPerSecond);
+    if (!speed.empty())
+        line += ", " + speed;
+    if (figures.secondsLeft >= 0)
+        line += ", " + Duration(figures.secondsLeft) + " left";
+    if (!figures.current.empty())
+        line += ", " + figures.current;
+    return line;
+}
+
+} // namespace zarvok::cli

@@ -46,6 +46,11 @@ std::size_t BackgroundHasher::EndDigest() {
     return digestsEnded_++;
 }
 
+void BackgroundHasher::Drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return backlog_ == 0; });
+}
+
 BackgroundHasher::Digest BackgroundHasher::Wait(std::size_t index) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_.size() > index; });

@@ -37,6 +37,8 @@ public:
     void Add(const FileHandle& file, std::int64_t offset, std::int64_t length);
     // Closes the current digest; returns its index (0 for the first).
     std::size_t EndDigest();
+    // Waits until every byte queued so far is hashed.
+    void Drain();
     // The digest of that index once it is done; waits for it.
     Digest Wait(std::size_t index);
     // The digest of that index if it is done by now.

@@ -32,6 +32,8 @@ bool KernelCopyRefused(int error) {
 } // namespace
 
 ChunkResult ChunkCopier::Copy(const FileHandle& from, const FileHandle& to, std::int64_t count) {
+    if (pendingEnd_ > pendingStart_)
+        return CopyPending(to, count);
     if (kernelCopy_) {
         const auto chunk = static_cast<std::size_t>(
             std::min<std::int64_t>(count, static_cast<std::int64_t>(kKernelChunk)));
@@ -78,10 +80,38 @@ ChunkResult ChunkCopier::CopyThroughBuffer(const FileHandle& from, const FileHan
     if (written == got)
         return {written, ChunkStatus::Moved, 0};
 
-    // Give back what did not reach the destination, so both sides stay in step.
-    if (files_.SeekCurrent(from, written - got) < 0)
-        return {written, ChunkStatus::ReadFailed, errno};
+    // Give back what did not reach the destination, so both sides stay in step;
+    // a pipe cannot take it back, so it waits in the buffer.
+    if (files_.SeekCurrent(from, written - got) < 0) {
+        if (errno != ESPIPE)
+            return {written, ChunkStatus::ReadFailed, errno};
+        pendingStart_ = static_cast<std::size_t>(written);
+        pendingEnd_ = static_cast<std::size_t>(got);
+    }
     return {written, ChunkStatus::WriteFailed, error};
+}
+
+ChunkResult ChunkCopier::CopyPending(const FileHandle& to, std::int64_t count) {
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(pendingEnd_ - pendingStart_)));
+    const std::int64_t n = files_.Write(to, buffer_.data() + pendingStart_, chunk);
+    if (n <= 0)
+        return {0, ChunkStatus::WriteFailed, n == 0 ? ENOSPC : errno};
+    pendingStart_ += static_cast<std::size_t>(n);
+    return {n, ChunkStatus::Moved, 0};
+}
+
+int ChunkCopier::SourceHasMore(const FileHandle& from) {
+    if (pendingEnd_ > pendingStart_)
+        return 1;
+    if (buffer_.empty())
+        buffer_.resize(kBufferSize);
+    const std::int64_t got = files_.Read(from, buffer_.data(), buffer_.size());
+    if (got < 0)
+        return -1;
+    pendingStart_ = 0;
+    pendingEnd_ = static_cast<std::size_t>(got);
+    return got > 0 ? 1 : 0;
 }
 
 } // namespace zarvok

@@ -44,12 +44,22 @@ public:
     // Whether the kernel copy is still tried (false once it was refused).
     bool UsesKernelCopy() const { return kernelCopy_; }
 
+    // For a source that cannot be repositioned (a pipe): whether it has another
+    // byte, read ahead into the buffer and copied first by the next Copy. False at
+    // its end; -1 (errno set) when the read fails.
+    int SourceHasMore(const FileHandle& from);
+
 private:
     ChunkResult CopyThroughBuffer(const FileHandle& from, const FileHandle& to, std::int64_t count);
+    ChunkResult CopyPending(const FileHandle& to, std::int64_t count);
 
     FileSystem& files_;
     bool kernelCopy_ = true;
     std::vector<char> buffer_;
+    // Bytes read from a pipe that did not reach the destination yet: a pipe cannot
+    // take them back, so they wait here for the next Copy.
+    std::size_t pendingStart_ = 0;
+    std::size_t pendingEnd_ = 0;
 };
 
 } // namespace zarvok

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarvok::texts {
 
@@ -113,6 +114,13 @@ inline std::string MissingPieces(const std::string& names) {
 }
 inline std::string SeriesIncomplete(const std::string& names) {
     return "注意: 缺少分块: " + names + " - 列表中的这套分块不完整";
+}
+// What a stream stopped early received whole, so the reader knows what it has.
+inline std::string StreamSent(const std::string& stream, const std::vector<std::string>& sent) {
+    if (sent.empty())
+        return "注意: 没有文件送到 " + stream;
+    return "注意: 已完整送到 " + stream + " 的文件: " + sent.front() +
+           (sent.size() > 1 ? " 至 " + sent.back() : std::string());
 }
 inline std::string NothingWritten(const std::string& output) {
     return "注意: 没有写入 " + output;

@@ -4,6 +4,7 @@
 #include "engine/Jobs.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
+#include "engine/StreamOutput.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -40,7 +41,13 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
     const auto sourceId = files.Identity(source);
     FileHandle target;
     std::string reason;
-    if (!sourceId || files.Identity(targetName) != sourceId) {
+    if (IsStreamOutput(files, targetName)) {
+        Expected<FileHandle> stream = OpenStreamOutput(files, targetName);
+        if (stream)
+            target = std::move(*stream);
+        else
+            reason = texts::Reason(stream.Error());
+    } else if (!sourceId || files.Identity(targetName) != sourceId) {
         target = files.Create(targetName);
         reason = ErrorText(errno);
     } else {

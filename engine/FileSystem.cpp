@@ -28,6 +28,16 @@ std::int64_t FileSystem::SeekCurrent(const FileHandle& file, std::int64_t offset
     return ::lseek(file.Fd(), offset, SEEK_CUR);
 }
 
+FileHandle FileSystem::OpenStream(const std::string& name) {
+    if (name == "-")
+        return FileHandle(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+    return FileHandle(::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+}
+
+FileHandle FileSystem::OpenStandardInput() {
+    return FileHandle(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+}
+
 FileHandle FileSystem::Duplicate(const FileHandle& file) {
     return FileHandle(::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0));
 }

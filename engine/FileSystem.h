@@ -23,7 +23,14 @@ public:
         return FileOpenRead(name, mode);
     }
     virtual FileHandle OpenWrite(const std::string& name) { return FileOpenWrite(name); }
+    // An existing file for reading and writing, not shared, without emptying it.
+    virtual FileHandle OpenReadWrite(const std::string& name) { return FileOpenReadWrite(name); }
     virtual FileHandle Create(const std::string& name) { return FileCreate(name); }
+    // Opens a stream to write in order: a device, FIFO or socket by name, nothing
+    // created or emptied; "-" is standard output.
+    virtual FileHandle OpenStream(const std::string& name);
+    // Standard input, to read in order.
+    virtual FileHandle OpenStandardInput();
 
     // Opens a file another file names: never through a link at name, never
     // waiting on a FIFO. Whether it is a regular file is the caller's to check.

@@ -10,6 +10,7 @@
 #include "engine/Series.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
+#include "engine/StreamOutput.h"
 #include "platform/PathNames.h"
 
 #include <cerrno>
@@ -29,6 +30,7 @@ public:
 
 private:
     bool FindPieces();
+    Outcome Stream();
     bool LeaveOutUnlisted();
     bool NameOutput();
     bool CopyPieces(const FileHandle& output);
@@ -50,7 +52,11 @@ private:
 };
 
 Outcome JoinRun::Run() {
-    if (!FindPieces() || !NameOutput())
+    if (!FindPieces())
+        return outcome_.Get();
+    if (!request_.output.empty() && IsStreamOutput(files_, request_.output))
+        return Stream();
+    if (!NameOutput())
         return outcome_.Get();
     if (!observer_.Ask({Question::Kind::ConfirmMerge, output_, {}}))
         return outcome_.Cancel(), outcome_.Get();
@@ -72,6 +78,17 @@ Outcome JoinRun::Run() {
                           : std::string(texts::kMergeDone),
                       MessageKind::Notice);
     return outcome_.Get();
+}
+
+// To a pipe or device nothing is replaced, so nothing is asked; each piece is
+// checked before its bytes go out.
+Outcome JoinRun::Stream() {
+    Expected<FileHandle> stream = OpenStreamOutput(files_, request_.output);
+    if (!stream)
+        return outcome_.Fail(texts::kCannotCreate + texts::Describe(stream.Error())),
+               outcome_.Get();
+    return SendToStream(series_.pieces, *stream, request_.output,
+                        checks_ ? &checks_->Checksums() : nullptr, observer_, files_);
 }
 
 // The series, its checksum file, and no piece missing.

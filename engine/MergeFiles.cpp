@@ -7,6 +7,7 @@
 #include "engine/Jobs.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
+#include "engine/StreamOutput.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,6 +30,7 @@ public:
 private:
     enum class Copied { All, Cancelled, Stopped };
 
+    Outcome Stream();
     bool Checked();
     bool IsOutput(const std::string& item) const;
     bool CopyStep();
@@ -60,6 +62,8 @@ private:
 };
 
 Outcome MergeRun::Run() {
+    if (items_.size() >= 2 && IsStreamOutput(files_, output_))
+        return Stream();
     if (!Checked() || !StartChecks())
         return outcome_.Get();
     bool going = true;
@@ -76,6 +80,23 @@ Outcome MergeRun::Run() {
     if (going || cancelled_)
         Finish();
     return outcome_.Get();
+}
+
+// To a pipe or device nothing is replaced or appended to in place, so nothing is
+// asked; listed items are checked before their bytes go out.
+Outcome MergeRun::Stream() {
+    Expected<FileHandle> stream = OpenStreamOutput(files_, output_);
+    if (!stream) {
+        outcome_.Report(texts::kCannotCreate + texts::Describe(stream.Error()));
+        return outcome_.Get();
+    }
+    FoundChecksums found;
+    if (verify_)
+        found = FindChecksums(files_, items_[0]);
+    if (found.unusable)
+        observer_.Message(texts::ChecksumFileNotUsed(*found.unusable), MessageKind::Notice);
+    return SendToStream(items_, *stream, output_,
+                        found.verifier ? &found.verifier->Checksums() : nullptr, observer_, files_);
 }
 
 // The merge's last word: cancelled and what stays, a piece that differs, or done

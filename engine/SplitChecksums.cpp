@@ -6,9 +6,14 @@
 
 namespace zarvok {
 
-void SplitChecksums::Copied(const FileHandle& source, std::int64_t offset, std::int64_t length) {
-    pieces_.Add(source, offset, length);
-    whole_.Add(source, offset, length);
+void SplitChecksums::Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length) {
+    pieces_.Add(piece, offset, length);
+    whole_.Add(piece, offset, length);
+}
+
+void SplitChecksums::Drain() {
+    pieces_.Drain();
+    whole_.Drain();
 }
 
 void SplitChecksums::PieceDone(const std::string& pieceName) {
@@ -30,16 +35,19 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     using How = Written::How;
     if (pieceNames_.empty())
         return {};
+    // From a pipe, the whole file is what the pieces rebuild.
+    const std::string wholeName =
+        sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
     std::vector<ChecksumEntry> entries;
     std::optional<std::string> failure;
     const auto addDigest = [&](BackgroundHasher::Digest digest, const std::string& name) {
         if (digest.error != 0 && !failure)
-            failure = texts::CannotHash(sourceName, digest.error);
+            failure = texts::CannotHash(name, digest.error);
         entries.push_back({digest.hex, FileNameOf(name)});
     };
     for (std::size_t i = 0; i < pieceNames_.size(); ++i)
         addDigest(pieces_.Wait(i), pieceNames_[i]);
-    addDigest(whole_.Wait(whole_.EndDigest()), sourceName);
+    addDigest(whole_.Wait(whole_.EndDigest()), wholeName);
     if (failure)
         return {How::Failed, {}, *failure};
 
@@ -50,7 +58,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     if (const auto status = files_.Status(path)) {
         const auto existing = ReadChecksumFile(files_, path);
         const auto stem = SeriesStem(FileNameOf(last));
-        if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(sourceName)))
+        if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName)))
             return {How::KeptOther, path, texts::ChecksumFileKept(path)};
     }
     if (const auto error = WriteChecksumFile(files_, path, entries))

@@ -16,8 +16,11 @@ class SplitChecksums {
 public:
     explicit SplitChecksums(FileSystem& files) : files_(files), pieces_(files), whole_(files) {}
 
-    // The bytes [offset, offset + length) of the source just went into the current piece.
-    void Copied(const FileHandle& source, std::int64_t offset, std::int64_t length);
+    // The bytes [offset, offset + length) of the piece's file were just written,
+    // next in the source; the file is read again (from the cache) to hash them.
+    void Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length);
+    // Waits until every byte given so far is hashed: before a medium may be changed.
+    void Drain();
     // The current piece is whole; it was named pieceName.
     void PieceDone(const std::string& pieceName);
 

@@ -8,10 +8,12 @@
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/SplitChecksums.h"
+#include "engine/StreamOutput.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 namespace zarvok {
@@ -80,6 +82,8 @@ private:
     bool lastPieceFlushed_ = true;
 
     std::optional<SplitChecksums> checksums_;
+    bool streaming_ = false;           // the source is standard input
+    std::int64_t pieceFileOffset_ = 0; // where the next byte goes in the piece's file
 
     // For the message after a cancel: the pieces that were finished, and the one
     // that was cut short.
@@ -96,6 +100,14 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
         return outcome_.Get();
     base_ = PieceBaseName(firstPieceName);
     while (sourceLeft_ > 0 && !CancelledByUser(false)) {
+        // From a pipe, a piece is begun only when there is a byte for it.
+        if (streaming_) {
+            const int more = copier_.SourceHasMore(source_);
+            if (more < 0)
+                Fail(texts::ReadFailed(sourceName_, errno));
+            if (more <= 0)
+                break;
+        }
         ++pieceNumber_;
         if (!BeginPiece() || !CopyPiece())
             break;
@@ -111,6 +123,16 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
 }
 
 bool SplitRun::OpenSource() {
+    if (sourceName_ == kStandardStream) {
+        // A pipe: its size is known at its end, and it is read once.
+        streaming_ = true;
+        source_ = files_.OpenStandardInput();
+        if (!source_)
+            return Fail(texts::kCannotReadSource + texts::NameAndReason(sourceName_, errno));
+        sourceLeft_ = std::numeric_limits<std::int64_t>::max();
+        sourceId_ = files_.Identity(source_);
+        return true;
+    }
     Expected<FileHandle> source = OpenSourceFile(files_, sourceName_, ShareMode::Shared);
     if (!source)
         return Fail(texts::kCannotReadSource + texts::Describe(source.Error()));
@@ -166,8 +188,10 @@ bool SplitRun::CopyPiece() {
         }
         const std::int64_t limit = std::min({pieceLeft_, sourceLeft_, free / kBlock * kBlock});
         const ChunkResult chunk = copier_.Copy(source_, piece_, limit);
+        // Hashed from the piece just written, in the cache: a pipe cannot be read again.
         if (checksums_)
-            checksums_->Copied(source_, moved_, chunk.moved);
+            checksums_->Copied(piece_, pieceFileOffset_, chunk.moved);
+        pieceFileOffset_ += chunk.moved;
         pieceLeft_ -= chunk.moved;
         sourceLeft_ -= chunk.moved;
         moved_ += chunk.moved;
@@ -176,7 +200,10 @@ bool SplitRun::CopyPiece() {
         case ChunkStatus::Moved:
             break;
         case ChunkStatus::SourceEnded:
-            return Fail(texts::SplitSourceEnded(sourceName_));
+            if (!streaming_)
+                return Fail(texts::SplitSourceEnded(sourceName_));
+            sourceLeft_ = 0;
+            break;
         case ChunkStatus::ReadFailed:
             return Fail(texts::ReadFailed(sourceName_, chunk.error));
         case ChunkStatus::WriteFailed:
@@ -224,6 +251,7 @@ bool SplitRun::CreatePiece() {
     if (sourceId_ && files_.Identity(pieceName_) == sourceId_)
         return Fail(texts::PieceIsSource(pieceName_));
     piece_ = files_.Create(pieceName_);
+    pieceFileOffset_ = 0;
     if (piece_)
         pieceId_ = files_.Identity(piece_);
     if (!piece_ || !pieceId_) {
@@ -242,8 +270,8 @@ bool SplitRun::CreatePiece() {
 // (the same medium), go on at its end; otherwise start the rest on the new medium.
 bool SplitRun::OpenPieceAgain() {
     if (pieceId_ && files_.Identity(pieceName_) == pieceId_) {
-        piece_ = files_.OpenWrite(pieceName_);
-        if (!piece_ || files_.Seek(piece_, 0, SeekOrigin::End) < 0) {
+        piece_ = files_.OpenReadWrite(pieceName_);
+        if (!piece_ || (pieceFileOffset_ = files_.Seek(piece_, 0, SeekOrigin::End)) < 0) {
             pieceError_ = ErrorText(errno);
             piece_.Close();
         }
@@ -278,6 +306,9 @@ std::int64_t SplitRun::RoomFor(const std::string& name) {
 bool SplitRun::AskForDisk(const std::string& name) {
     if (!FlushLastPiece())
         return false;
+    // The pieces written so far are hashed before their medium may go.
+    if (checksums_)
+        checksums_->Drain();
     if (!observer_.Ask({Question::Kind::DiskFull, DirectoryOf(name), {}}))
         return outcome_.Cancel();
     return true;

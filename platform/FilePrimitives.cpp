@@ -67,6 +67,10 @@ FileHandle FileOpenWrite(const std::string& name) {
     return Locked(OpenNoWait(name, O_WRONLY), LOCK_EX);
 }
 
+FileHandle FileOpenReadWrite(const std::string& name) {
+    return Locked(OpenNoWait(name, O_RDWR), LOCK_EX);
+}
+
 FileHandle FileCreate(const std::string& name) {
     FileHandle file = Locked(OpenNoWait(name, O_RDWR | O_CREAT, 0666), LOCK_EX);
     // Truncating a file that is already empty is not free: ext4 then writes the file

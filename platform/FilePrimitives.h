@@ -36,6 +36,8 @@ using FileDate = timespec;
 FileHandle FileOpenRead(const std::string& name, ShareMode mode);
 // Opens an existing file for writing, not shared, without emptying it.
 FileHandle FileOpenWrite(const std::string& name);
+// Opens an existing file for reading and writing, not shared, without emptying it.
+FileHandle FileOpenReadWrite(const std::string& name);
 // Creates a file for reading and writing, not shared. An existing file of that
 // name is emptied only once the exclusive lock is held, so a file that another
 // open holds is never truncated.

@@ -204,10 +204,10 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
     WriteFile(source, bytes);
     {
         FakeObserver observer;
-        files.readAtFailName = source;
+        files.readAtFailName = Piece(2);
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
         EXPECT_THAT(observer.BoxTexts(),
-                    ElementsAre("错误: 不能计算校验值:" + source + " (Input/output error)"));
+                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (Input/output error)"));
         EXPECT_FALSE(Exists(manifest));
         files.readAtFailName.clear();
     }

@@ -144,23 +144,26 @@ TEST_F(JoinSeriesTest, AnOutputLinkIsWrittenAtItsTarget) {
     }
 }
 
-// Only a regular file is ever replaced.
-TEST_F(JoinSeriesTest, AnOutputThatIsNoRegularFileIsRefused) {
+// Only a regular file is ever replaced: a folder is refused; a device (here
+// through a link) is written to in order, as a stream, and stays what it is.
+TEST_F(JoinSeriesTest, AnOutputThatIsNoRegularFileIsNeverReplaced) {
     const auto pieces = SplitWithChecksums("r.bin");
     std::filesystem::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/null", dir / "to-null");
-    for (const std::string output : {dir / "folder", dir / "fifo", dir / "to-null"}) {
+    {
         FakeObserver fresh;
         fresh.Answer(true);
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = output}, fresh, files),
-                  Outcome::Failed)
-            << output;
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::kNotReplaceable))) << output;
+        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "folder"}, fresh, files),
+                  Outcome::Failed);
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::kNotReplaceable)));
         EXPECT_FALSE(fresh.AllAnswered()) << "refused before the question";
     }
+    FakeObserver streamed;
+    EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "to-null"}, streamed, files),
+              Outcome::Done);
+    EXPECT_THAT(streamed.questions, ::testing::IsEmpty()) << "nothing replaced, nothing asked";
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "to-null"));
-    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 // A join promises a checked result: a checksum file it cannot use stops it.

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(VerifySeriesTest, TheWholeFileLineIsKnownWhateverTheNames) {
-    for (const std::string given : {dir / "p.q.sha256", dir / "p$q.002"}) {
+    for (const std::string& given : {dir / "p.q.sha256", dir / "p$q.002"}) {
         const auto check = Verify(given);
         ASSERT_TRUE(check) << given;
         EXPECT_EQ(Found(*check), (std::vector<Seen>{{"p$q.001", Result::Matches, false},

@@ -101,6 +101,7 @@ void MainWindow::showExtractMode() {
 void MainWindow::setCutMode(bool extract) {
     (extract ? extractModeAction_ : cutModeAction_)->setChecked(true);
     sizeLabel_->setText(extract ? kExtractStartCaption : kSplitSizeCaption);
+    applyAccessibleNames();
     for (QWidget* endOfRange : {static_cast<QWidget*>(endLabel_), static_cast<QWidget*>(endSlider_),
                                 static_cast<QWidget*>(endEdit_)})
         endOfRange->setVisible(extract);

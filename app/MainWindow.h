@@ -90,6 +90,7 @@ public:
     bool cancelRequested() const { return cancelRequested_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -115,6 +116,10 @@ private:
     void buildMenus();
     void buildCutPage();
     void buildMergePage();
+    // The designed colours of texts, lightened where the palette is dark.
+    void applyColors();
+    // Each control named, for assistive technology, by the caption beside it.
+    void applyAccessibleNames();
 
     // Wiring and commands of the whole window (MainWindow.cpp).
     void connectHandlers();

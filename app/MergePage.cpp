@@ -93,8 +93,7 @@ void MainWindow::startMerge() {
 }
 
 void MainWindow::cancelRunningMerge() {
-    // Also with no merge running: the next merge starts afresh all the same.
-    if (runningJob_ != Job::Cut)
+    if (runningJob_ == Job::Merge)
         cancelRequested_ = true;
 }
 

@@ -384,11 +384,10 @@ TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     EXPECT_FALSE(Window().isVisible());
 }
 
-// The desktop has no notification area, as stock GNOME.
-class TraylessWiringTest : public DesktopWiringTest {
+// The tray menu's own commands are in the page menu too, with a notification
+// area or without one (as on stock GNOME), reachable from the keyboard.
+class PageMenuWiringTest : public DesktopWiringTest {
 protected:
-    TraylessWiringTest() { *trayAvailable_ = false; }
-
     // Opens the page menu and chooses an item by its access key, as a user does.
     void ChooseFromPageMenu(Qt::Key key) {
         auto* menu = Part<QMenu>("pageMenu");
@@ -399,10 +398,18 @@ protected:
     }
 };
 
-TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp) {
+TEST_F(PageMenuWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp) {
     QStringList names;
     for (const QAction* action : Part<QMenu>("pageMenu")->actions())
         names << action->objectName();
+    const QStringList trayMenu = [this] {
+        QStringList items;
+        for (const QAction* action : Part<QMenu>("trayMenu")->actions())
+            items << action->objectName();
+        return items;
+    }();
+    EXPECT_TRUE(trayMenu.contains("aboutAction")) << "the tray menu keeps its items";
+    EXPECT_TRUE(trayMenu.contains("addFileManagerEntryAction"));
     EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
                                   "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
                                   "cutModeAction", "extractModeAction", "checksumsAction", "",
@@ -424,6 +431,11 @@ TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
     ChooseFromPageMenu(Qt::Key_H);
     const QUrl help = QUrl::fromLocalFile(Folder() + QStringLiteral("/bin/zarvok.html"));
     EXPECT_EQ(desktopServices_.urls, QList<QUrl>{help});
+
+    // The tray goes away: the same menu.
+    *trayAvailable_ = false;
+    ChooseFromPageMenu(Qt::Key_B);
+    EXPECT_TRUE(ShellAboutBox()->isVisible());
     EXPECT_TRUE(dialogs_.asked().empty());
 }
 

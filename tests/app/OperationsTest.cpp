@@ -212,6 +212,27 @@ TEST_F(PumpedWindowTest, SplitIntoManyPiecesProcessesEventsOncePerInterval) {
     EXPECT_EQ(window.outputName(), source);
 }
 
+// Both pages' cancel items follow one rule: live only while their own job runs.
+TEST_F(PumpedWindowTest, EachCancelItemIsLiveOnlyWhileItsJobRuns) {
+    PumpedWindow& window = CreatePumped();
+    PrepareMerge(window);
+    auto* cancelMerge = Part<QAction>("cancelMergeAction");
+    auto* cancelCut = Part<QAction>("cancelCutAction");
+    EXPECT_FALSE(cancelMerge->isEnabled());
+    EXPECT_FALSE(cancelCut->isEnabled());
+    bool mergeCancelLive = false;
+    bool cutCancelLive = true;
+    window.onPump = [&](int) {
+        mergeCancelLive = cancelMerge->isEnabled();
+        cutCancelLive = cancelCut->isEnabled();
+    };
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_TRUE(mergeCancelLive);
+    EXPECT_FALSE(cutCancelLive);
+    EXPECT_FALSE(cancelMerge->isEnabled());
+}
+
 TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
     PumpedWindow& window = CreatePumped();
     const std::string whole = PrepareMerge(window);
@@ -316,7 +337,7 @@ TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
     };
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
-    EXPECT_TRUE(titleAfterClose.startsWith(QStringLiteral("操作结束后退出")))
+    EXPECT_TRUE(titleAfterClose.startsWith(QStringLiteral("待退出(Esc) - Zarvok")))
         << titleAfterClose.toStdString();
     const std::size_t kept = ReadFile(Path("part.bin")).size();
     EXPECT_GT(kept, 0u);

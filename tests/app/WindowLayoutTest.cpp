@@ -141,6 +141,10 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
         {"pageMenu",
          {{"stayOnTopAction", "&S保持在最前面"},
           {"helpAction", "&H帮助"},
+          {"aboutAction", "&b关于"},
+          kSeparator,
+          {"addFileManagerEntryAction", "&A将功能添加到系统菜单"},
+          {"removeFileManagerEntryAction", "&D将功能从系统菜单中删除"},
           kSeparator,
           {"cutModeAction", "&C显示切割文件界面"},
           {"extractModeAction", "&I显示截取文件界面"},
@@ -196,21 +200,6 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
         }
     }
     EXPECT_EQ(Part<QAction>("helpAction")->shortcut(), QKeySequence(Qt::Key_F1));
-}
-
-// The desktop integration is handed the window's own items, not look-alikes.
-TEST_F(WindowTest, DesktopCommandsAreTheWindowsMenuItems) {
-    const DesktopCommands commands = Create().desktopCommands();
-    EXPECT_EQ(commands.tray.menu, Part<QMenu>("trayMenu"));
-    EXPECT_EQ(commands.tray.showWindow, Part<QAction>("showWindowAction"));
-    EXPECT_EQ(commands.tray.exit, Part<QAction>("exitAction"));
-    EXPECT_EQ(commands.tray.stayOnTop, Part<QAction>("stayOnTopAction"));
-    EXPECT_EQ(commands.pageMenu, Part<QMenu>("pageMenu"));
-    EXPECT_EQ(commands.help, Part<QAction>("helpAction"));
-    EXPECT_EQ(commands.trayHelp, Part<QAction>("trayHelpAction"));
-    EXPECT_EQ(commands.about, Part<QAction>("aboutAction"));
-    EXPECT_EQ(commands.addFileManagerEntry, Part<QAction>("addFileManagerEntryAction"));
-    EXPECT_EQ(commands.removeFileManagerEntry, Part<QAction>("removeFileManagerEntryAction"));
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
+#include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
 #include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabWidget>
@@ -153,6 +155,35 @@ void MainWindow::setRunningJob(Job job) {
     updateCommandStates();
 }
 
+JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
+    JobWindowParts parts;
+    parts.window = this;
+    parts.dialogs = &dialogs_;
+    parts.gauge = gauge;
+    parts.target = targetEdit_;
+    parts.mergeList = mergeList_;
+    parts.output = outputEdit_;
+    parts.pages = pages_;
+    parts.mergePage = mergePage_;
+    parts.processEvents = [this] { processEvents(); };
+    parts.eventInterval = eventInterval();
+    parts.cancelRequested = [this] { return cancelRequested_; };
+    return parts;
+}
+
+void MainWindow::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::showMessage(const std::string& text) {
+    dialogs_.ShowMessage(this, QString::fromStdString(text));
+}
+
+bool MainWindow::askOkCancel(const std::string& text, const std::string& caption) {
+    return dialogs_.MessageBox(this, QString::fromStdString(text), QString::fromStdString(caption),
+                               true);
+}
+
 void MainWindow::cancelRunningJob() {
     if (operationRunning())
         cancelRequested_ = true;
@@ -175,6 +206,10 @@ void MainWindow::changeEvent(QEvent* event) {
     // A theme switched while running: the colours follow the new palette.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyColors();
+    // The window has one size. A title bar drawn by the toolkit (Wayland) offers
+    // maximise all the same; such a request is undone.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -87,8 +87,8 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    const MergeRequest request{mergeItems(), outputName(), true};
-    WindowJobObserver observer(*this, mergeProgress());
+    const MergeRequest request{mergeList_->Names(), outputEdit_->Name(), true};
+    WindowJobObserver observer(jobParts(mergeProgress_));
     MergeFiles(request, observer, files_);
 }
 

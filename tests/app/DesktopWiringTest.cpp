@@ -135,7 +135,7 @@ protected:
             fields.push_back(DropField::SourceName);
         if (Edit("targetEdit")->Name() == name)
             fields.push_back(DropField::TargetName);
-        const std::vector<std::string> items = Window().mergeItems();
+        const std::vector<std::string> items = MergeItems();
         if (std::find(items.begin(), items.end(), name) != items.end())
             fields.push_back(DropField::MergeList);
         if (Edit("outputEdit")->Name() == name)
@@ -229,7 +229,7 @@ TEST_F(DesktopWiringTest, FilesDroppedOnTheListAreAllAddedAndNameTheOutput) {
     // The list is sorted: the output follows the alphabetically first item.
     ASSERT_TRUE(
         DropAt(MergePage(), 120, 120, {Path("x$doc.002"), Path("x$doc.001"), Path("x$doc.003")}));
-    EXPECT_EQ(Window().mergeItems(),
+    EXPECT_EQ(MergeItems(),
               (std::vector<std::string>{Path("x$doc.001"), Path("x$doc.002"), Path("x$doc.003")}));
     EXPECT_EQ(Edit("outputEdit")->Name(), Path("x.doc"));
     EXPECT_EQ(Edit("outputEdit")->toolTip().toStdString(), Path("x.doc"));
@@ -244,7 +244,7 @@ TEST_F(DesktopWiringTest, FilesDroppedOnTheListAreAllAddedAndNameTheOutput) {
 
 TEST_F(DesktopWiringTest, NameWithoutPieceMarkDroppedOnTheEmptyListBecomesTheOutput) {
     ASSERT_TRUE(DropAt(MergePage(), 120, 100, {Path("plain.doc")}));
-    EXPECT_EQ(Window().mergeItems(), std::vector<std::string>{Path("plain.doc")});
+    EXPECT_EQ(MergeItems(), std::vector<std::string>{Path("plain.doc")});
     EXPECT_EQ(Edit("outputEdit")->Name(), Path("plain.doc"));
 }
 
@@ -369,9 +369,9 @@ TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     const std::string second = Path("m$bin.002");
     WriteFile(first, RandomBytes(64 * kKb));
     WriteFile(second, RandomBytes(10 * kKb));
-    Window().addToMergeList(first);
-    Window().addToMergeList(second);
-    Window().setOutputName(Path("joined.bin"));
+    AddToMergeList(first);
+    AddToMergeList(second);
+    Edit("outputEdit")->SetName(Path("joined.bin"));
     bool visibleAfterExit = false;
     dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
         Trigger("exitAction");

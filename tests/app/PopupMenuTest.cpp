@@ -73,7 +73,7 @@ TEST_F(PopupMenuTest, RightClickOpensNearestMenu) {
 TEST_F(PopupMenuTest, RightClickOnTheListKeepsTheSelection) {
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
     for (const char* name : {"a.bin", "b.bin", "c.bin"})
-        window_->addToMergeList(Path(name));
+        AddToMergeList(Path(name));
     auto* list = Part<FileNameList>("mergeList");
     QWindow* window = window_->windowHandle();
     const auto inWindow = [&](QPoint inViewport) {
@@ -96,7 +96,7 @@ TEST_F(PopupMenuTest, RightClickOnTheListKeepsTheSelection) {
         EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
     }
     Part<QAction>("removeSelectedAction")->trigger();
-    EXPECT_EQ(window_->mergeItems(), (std::vector<std::string>{Path("b.bin"), Path("c.bin")}));
+    EXPECT_EQ(MergeItems(), (std::vector<std::string>{Path("b.bin"), Path("c.bin")}));
 }
 
 TEST_F(PopupMenuTest, ModeItemsFormOneRadioGroup) {

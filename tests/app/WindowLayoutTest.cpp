@@ -72,6 +72,16 @@ bool ShowsWhole(QLineEdit& edit, const QString& text) {
 
 // Sizes above 2 GB are real: the largest number the size fields take, sign and
 // all, shows whole, in the window's fixed size.
+// Qt's own Wayland title bar has a maximise button for every window.
+TEST_F(WindowTest, AMaximiseRequestLeavesTheWindowAtItsSize) {
+    Create();
+    window_->show();
+    window_->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->isMaximized());
+    EXPECT_EQ(window_->size(), QSize(281, 280));
+}
+
 TEST_F(WindowTest, SizeFieldsShowTheirLargestNumbersWhole) {
     Create();
     Part<QAction>("extractModeAction")->trigger();

@@ -86,12 +86,12 @@ int main(int argc, char* argv[]) {
 
     const std::string base = MakePieceName(kSource);
     const std::string stem = base.substr(0, base.size() - 3);
-    for (int number = 1; number <= kPieces; ++number)
-        window.addToMergeList(NumberedPieceName(stem, number));
-    window.setOutputName(RestoreSourceName(window.mergeItems().front()));
-    window.showMergePage();
-    QApplication::processEvents();
     auto* list = Part<FileNameList>(window, "mergeList");
+    for (int number = 1; number <= kPieces; ++number)
+        list->AddName(NumberedPieceName(stem, number));
+    Part<FileNameEdit>(window, "outputEdit")->SetName(RestoreSourceName(list->Names().front()));
+    Part<QTabWidget>(window, "pages")->setCurrentWidget(Part<QWidget>(window, "mergePage"));
+    QApplication::processEvents();
     list->item(999)->setSelected(true);
     list->scrollToItem(list->item(999), QAbstractItemView::PositionAtCenter);
     saved = Save(window, folder, "merge-page.png") && saved;

@@ -1,6 +1,5 @@
 // Every widget, menu and item is there under its name, in its place.
 #include "WindowFixture.h"
-#include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zarvok::test {
@@ -72,6 +72,28 @@ bool ShowsWhole(QLineEdit& edit, const QString& text) {
 
 // Sizes above 2 GB are real: the largest number the size fields take, sign and
 // all, shows whole, in the window's fixed size.
+// Also run at QT_SCALE_FACTOR=2: the pictures are drawn for the screen's pixels.
+TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
+    Create();
+    window_->show();
+    const qreal ratio = window_->devicePixelRatioF();
+    for (const char* name : {"cutPicture", "mergePicture"}) {
+        SCOPED_TRACE(name);
+        const QPixmap shown = Part<QLabel>(name)->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown.size(), QSize(32, 32) * ratio);
+    }
+    for (const char* name : {"pickSourceButton", "pickTargetButton", "pickOutputButton"}) {
+        SCOPED_TRACE(name);
+        const QPixmap drawn = Part<QToolButton>(name)->icon().pixmap(QSize(17, 17), ratio);
+        EXPECT_EQ(drawn.size(), QSize(17, 17) * ratio);
+    }
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) {
+        EXPECT_EQ(ratio, scale.toDouble());
+    }
+}
+
 // Qt's own Wayland title bar has a maximise button for every window.
 TEST_F(WindowTest, AMaximiseRequestLeavesTheWindowAtItsSize) {
     Create();

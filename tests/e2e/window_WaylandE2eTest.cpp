@@ -1,6 +1,7 @@
 // The real program on a Wayland compositor (headless weston) through
 // qt6-wayland: it starts at its fixed size without a word on standard error,
-// one copy only, and its tray icon works where a StatusNotifierItem host runs.
+// one copy only, its tray icon works where a StatusNotifierItem host runs, and
+// screen readers find every control by name.
 #include "WaylandSession.h"
 #include "XSession.h"
 #include "zarvok/Version.h"
@@ -115,6 +116,59 @@ TEST_F(WaylandE2eTest, TheTrayIconIsAStatusNotifierItemWhereAHostRuns) {
     EXPECT_EQ(End(*program), "");
     watcher.terminate();
     watcher.waitForFinished(5000);
+}
+
+// What a screen reader reads through AT-SPI: every control by the caption
+// beside it, picture buttons by their hints, the gauges as progress bars.
+TEST_F(WaylandE2eTest, ScreenReadersReadEveryControlByItsCaption) {
+    SessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+    busEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    QProcess accessibilityBus;
+    accessibilityBus.setProcessEnvironment(busEnvironment);
+    accessibilityBus.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                           {QStringLiteral("--launch-immediately")});
+    ASSERT_TRUE(accessibilityBus.waitForStarted(30000));
+
+    auto program =
+        StartProgram({{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address()},
+                      {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1")}});
+    ASSERT_GE(program->WaitForRequest(kTitleRequest), 0);
+
+    QProcess reader;
+    reader.setProcessEnvironment(busEnvironment);
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(ZARVOK_ACCESSIBLE_TREE), QStringLiteral("zarvok")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QStringList tree =
+        QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    for (const char* expected : {
+             "text [被切割文件名]",
+             "push button [调入要切割的文件名]",
+             "slider [设置切割后小文件的大小(Kb)] 1423",
+             "text [设置切割后小文件的大小(Kb)]",
+             "text [切割后的小文件名]",
+             "push button [调入要存盘的文件名]",
+             "progress bar [显示切割文件的进度] 0",
+             "list [合并文件列表]",
+             "text [合并后存盘文件名]",
+             "push button [Load File Name Which Want to Save]",
+             "progress bar [显示执行合并文件时的进度] 0",
+         }) {
+        EXPECT_TRUE(tree.contains(QString::fromUtf8(expected))) << expected << " not in\n"
+                                                                << tree.join(u'\n').toStdString();
+    }
+    for (const QString& line : tree) {
+        if (line.startsWith(QStringLiteral("text ")) ||
+            line.startsWith(QStringLiteral("slider "))) {
+            EXPECT_FALSE(line.contains(QStringLiteral("[]"))) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(End(*program), "");
+    accessibilityBus.terminate();
+    accessibilityBus.waitForFinished(5000);
 }
 
 } // namespace

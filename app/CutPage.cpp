@@ -101,6 +101,7 @@ void MainWindow::showExtractMode() {
 void MainWindow::setCutMode(bool extract) {
     (extract ? extractModeAction_ : cutModeAction_)->setChecked(true);
     sizeLabel_->setText(extract ? kExtractStartCaption : kSplitSizeCaption);
+    applyAccessibleNames();
     for (QWidget* endOfRange : {static_cast<QWidget*>(endLabel_), static_cast<QWidget*>(endSlider_),
                                 static_cast<QWidget*>(endEdit_)})
         endOfRange->setVisible(extract);
@@ -121,7 +122,7 @@ void MainWindow::startCut() {
                                      StrToInt(sizeEdit_->text().toStdString()),
                                      StrToInt(endEdit_->text().toStdString())};
         const OperationScope running(*this, Job::Cut);
-        WindowJobObserver observer(*this, cutProgress());
+        WindowJobObserver observer(jobParts(cutProgress_));
         ExtractSegment(request, observer, files_);
         return;
     }
@@ -131,7 +132,7 @@ void MainWindow::startCut() {
     // a size below 1 KB, with a message, before it opens anything.
     const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
     const OperationScope running(*this, Job::Cut);
-    WindowJobObserver observer(*this, cutProgress(), sourceEdit_->Name());
+    WindowJobObserver observer(jobParts(cutProgress_), sourceEdit_->Name());
     SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024,
                checksumsAction_->isChecked()},
               observer, files_);

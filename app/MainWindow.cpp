@@ -4,18 +4,21 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
+#include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
 #include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace zarvok {
 
@@ -32,6 +35,9 @@ std::string CurrentDirectory() {
     buffer.resize(buffer.find('\0'));
     return buffer;
 }
+
+// Put before the title while a close waits for the running job.
+const QString kClosePendingMarker = QStringLiteral("待退出(Esc) - ");
 
 } // namespace
 
@@ -109,6 +115,18 @@ void MainWindow::connectHandlers() {
     bind(mergeAction_, &QAction::triggered, &MainWindow::startMerge);
     bind(cancelMergeAction_, &QAction::triggered, &MainWindow::cancelRunningMerge);
 
+    // The picture buttons take no focus; the keyboard reaches each from its field.
+    const std::pair<QLineEdit*, void (MainWindow::*)()> pickers[] = {
+        {sourceEdit_, &MainWindow::pickSource},
+        {targetEdit_, &MainWindow::pickTarget},
+        {outputEdit_, &MainWindow::pickOutput}};
+    for (const auto& [edit, pick] : pickers) {
+        auto* shortcut =
+            new QShortcut(QKeySequence::Open, edit, nullptr, nullptr, Qt::WidgetShortcut);
+        shortcut->setObjectName(edit->objectName() + QStringLiteral("PickShortcut"));
+        bind(shortcut, &QShortcut::activated, pick);
+    }
+
     connect(pages_, &QTabWidget::currentChanged, this, [this] { updateCommandStates(); });
 }
 
@@ -118,7 +136,6 @@ DesktopCommands MainWindow::desktopCommands() const {
     commands.tray.showWindow = showWindowAction_;
     commands.tray.exit = exitAction_;
     commands.tray.stayOnTop = stayOnTopAction_;
-    commands.pageMenu = pageMenu_;
     commands.help = helpAction_;
     commands.trayHelp = trayHelpAction_;
     commands.about = aboutAction_;
@@ -138,6 +155,35 @@ void MainWindow::setRunningJob(Job job) {
     updateCommandStates();
 }
 
+JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
+    JobWindowParts parts;
+    parts.window = this;
+    parts.dialogs = &dialogs_;
+    parts.gauge = gauge;
+    parts.target = targetEdit_;
+    parts.mergeList = mergeList_;
+    parts.output = outputEdit_;
+    parts.pages = pages_;
+    parts.mergePage = mergePage_;
+    parts.processEvents = [this] { processEvents(); };
+    parts.eventInterval = eventInterval();
+    parts.cancelRequested = [this] { return cancelRequested_; };
+    return parts;
+}
+
+void MainWindow::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::showMessage(const std::string& text) {
+    dialogs_.ShowMessage(this, QString::fromStdString(text));
+}
+
+bool MainWindow::askOkCancel(const std::string& text, const std::string& caption) {
+    return dialogs_.MessageBox(this, QString::fromStdString(text), QString::fromStdString(caption),
+                               true);
+}
+
 void MainWindow::cancelRunningJob() {
     if (operationRunning())
         cancelRequested_ = true;
@@ -145,7 +191,9 @@ void MainWindow::cancelRunningJob() {
 
 void MainWindow::updateCommandStates() {
     goAction_->setEnabled(isCutPageInFront() && !operationRunning());
+    // Each cancel item is live only while its own job runs.
     cancelCutAction_->setEnabled(runningJob_ == Job::Cut);
+    cancelMergeAction_->setEnabled(runningJob_ == Job::Merge);
     mergeAction_->setEnabled(!operationRunning());
 }
 
@@ -153,12 +201,24 @@ void MainWindow::quit() {
     close();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A theme switched while running: the colours follow the new palette.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
+    // The window has one size. A title bar drawn by the toolkit (Wayland) offers
+    // maximise all the same; such a request is undone.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (operationRunning()) {
         // The operation finishes first; its handler closes the window when it
-        // returns. The title says the close was taken, and how to hurry it.
+        // returns. The title says the close was taken, and how to hurry it, in
+        // few enough characters to survive a narrow title bar.
         if (!closePending_)
-            setWindowTitle(QStringLiteral("操作结束后退出 (Esc 取消操作) - ") + windowTitle());
+            setWindowTitle(kClosePendingMarker + windowTitle());
         closePending_ = true;
         event->ignore();
         return;

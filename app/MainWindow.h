@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DropBands.h"
-#include "platform/Gauge.h"
+#include "app/WindowJobObserver.h"
 #include "platform/qt/FileNameDialog.h"
 
 #include <QWidget>
@@ -32,9 +32,9 @@ class PopupMenuRouter;
 class PositionSlider;
 
 // The main window: the merge page and the cut page, their four pop-up menus and
-// the two file dialogs. The jobs reach it through WindowJobObserver; widgets and
-// menu items carry their member names, without the trailing underscore, as object
-// names.
+// the two file dialogs. A running job drives the widgets handed to its
+// WindowJobObserver. Widgets and menu items carry their member names, without the
+// trailing underscore, as object names; tests and tools reach them by those.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -64,33 +64,18 @@ public:
     // of a source, the output name of a merge list).
     void putDroppedName(DropField field, const std::string& name);
 
-    // What a running job's observer shows and reads (MainWindowJobs.cpp).
+    // The window's message box, titled with the program's name.
     void showMessage(const std::string& text);
-    bool askOkCancel(const std::string& text, const std::string& caption);
-    // A warning with Yes and No; true for Yes.
-    bool askYesNo(const std::string& text);
-    // An information box with OK.
-    void showNotice(const std::string& text);
-    // Handles pending events; a job calls it at most once per eventInterval.
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Handles pending events; a running job calls it at most once per
+    // eventInterval.
     virtual void processEvents();
     virtual std::chrono::milliseconds eventInterval() const {
         return std::chrono::milliseconds(50);
     }
-    Gauge& cutProgress();
-    Gauge& mergeProgress();
-    std::string sourceName() const;
-    std::string targetName() const;
-    void setTargetName(const std::string& name);
-    void addToMergeList(const std::string& name);
-    std::vector<std::string> mergeItems() const;
-    std::string outputName() const;
-    void setOutputName(const std::string& name);
-    void showMergePage();
-    // Whether the user cancelled the running job (reset when a job starts).
-    bool cancelRequested() const { return cancelRequested_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The job running now: the cut page's (a split or an extraction) or the merge.
@@ -115,6 +100,10 @@ private:
     void buildMenus();
     void buildCutPage();
     void buildMergePage();
+    // The designed colours of texts, lightened where the palette is dark.
+    void applyColors();
+    // Each control named, for assistive technology, by the caption beside it.
+    void applyAccessibleNames();
 
     // Wiring and commands of the whole window (MainWindow.cpp).
     void connectHandlers();
@@ -124,6 +113,9 @@ private:
     void applyDefaultFolder();
     void applyArguments(const std::vector<std::string>& arguments);
     void setRunningJob(Job job);
+    // What a job started now drives: the boxes, the fields, the given gauge.
+    JobWindowParts jobParts(GaugeWidget* gauge);
+    bool askOkCancel(const std::string& text, const std::string& caption);
     // Esc: cancels whichever job runs.
     void cancelRunningJob();
     void updateCommandStates();

@@ -8,18 +8,20 @@
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/PopupMenuRouter.h"
 #include "platform/qt/PositionSlider.h"
+#include "platform/qt/ReadableColor.h"
+#include "platform/qt/SvgPicture.h"
 #include "platform/qt/TabHighlight.h"
 #include "zarvok/Version.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <utility>
 
 namespace zarvok {
 
@@ -44,12 +46,6 @@ constexpr SizePreset kSizePresets[] = {
     {"DVD 4.7G", 4590208}, {"FAT32 4G", 4194303}, {"邮件附件 25M", 18000},
 };
 
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 template <typename Widget>
 Widget* Make(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* widget = new Widget(parent);
@@ -64,18 +60,18 @@ QLabel* MakeLabel(QWidget* page, const char* name, QRect geometry, const QString
                                geometry.height());
     label->setText(caption);
     label->setFont(FallbackFont(FontFamily::System, 13, true));
-    SetColor(label, QPalette::WindowText, kTeal);
     return label;
 }
 
 QToolButton* MakePictureButton(QWidget* page, const char* name, int left, int top,
-                               const QPixmap& picture, const QString& hint) {
+                               const QIcon& picture, const QString& hint) {
     auto* button = Make<QToolButton>(page, name, left, top, 25, 25);
-    button->setIcon(QIcon(picture));
+    button->setIcon(picture);
     button->setIconSize(QSize(17, 17));
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     return button;
 }
 
@@ -99,7 +95,6 @@ QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int top) {
     edit->setText(QStringLiteral("1423"));
     edit->setToolTip(QStringLiteral("单位为KB"));
     edit->setFont(FallbackFont(FontFamily::SansSerif, 11));
-    SetColor(edit, QPalette::Text, QApplication::palette().color(QPalette::Text));
     edit->setAcceptDrops(false);
     return edit;
 }
@@ -118,16 +113,26 @@ GaugeWidget* MakeGauge(QWidget* page, const char* name, const QString& hint) {
     gauge->SetColors(kBlue, kGaugeBack);
     gauge->SetMaxValue(100);
     gauge->SetProgress(0);
-    SetColor(gauge, QPalette::WindowText, Qt::black);
     gauge->setToolTip(hint);
+    gauge->setAccessibleName(hint);
     return gauge;
 }
 
 QLabel* MakePicture(QWidget* page, const char* name, const QString& hint) {
-    auto* picture = Make<QLabel>(page, name, 234, 205, 32, 32);
-    picture->setPixmap(LabelledDiskIcon().pixmap(32, 32));
+    auto* picture = Make<PictureLabel>(page, name, 234, 205, 32, 32);
+    picture->SetPicture(LabelledDiskIcon(), QSize(32, 32));
     picture->setToolTip(hint);
+    picture->setAccessibleName(hint);
     return picture;
+}
+
+// What a screen reader says for a control: the caption beside it, without the
+// colon that ends it.
+QString CaptionOf(const QLabel* label) {
+    QString caption = label->text();
+    while (caption.endsWith(u':') || caption.endsWith(u'\uff1a'))
+        caption.chop(1);
+    return caption;
 }
 
 QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption) {
@@ -158,8 +163,6 @@ void MainWindow::buildLayout() {
 
     pages_ = Make<QTabWidget>(this, "pages", 0, 0, 281, 280);
     pages_->setFont(FallbackFont(FontFamily::SongTi, 14));
-    SetColor(pages_, QPalette::WindowText, kGreen);
-    SetColor(pages_, QPalette::Text, kGreen);
     pages_->tabBar()->setCursor(Qt::PointingHandCursor);
     HighlightTabUnderMouse(*pages_->tabBar());
 
@@ -170,12 +173,11 @@ void MainWindow::buildLayout() {
     cutPage_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
     pages_->addTab(mergePage_, QStringLiteral("合并文件"));
     pages_->addTab(cutPage_, QStringLiteral("切割文件"));
-    for (int i = 0; i < pages_->count(); ++i)
-        pages_->tabBar()->setTabTextColor(i, kGreen);
 
     buildMenus();
     buildCutPage();
     buildMergePage();
+    applyColors();
     // Split mode at start: the end of a range hidden.
     setCutMode(false);
 
@@ -206,13 +208,71 @@ void MainWindow::buildLayout() {
     updateCommandStates();
 }
 
+void MainWindow::applyColors() {
+    const QPalette& own = palette();
+    const bool dark = IsDarkPalette(own);
+    const QColor back = own.color(QPalette::Window);
+    const QColor field = own.color(QPalette::Base);
+    const QColor green = ReadableColor(kGreen, back, dark);
+    // Every field inside the pages writes in green, but for those below.
+    SetOwnColors(pages_, {{QPalette::WindowText, green},
+                          {QPalette::Text, ReadableColor(kGreen, field, dark)}});
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->tabBar()->setTabTextColor(i, green);
+    const QColor teal = ReadableColor(kTeal, back, dark);
+    for (QLabel* label :
+         {sourceLabel_, sizeLabel_, endLabel_, targetLabel_, mergeListLabel_, outputLabel_})
+        SetOwnColors(label, {{QPalette::WindowText, teal}});
+    const QColor blue = ReadableColor(kBlue, field, dark);
+    SetOwnColors(targetEdit_, {{QPalette::Text, blue}});
+    SetOwnColors(outputEdit_, {{QPalette::Text, blue}});
+    for (QLineEdit* edit : {sizeEdit_, endEdit_})
+        SetOwnColors(edit, {{QPalette::Text, own.color(QPalette::Text)}});
+    // The gauges' frames: black as designed, the palette's text where that is light.
+    for (GaugeWidget* gauge : {cutProgress_, mergeProgress_})
+        SetOwnColors(gauge,
+                     {{QPalette::WindowText, dark ? own.color(QPalette::WindowText) : Qt::black}});
+}
+
+void MainWindow::applyAccessibleNames() {
+    sourceLabel_->setBuddy(sourceEdit_);
+    sizeLabel_->setBuddy(sizeEdit_);
+    endLabel_->setBuddy(endEdit_);
+    targetLabel_->setBuddy(targetEdit_);
+    mergeListLabel_->setBuddy(mergeList_);
+    outputLabel_->setBuddy(outputEdit_);
+    const std::pair<QLabel*, QWidget*> named[] = {
+        {sourceLabel_, sourceEdit_},   {sizeLabel_, sizeEdit_},    {sizeLabel_, sizeSlider_},
+        {endLabel_, endEdit_},         {endLabel_, endSlider_},    {targetLabel_, targetEdit_},
+        {mergeListLabel_, mergeList_}, {outputLabel_, outputEdit_}};
+    for (const auto& [label, control] : named)
+        control->setAccessibleName(CaptionOf(label));
+}
+
 void MainWindow::buildMenus() {
+    trayMenu_ = MakeMenu(this, "trayMenu");
+    showWindowAction_ = AddMenuItem(trayMenu_, "showWindowAction", QStringLiteral("&S显示主画面"));
+    trayHelpAction_ = AddMenuItem(trayMenu_, "trayHelpAction", QStringLiteral("&H帮助"));
+    aboutAction_ = AddMenuItem(trayMenu_, "aboutAction", QStringLiteral("&b关于"));
+    trayMenu_->addSeparator();
+    addFileManagerEntryAction_ = AddMenuItem(trayMenu_, "addFileManagerEntryAction",
+                                             QStringLiteral("&A将功能添加到系统菜单"));
+    removeFileManagerEntryAction_ = AddMenuItem(trayMenu_, "removeFileManagerEntryAction",
+                                                QStringLiteral("&D将功能从系统菜单中删除"));
+    exitAction_ = AddMenuItem(trayMenu_, "exitAction", QStringLiteral("&x退出程序"));
+
     pageMenu_ = MakeMenu(this, "pageMenu");
     stayOnTopAction_ = AddMenuItem(pageMenu_, "stayOnTopAction", QStringLiteral("&S保持在最前面"));
     stayOnTopAction_->setCheckable(true);
     helpAction_ = AddMenuItem(pageMenu_, "helpAction", QStringLiteral("&H帮助"));
     helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
     helpAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The tray menu's own commands, here too: a tray menu opens by mouse only,
+    // and many desktops have no tray at all.
+    pageMenu_->addAction(aboutAction_);
+    pageMenu_->addSeparator();
+    pageMenu_->addAction(addFileManagerEntryAction_);
+    pageMenu_->addAction(removeFileManagerEntryAction_);
     pageMenu_->addSeparator();
     cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", QStringLiteral("&C显示切割文件界面"));
     extractModeAction_ =
@@ -234,17 +294,6 @@ void MainWindow::buildMenus() {
     cancelCutAction_ = AddMenuItem(pageMenu_, "cancelCutAction", QString());
     pageMenu_->addSeparator();
     quitAction_ = AddMenuItem(pageMenu_, "quitAction", QStringLiteral("&x退出程序"));
-
-    trayMenu_ = MakeMenu(this, "trayMenu");
-    showWindowAction_ = AddMenuItem(trayMenu_, "showWindowAction", QStringLiteral("&S显示主画面"));
-    trayHelpAction_ = AddMenuItem(trayMenu_, "trayHelpAction", QStringLiteral("&H帮助"));
-    aboutAction_ = AddMenuItem(trayMenu_, "aboutAction", QStringLiteral("&b关于"));
-    trayMenu_->addSeparator();
-    addFileManagerEntryAction_ = AddMenuItem(trayMenu_, "addFileManagerEntryAction",
-                                             QStringLiteral("&A将功能添加到系统菜单"));
-    removeFileManagerEntryAction_ = AddMenuItem(trayMenu_, "removeFileManagerEntryAction",
-                                                QStringLiteral("&D将功能从系统菜单中删除"));
-    exitAction_ = AddMenuItem(trayMenu_, "exitAction", QStringLiteral("&x退出程序"));
 
     sizePresetMenu_ = MakeMenu(this, "sizePresetMenu");
     for (const SizePreset& preset : kSizePresets) {
@@ -293,7 +342,6 @@ void MainWindow::buildCutPage() {
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
                                QStringLiteral("在此键入切割后要存盘的小文件名"));
     targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
-    SetColor(targetEdit_, QPalette::Text, kBlue);
     pickTargetButton_ = MakePictureButton(page, "pickTargetButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("调入要存盘的文件名"));
     cutProgress_ = MakeGauge(page, "cutProgress", QStringLiteral("显示切割文件的进度"));
@@ -313,7 +361,6 @@ void MainWindow::buildMergePage() {
     outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
                                QStringLiteral("在此键入要存盘的文件名及路径"));
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));
-    SetColor(outputEdit_, QPalette::Text, kBlue);
     pickOutputButton_ = MakePictureButton(page, "pickOutputButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("Load File Name Which Want to Save"));
     mergeProgress_ = MakeGauge(page, "mergeProgress", QStringLiteral("显示执行合并文件时的进度"));

@@ -100,14 +100,14 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    const MergeRequest request{.items = mergeItems(), .output = outputName(), .verify = true};
-    WindowJobObserver observer(*this, mergeProgress());
+    const MergeRequest request{
+        .items = mergeList_->Names(), .output = outputEdit_->Name(), .verify = true};
+    WindowJobObserver observer(jobParts(mergeProgress_));
     MergeFiles(request, observer, files_);
 }
 
 void MainWindow::cancelRunningMerge() {
-    // Also with no merge running: the next merge starts afresh all the same.
-    if (runningJob_ != Job::Cut)
+    if (runningJob_ == Job::Merge)
         cancelRequested_ = true;
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/qt/SvgPicture.h"
 
-#include <QPainter>
-
 // Resources compiled into a static library are registered by hand.
 static void RegisterPictures() {
     static const bool registered = [] {
@@ -22,20 +20,18 @@ QIcon WindowIcon() {
 
 QIcon LabelledDiskIcon() {
     RegisterPictures();
-    QIcon icon;
-    icon.addPixmap(SvgPicture(QStringLiteral(":/pictures/disk32.svg"), QSize(32, 32)));
-    icon.addPixmap(SvgPicture(QStringLiteral(":/pictures/disk16.svg"), QSize(16, 16)));
-    return icon;
+    return SvgIcon({{32, QStringLiteral(":/pictures/disk32.svg")},
+                    {16, QStringLiteral(":/pictures/disk16.svg")}});
 }
 
-QPixmap OpenFolderPicture() {
+QIcon OpenFolderPicture() {
     RegisterPictures();
-    return SvgPicture(QStringLiteral(":/pictures/open.svg"), QSize(17, 17));
+    return SvgIcon(QStringLiteral(":/pictures/open.svg"), {17});
 }
 
-QPixmap FloppyPicture() {
+QIcon FloppyPicture() {
     RegisterPictures();
-    return SvgPicture(QStringLiteral(":/pictures/floppy.svg"), QSize(17, 17));
+    return SvgIcon(QStringLiteral(":/pictures/floppy.svg"), {17});
 }
 
 } // namespace zarvok

@@ -1,6 +1,7 @@
 // Files dropped on the window: each name goes to the field of its band.
 #include "app/MainWindow.h"
 #include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
 
 #include <QPointF>
 #include <QTabWidget>
@@ -26,7 +27,7 @@ void MainWindow::putDroppedName(DropField field, const std::string& name) {
         targetEdit_->SetName(name);
         break;
     case DropField::MergeList:
-        addToMergeList(name);
+        mergeList_->AddName(name);
         applyOutputNameRule();
         break;
     case DropField::OutputName:

@@ -1,6 +1,7 @@
 #include "shell/AboutBox.h"
 
 #include "platform/qt/FontFallbacks.h"
+#include "platform/qt/ReadableColor.h"
 #include "platform/qt/SvgPicture.h"
 #include "platform/qt/WindowPlacement.h"
 #include "zarvok/Version.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSvgRenderer>
+#include <algorithm>
 
 // Pictures of the box, compiled into the static library; outside any namespace
 // as the resource system wants.
@@ -24,6 +27,9 @@ namespace zarvok {
 
 namespace {
 
+const QColor kMailColor(0, 128, 0);
+const QColor kHomePageColor(0, 0, 255);
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QLatin1String(name));
@@ -31,11 +37,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     return result;
 }
 
-QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
-                qreal devicePixelRatio) {
-    QLabel* result = label(parent, name, QString(), geometry);
+QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry) {
+    auto* result = new PictureLabel(parent);
+    result->setObjectName(QLatin1String(name));
+    result->setGeometry(geometry);
     result->setAlignment(Qt::AlignCenter);
-    result->setPixmap(SvgPicture(resource, QSize(), devicePixelRatio));
+    const QSize size = QSvgRenderer(resource).defaultSize();
+    result->SetPicture(SvgIcon(resource, {std::max(size.width(), size.height())}), size);
     return result;
 }
 
@@ -51,13 +59,10 @@ void fitWidth(QLabel* label) {
 // An underlined, coloured label that opens an address when clicked. The
 // addresses hold no blank, so they never wrap; Qt would break them after '-'
 // and '/', which the designed word wrap never did.
-void makeLink(QLabel* link, const QColor& colour) {
+void makeLink(QLabel* link) {
     QFont font = FallbackFont(FontFamily::SansSerif, 11);
     font.setUnderline(true);
     link->setFont(font);
-    QPalette palette = link->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    link->setPalette(palette);
     link->setCursor(Qt::PointingHandCursor);
     fitWidth(link);
 }
@@ -78,8 +83,6 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setModal(false);
 
-    const qreal dpr = devicePixelRatioF();
-
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("panel"));
     panel_->setGeometry(8, 8, 281, 161);
@@ -88,7 +91,7 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     panel_->setLineWidth(1);
 
     programIcon_ = picture(panel_, "programIcon", QStringLiteral(":/shell/about_sigma.svg"),
-                           QRect(8, 8, 65, 49), dpr);
+                           QRect(8, 8, 65, 49));
     productLabel_ = label(panel_, "productLabel", QStringLiteral("Zarvok For Win95 /98 /NT"),
                           QRect(88, 16, 160, 13));
     nameLabel_ = label(panel_, "nameLabel", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
@@ -105,12 +108,11 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     makerLabel_->setWordWrap(true);
     mailLink_ =
         label(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
-    makeLink(mailLink_, QColor(0, 128, 0));
+    makeLink(mailLink_);
     homePageLink_ = label(panel_, "homePageLink", kMakerHomePage, QRect(10, 136, 168, 13));
-    makeLink(homePageLink_, QColor(0, 0, 255));
-    downloadPicture_ =
-        picture(panel_, "downloadPicture", QStringLiteral(":/shell/floppy_label.svg"),
-                QRect(208, 104, 65, 49), dpr);
+    makeLink(homePageLink_);
+    downloadPicture_ = picture(panel_, "downloadPicture",
+                               QStringLiteral(":/shell/floppy_label.svg"), QRect(208, 104, 65, 49));
     downloadPicture_->setToolTip(kMakerDownloadPage);
     for (QLabel* text : {productLabel_, versionLabel_, copyrightLabel_}) {
         fitWidth(text);
@@ -125,6 +127,22 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
 
     homePageLink_->installEventFilter(this);
     mailLink_->installEventFilter(this);
+    applyColors();
+}
+
+void AboutBox::applyColors() {
+    const QPalette& own = palette();
+    const bool dark = IsDarkPalette(own);
+    const QColor back = own.color(QPalette::Window);
+    SetOwnColors(mailLink_, {{QPalette::WindowText, ReadableColor(kMailColor, back, dark)}});
+    SetOwnColors(homePageLink_,
+                 {{QPalette::WindowText, ReadableColor(kHomePageColor, back, dark)}});
+}
+
+void AboutBox::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
 }
 
 void AboutBox::showAbout() {

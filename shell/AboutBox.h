@@ -31,8 +31,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The links' designed colours, lightened where the palette is dark.
+    void applyColors();
     // Opens the home page in the desktop's browser.
     void openHomePage();
     // Opens the mail address in the desktop's mail program.

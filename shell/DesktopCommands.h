@@ -16,11 +16,9 @@ struct TrayCommands {
 // Every menu item of the main window that the desktop integration carries out.
 struct DesktopCommands {
     TrayCommands tray;
-    // The page menu; where there is no tray it also carries About and the
-    // file-manager entry commands, after help.
-    QMenu* pageMenu = nullptr;
-    QAction* help = nullptr;                   // the page menu's "&H帮助", also F1
-    QAction* trayHelp = nullptr;               // the tray menu's "&H帮助"
+    QAction* help = nullptr;     // the page menu's "&H帮助", also F1
+    QAction* trayHelp = nullptr; // the tray menu's "&H帮助"
+    // In both the tray menu and the page menu:
     QAction* about = nullptr;                  // "&b关于"
     QAction* addFileManagerEntry = nullptr;    // "&A将功能添加到系统菜单"
     QAction* removeFileManagerEntry = nullptr; // "&D将功能从系统菜单中删除"

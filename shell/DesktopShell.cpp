@@ -30,15 +30,6 @@ DesktopShell::DesktopShell(DesktopShellParts parts, DesktopShellEnvironment envi
     connectCommand(parts_.commands.about, &DesktopShell::showAbout);
     connectCommand(parts_.commands.addFileManagerEntry, &DesktopShell::addFileManagerEntry);
     connectCommand(parts_.commands.removeFileManagerEntry, &DesktopShell::removeFileManagerEntry);
-
-    const DesktopCommands& commands = parts_.commands;
-    if (commands.pageMenu) {
-        traylessItems_ = std::make_unique<TraylessMenuItems>(
-            *commands.pageMenu, commands.help,
-            QList<QList<QAction*>>{{commands.about},
-                                   {commands.addFileManagerEntry, commands.removeFileManagerEntry}},
-            [this] { return tray_->icon().available(); });
-    }
 }
 
 DesktopShell::~DesktopShell() {

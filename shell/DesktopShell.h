@@ -1,10 +1,9 @@
 #pragma once
 
 #include "shell/DesktopCommands.h"
-#include "shell/DropRouter.h"
+#include "shell/FileDropFilter.h"
 #include "shell/FileManagerVerb.h"
 #include "shell/TrayController.h"
-#include "shell/TraylessMenuItems.h"
 
 #include <QIcon>
 #include <QObject>
@@ -41,9 +40,7 @@ struct DesktopShellEnvironment {
 // the About box, attached to the main window. Constructing it performs the last
 // creation steps of the window: the icon is added and takes the window's icon,
 // the window takes dropped files, and the commands are connected (the tray's to
-// TrayController, the others here). Where the desktop has no tray, the page menu
-// also carries the tray menu's About and file-manager entry commands. Destroying
-// it removes the icon.
+// TrayController, the others here). Destroying it removes the icon.
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +69,6 @@ private:
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<FileDropFilter> drops_;
     std::unique_ptr<AboutBox> aboutBox_;
-    std::unique_ptr<TraylessMenuItems> traylessItems_;
 };
 
 } // namespace zarvok

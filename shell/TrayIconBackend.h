@@ -25,18 +25,25 @@ signals:
     void activated(QSystemTrayIcon::ActivationReason reason);
 };
 
+// QSystemTrayIcon. Outside X11 it is made only once a StatusNotifierItem host
+// runs: without one, Qt falls back to the X11 tray, which on Wayland only warns.
 class SystemTrayIconBackend final : public TrayIconBackend {
     Q_OBJECT
 public:
     explicit SystemTrayIconBackend(QObject* parent = nullptr);
-
     bool available() const override;
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& tip) override;
     void setVisible(bool visible) override;
 
 private:
-    QSystemTrayIcon icon_;
+    // Makes the icon, with what was set so far, where the desktop can show one.
+    bool MakeIcon() const;
+
+    mutable std::unique_ptr<QSystemTrayIcon> icon_;
+    QIcon picture_;
+    QString tip_;
+    bool visible_ = false;
 };
 
 } // namespace zarvok

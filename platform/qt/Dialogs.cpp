@@ -4,8 +4,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QTimer>
 #include <QSpacerItem>
+#include <QTimer>
 #include <utility>
 
 namespace zarvok {
@@ -36,6 +36,9 @@ QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, cons
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
+    // Screen readers announce the caption and read the text out.
+    box.setAccessibleName(caption);
+    box.setAccessibleDescription(text);
     // A box of fixed size asks the window manager for a close button only: no maximise.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -1,7 +1,10 @@
 #include "platform/qt/GaugeWidget.h"
 
 #include "platform/Errors.h"
+#include "platform/qt/ReadableColor.h"
 
+#include <QAccessibleValueChangeEvent>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
 
@@ -13,9 +16,50 @@ QColor Inverted(const QColor& color) {
     return QColor(255 - color.red(), 255 - color.green(), 255 - color.blue());
 }
 
+// The gauge as assistive technology sees it: a progress bar whose value is the
+// percentage shown.
+class GaugeAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(GaugeWidget* gauge)
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return QString::number(Gauge()->PercentDone()) + QLatin1Char('%');
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return Gauge()->PercentDone(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    GaugeWidget* Gauge() const { return static_cast<GaugeWidget*>(widget()); }
+};
+
+QAccessibleInterface* MakeGaugeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(GaugeWidget::staticMetaObject.className()))
+        return new GaugeAccessible(static_cast<GaugeWidget*>(object));
+    return nullptr;
+}
+
 } // namespace
 
-GaugeWidget::GaugeWidget(QWidget* parent) : QWidget(parent) {}
+GaugeWidget::GaugeWidget(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(MakeGaugeAccessible);
+        return true;
+    }();
+    (void)installed;
+}
 
 int GaugeWidget::PercentDone() const {
     if (maxValue_ <= 0)
@@ -45,9 +89,16 @@ void GaugeWidget::SetColors(const QColor& fore, const QColor& back) {
     update();
 }
 
+QColor GaugeWidget::PercentColorOn(const QColor& bar) const {
+    return ReadableColor(Inverted(bar), bar, IsDarkPalette(palette()));
+}
+
 void GaugeWidget::RepaintIfShownChanged(int percentBefore) {
-    if (PercentDone() != percentBefore)
-        update();
+    if (PercentDone() == percentBefore)
+        return;
+    update();
+    QAccessibleValueChangeEvent changed(this, PercentDone());
+    QAccessible::updateAccessibility(&changed);
 }
 
 void GaugeWidget::paintEvent(QPaintEvent*) {
@@ -68,10 +119,10 @@ void GaugeWidget::paintEvent(QPaintEvent*) {
     const QString text = QString::number(percent) + QLatin1Char('%');
     painter.setFont(font());
     painter.setClipRect(done);
-    painter.setPen(Inverted(foreColor_));
+    painter.setPen(PercentColorOn(foreColor_));
     painter.drawText(inside, Qt::AlignCenter, text);
     painter.setClipRect(rest);
-    painter.setPen(Inverted(backColor_));
+    painter.setPen(PercentColorOn(backColor_));
     painter.drawText(inside, Qt::AlignCenter, text);
 }
 

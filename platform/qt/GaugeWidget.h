@@ -10,7 +10,9 @@ namespace zarvok {
 
 // A horizontal percentage gauge in a single-line frame: the done part in one
 // colour, the rest in another, and "N%" in the middle, drawn in the colours
-// inverted against the bar. It repaints only when the shown percentage changes.
+// inverted against the bar (lightened, hue kept, on a dark palette where that
+// would not read). It repaints only when the shown percentage changes. Assistive
+// technology sees a progress bar with its percentage as value.
 class GaugeWidget : public QWidget, public Gauge {
     Q_OBJECT
 public:
@@ -25,6 +27,10 @@ public:
     int PercentDone() const;
 
     void SetColors(const QColor& fore, const QColor& back);
+    QColor ForeColor() const { return foreColor_; }
+    QColor BackColor() const { return backColor_; }
+    // The colour "N%" is written in over a part of the bar in this colour.
+    QColor PercentColorOn(const QColor& bar) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,10 @@
 #include "platform/qt/PopupMenuRouter.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
 
 namespace zarvok {
@@ -22,6 +25,21 @@ void PopupMenuRouter::Route(QWidget* root) {
         connect(widget, &QWidget::customContextMenuRequested, this,
                 [this, widget](const QPoint& position) { Open(widget, position); });
     }
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), root);
+    menuKey->setObjectName(QStringLiteral("menuKeyShortcut"));
+    menuKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(menuKey, &QShortcut::activated, this, &PopupMenuRouter::OpenForFocus);
+}
+
+void PopupMenuRouter::OpenForFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        return;
+    // Where the Menu key puts the menu: at the text cursor, or in the middle.
+    const QRect cursor = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint position = cursor.isValid() ? cursor.center() : focus->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, position, focus->mapToGlobal(position));
+    QApplication::sendEvent(focus, &event);
 }
 
 QMenu* PopupMenuRouter::MenuFor(QWidget* widget) const {

@@ -10,7 +10,7 @@ namespace zarvok::test {
 namespace {
 
 TEST_F(WindowTest, TypingTheSourceNameRederivesTheTargetNameAtEveryKeystroke) {
-    MainWindow& window = Create();
+    Create();
     auto* sourceEdit = Part<FileNameEdit>("sourceEdit");
     auto* targetEdit = Part<FileNameEdit>("targetEdit");
     targetEdit->setText(QStringLiteral("typed by hand"));
@@ -18,21 +18,21 @@ TEST_F(WindowTest, TypingTheSourceNameRederivesTheTargetNameAtEveryKeystroke) {
         {'a', "a.000"}, {'.', "a$.000"}, {'t', "a$t.000"}, {'x', "a$tx.000"}};
     for (const auto& [key, piece] : steps) {
         QTest::keyClick(sourceEdit, key);
-        EXPECT_EQ(window.targetName(), piece);
+        EXPECT_EQ(TargetName(), piece);
         EXPECT_EQ(targetEdit->toolTip().toStdString(), piece);
         EXPECT_EQ(sourceEdit->toolTip(), sourceEdit->text());
     }
-    EXPECT_EQ(window.sourceName(), "a.tx");
+    EXPECT_EQ(SourceName(), "a.tx");
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Max(), 2048) << "typing does not probe the size";
 }
 
 TEST_F(WindowTest, SameTextAgainRunsNothing) {
-    MainWindow& window = Create();
+    Create();
     auto* sourceEdit = Part<FileNameEdit>("sourceEdit");
     sourceEdit->setText(QStringLiteral("x.txt"));
     Part<FileNameEdit>("targetEdit")->setText(QStringLiteral("mine"));
     sourceEdit->setText(QStringLiteral("x.txt"));
-    EXPECT_EQ(window.targetName(), "mine");
+    EXPECT_EQ(TargetName(), "mine");
 }
 
 TEST_F(WindowTest, OutputNameHintFollowsItsText) {

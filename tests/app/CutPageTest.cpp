@@ -272,12 +272,12 @@ TEST_F(WindowTest, SizesOfTwoGbAndMoreWork) {
 TEST_F(WindowTest, PickingSourceDerivesPieceNameAndProbes) {
     const std::string source = Path("report.doc");
     WriteFile(source, RandomBytes(700 * kKb));
-    MainWindow& window = Create();
+    Create();
     const QString picked = QString::fromStdString(source);
     dialogs_.ChooseFile(picked);
     Part<QToolButton>("pickSourceButton")->click();
-    EXPECT_EQ(window.sourceName(), source);
-    EXPECT_EQ(window.targetName(), Path("report$doc.000"));
+    EXPECT_EQ(SourceName(), source);
+    EXPECT_EQ(TargetName(), Path("report$doc.000"));
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 700Kb"));
     EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("700"));
 
@@ -287,24 +287,24 @@ TEST_F(WindowTest, PickingSourceDerivesPieceNameAndProbes) {
     dialogs_.ChooseFile(picked);
     Part<QToolButton>("pickSourceButton")->click();
     EXPECT_EQ(dialogs_.asked().back().text, picked);
-    EXPECT_EQ(window.targetName(), Path("report$doc.000"));
+    EXPECT_EQ(TargetName(), Path("report$doc.000"));
 
     dialogs_.ChooseFile(std::nullopt);
     Part<QToolButton>("pickSourceButton")->click();
-    EXPECT_EQ(window.sourceName(), source);
+    EXPECT_EQ(SourceName(), source);
 }
 
 TEST_F(WindowTest, PickingTargetWritesTheTargetNameOnly) {
-    MainWindow& window = Create();
-    const std::string before = window.sourceName();
+    Create();
+    const std::string before = SourceName();
     dialogs_.ChooseFile(QString::fromStdString(Path("target.000")));
     Part<QToolButton>("pickTargetButton")->click();
-    EXPECT_EQ(window.targetName(), Path("target.000"));
+    EXPECT_EQ(TargetName(), Path("target.000"));
     EXPECT_EQ(Part<FileNameEdit>("targetEdit")->toolTip().toStdString(), Path("target.000"));
-    EXPECT_EQ(window.sourceName(), before);
+    EXPECT_EQ(SourceName(), before);
     dialogs_.ChooseFile(std::nullopt);
     Part<QToolButton>("pickTargetButton")->click();
-    EXPECT_EQ(window.targetName(), Path("target.000"));
+    EXPECT_EQ(TargetName(), Path("target.000"));
 }
 
 } // namespace

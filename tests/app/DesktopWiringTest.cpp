@@ -135,7 +135,7 @@ protected:
             fields.push_back(DropField::SourceName);
         if (Edit("targetEdit")->Name() == name)
             fields.push_back(DropField::TargetName);
-        const std::vector<std::string> items = Window().mergeItems();
+        const std::vector<std::string> items = MergeItems();
         if (std::find(items.begin(), items.end(), name) != items.end())
             fields.push_back(DropField::MergeList);
         if (Edit("outputEdit")->Name() == name)
@@ -229,7 +229,7 @@ TEST_F(DesktopWiringTest, FilesDroppedOnTheListAreAllAddedAndNameTheOutput) {
     // The list is sorted: the output follows the alphabetically first item.
     ASSERT_TRUE(
         DropAt(MergePage(), 120, 120, {Path("x$doc.002"), Path("x$doc.001"), Path("x$doc.003")}));
-    EXPECT_EQ(Window().mergeItems(),
+    EXPECT_EQ(MergeItems(),
               (std::vector<std::string>{Path("x$doc.001"), Path("x$doc.002"), Path("x$doc.003")}));
     EXPECT_EQ(Edit("outputEdit")->Name(), Path("x.doc"));
     EXPECT_EQ(Edit("outputEdit")->toolTip().toStdString(), Path("x.doc"));
@@ -244,7 +244,7 @@ TEST_F(DesktopWiringTest, FilesDroppedOnTheListAreAllAddedAndNameTheOutput) {
 
 TEST_F(DesktopWiringTest, NameWithoutPieceMarkDroppedOnTheEmptyListBecomesTheOutput) {
     ASSERT_TRUE(DropAt(MergePage(), 120, 100, {Path("plain.doc")}));
-    EXPECT_EQ(Window().mergeItems(), std::vector<std::string>{Path("plain.doc")});
+    EXPECT_EQ(MergeItems(), std::vector<std::string>{Path("plain.doc")});
     EXPECT_EQ(Edit("outputEdit")->Name(), Path("plain.doc"));
 }
 
@@ -369,9 +369,9 @@ TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     const std::string second = Path("m$bin.002");
     WriteFile(first, RandomBytes(64 * kKb));
     WriteFile(second, RandomBytes(10 * kKb));
-    Window().addToMergeList(first);
-    Window().addToMergeList(second);
-    Window().setOutputName(Path("joined.bin"));
+    AddToMergeList(first);
+    AddToMergeList(second);
+    Edit("outputEdit")->SetName(Path("joined.bin"));
     bool visibleAfterExit = false;
     dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
         Trigger("exitAction");
@@ -384,11 +384,10 @@ TEST_F(DesktopWiringTest, ExitDuringAMergeClosesTheWindowOnceTheMergeHasEnded) {
     EXPECT_FALSE(Window().isVisible());
 }
 
-// The desktop has no notification area, as stock GNOME.
-class TraylessWiringTest : public DesktopWiringTest {
+// The tray menu's own commands are in the page menu too, with a notification
+// area or without one (as on stock GNOME), reachable from the keyboard.
+class PageMenuWiringTest : public DesktopWiringTest {
 protected:
-    TraylessWiringTest() { *trayAvailable_ = false; }
-
     // Opens the page menu and chooses an item by its access key, as a user does.
     void ChooseFromPageMenu(Qt::Key key) {
         auto* menu = Part<QMenu>("pageMenu");
@@ -399,10 +398,18 @@ protected:
     }
 };
 
-TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp) {
+TEST_F(PageMenuWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp) {
     QStringList names;
     for (const QAction* action : Part<QMenu>("pageMenu")->actions())
         names << action->objectName();
+    const QStringList trayMenu = [this] {
+        QStringList items;
+        for (const QAction* action : Part<QMenu>("trayMenu")->actions())
+            items << action->objectName();
+        return items;
+    }();
+    EXPECT_TRUE(trayMenu.contains("aboutAction")) << "the tray menu keeps its items";
+    EXPECT_TRUE(trayMenu.contains("addFileManagerEntryAction"));
     EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
                                   "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
                                   "cutModeAction", "extractModeAction", "checksumsAction", "",
@@ -424,6 +431,11 @@ TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
     ChooseFromPageMenu(Qt::Key_H);
     const QUrl help = QUrl::fromLocalFile(Folder() + QStringLiteral("/bin/zarvok.html"));
     EXPECT_EQ(desktopServices_.urls, QList<QUrl>{help});
+
+    // The tray goes away: the same menu.
+    *trayAvailable_ = false;
+    ChooseFromPageMenu(Qt::Key_B);
+    EXPECT_TRUE(ShellAboutBox()->isVisible());
     EXPECT_TRUE(dialogs_.asked().empty());
 }
 

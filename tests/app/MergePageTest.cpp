@@ -24,7 +24,7 @@ class MergePageTest : public WindowTest {
 protected:
     void SetUp() override { Create(); }
 
-    std::vector<std::string> Items() const { return window_->mergeItems(); }
+    std::vector<std::string> Items() const { return MergeItems(); }
     void Select(std::initializer_list<int> indices) {
         MergeList()->clearSelection();
         for (int i : indices)
@@ -45,12 +45,12 @@ TEST_F(MergePageTest, PiecesSortInNumberOrderAndGiveSourceName) {
     std::vector<std::string> shuffled = pieces;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     for (const std::string& piece : shuffled)
-        window_->addToMergeList(piece);
+        AddToMergeList(piece);
     EXPECT_EQ(Items(), pieces);
 
     dialogs_.ChooseFile(std::nullopt);
     Trigger("addFilesAction");
-    EXPECT_EQ(window_->outputName(), Path("x.txt"));
+    EXPECT_EQ(OutputName(), Path("x.txt"));
     EXPECT_EQ(OutputEdit()->toolTip().toStdString(), Path("x.txt"));
 }
 
@@ -61,7 +61,7 @@ TEST_F(MergePageTest, PiecesPast999FollowTheirNumbers) {
     std::vector<std::string> shuffled = pieces;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
     for (const std::string& piece : shuffled)
-        window_->addToMergeList(piece);
+        AddToMergeList(piece);
     EXPECT_EQ(Items(), pieces) << "sorted insertion";
 
     // Sorting turned off and on again puts them back in the same order.
@@ -71,56 +71,56 @@ TEST_F(MergePageTest, PiecesPast999FollowTheirNumbers) {
     Trigger("sortAction");
     pieces.insert(pieces.begin() + (999 - 98), "x$bin.0999"); // the same number: by its bytes
     EXPECT_EQ(Items(), pieces) << "re-sorted";
-    EXPECT_EQ(window_->outputName(), "x.bin");
+    EXPECT_EQ(OutputName(), "x.bin");
 }
 
 TEST_F(MergePageTest, AddCancelledStillResetsHintAndDerivesOutput) {
-    window_->addToMergeList(Path("a$b.001"));
+    AddToMergeList(Path("a$b.001"));
     OutputEdit()->setText(QStringLiteral("typed by hand"));
     MergeList()->setToolTip(QStringLiteral("something"));
     dialogs_.ChooseFile(std::nullopt);
     Trigger("addFilesAction");
     EXPECT_EQ(Items().size(), 1u);
     EXPECT_EQ(MergeList()->toolTip(), kListHint);
-    EXPECT_EQ(window_->outputName(), Path("a.b"));
+    EXPECT_EQ(OutputName(), Path("a.b"));
 }
 
 TEST_F(MergePageTest, AddPutsChosenFileAtItsSortedPlace) {
-    window_->addToMergeList(Path("b.dat"));
+    AddToMergeList(Path("b.dat"));
     dialogs_.ChooseFile(QString::fromStdString(Path("a.dat")));
     Trigger("addFilesAction");
     EXPECT_EQ(Items(), (std::vector<std::string>{Path("a.dat"), Path("b.dat")}));
-    EXPECT_EQ(window_->outputName(), Path("a.dat")) << "no '$': the name itself";
+    EXPECT_EQ(OutputName(), Path("a.dat")) << "no '$': the name itself";
 }
 
 TEST_F(MergePageTest, DeleteWithNothingSelectedRederivesOutput) {
-    window_->addToMergeList(Path("p$q.001"));
-    window_->addToMergeList(Path("p$q.002"));
+    AddToMergeList(Path("p$q.001"));
+    AddToMergeList(Path("p$q.002"));
     OutputEdit()->setText(QStringLiteral("elsewhere"));
     MergeList()->clearSelection();
     Trigger("removeSelectedAction");
     EXPECT_EQ(Items().size(), 2u);
     EXPECT_EQ(MergeList()->toolTip(), kListHint);
-    EXPECT_EQ(window_->outputName(), Path("p.q"));
+    EXPECT_EQ(OutputName(), Path("p.q"));
 }
 
 TEST_F(MergePageTest, DeleteRemovesSelectedAndAllKeepsOutputName) {
     for (const char* n : {"1", "2", "3", "4"})
-        window_->addToMergeList(Path(std::string("f") + n));
+        AddToMergeList(Path(std::string("f") + n));
     Select({0, 2});
     Trigger("removeSelectedAction");
     EXPECT_EQ(Items(), (std::vector<std::string>{Path("f2"), Path("f4")}));
-    EXPECT_EQ(window_->outputName(), Path("f2"));
+    EXPECT_EQ(OutputName(), Path("f2"));
 
     MergeList()->selectAll();
     Trigger("removeSelectedAction");
     EXPECT_TRUE(Items().empty());
-    EXPECT_EQ(window_->outputName(), Path("f2"));
+    EXPECT_EQ(OutputName(), Path("f2"));
 }
 
 TEST_F(MergePageTest, LowestSelectedIndexBecomesHint) {
     for (const char* n : {"0", "1", "2", "3", "4", "5", "6"})
-        window_->addToMergeList(std::string("item") + n);
+        AddToMergeList(std::string("item") + n);
     Select({5, 2});
     EXPECT_EQ(MergeList()->toolTip(), QStringLiteral("item2"));
     MergeList()->clearSelection();
@@ -128,20 +128,20 @@ TEST_F(MergePageTest, LowestSelectedIndexBecomesHint) {
 }
 
 TEST_F(MergePageTest, SortOffAddSortOnMovesNewItemFirst) {
-    window_->addToMergeList(Path("m$x.001"));
-    window_->addToMergeList(Path("m$x.002"));
+    AddToMergeList(Path("m$x.001"));
+    AddToMergeList(Path("m$x.002"));
     Trigger("sortAction");
     EXPECT_FALSE(Part<QAction>("sortAction")->isChecked());
     EXPECT_FALSE(MergeList()->Sorted());
     dialogs_.ChooseFile(QString::fromStdString(Path("a$x.001")));
     Trigger("addFilesAction");
     EXPECT_EQ(Items().back(), Path("a$x.001"));
-    EXPECT_EQ(window_->outputName(), Path("m.x"));
+    EXPECT_EQ(OutputName(), Path("m.x"));
 
     Trigger("sortAction");
     EXPECT_TRUE(Part<QAction>("sortAction")->isChecked());
     EXPECT_EQ(Items().front(), Path("a$x.001"));
-    EXPECT_EQ(window_->outputName(), Path("a.x"));
+    EXPECT_EQ(OutputName(), Path("a.x"));
     EXPECT_EQ(MergeList()->toolTip(), kListHint);
 }
 
@@ -153,8 +153,8 @@ TEST_F(MergePageTest, LongNamesKeepTheirPieceNumberInSightAndShowWholeAsToolTip)
         stem += "一个很长很长的文件名";
     const std::string first = Path(stem + "$doc.1001");
     const std::string second = Path(stem + "$doc.1002");
-    window_->addToMergeList(first);
-    window_->addToMergeList(second);
+    AddToMergeList(first);
+    AddToMergeList(second);
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -184,15 +184,15 @@ TEST_F(MergePageTest, LongNamesKeepTheirPieceNumberInSightAndShowWholeAsToolTip)
 }
 
 TEST_F(MergePageTest, OutputPickerSetsOnlyTheOutput) {
-    window_->addToMergeList(Path("k$z.001"));
+    AddToMergeList(Path("k$z.001"));
     dialogs_.ChooseFile(QString::fromStdString(Path("out.bin")));
     Part<QToolButton>("pickOutputButton")->click();
-    EXPECT_EQ(window_->outputName(), Path("out.bin"));
+    EXPECT_EQ(OutputName(), Path("out.bin"));
     EXPECT_EQ(OutputEdit()->toolTip().toStdString(), Path("out.bin"));
     EXPECT_EQ(Items().size(), 1u);
     dialogs_.ChooseFile(std::nullopt);
     Part<QToolButton>("pickOutputButton")->click();
-    EXPECT_EQ(window_->outputName(), Path("out.bin"));
+    EXPECT_EQ(OutputName(), Path("out.bin"));
 }
 
 } // namespace

@@ -49,27 +49,27 @@ private:
 };
 
 TEST_F(WindowTest, DeviceSourceIsRefusedWithAMessage) {
-    MainWindow& window = Create({"/dev/zero"});
+    Create({"/dev/zero"});
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1423")); // a device measures 0 KB
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message),
               std::vector<QString>{QStringLiteral("错误: 不能读文件:/dev/zero (不是普通文件)")});
-    EXPECT_TRUE(window.mergeItems().empty());
+    EXPECT_TRUE(MergeItems().empty());
 }
 
 TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(5000 * kKb + 123));
-    MainWindow& window = Create({source});
+    Create({source});
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
 
     const std::vector<std::string> pieces = {Path("data$bin.001"), Path("data$bin.002"),
                                              Path("data$bin.003"), Path("data$bin.004")};
-    EXPECT_EQ(window.mergeItems(), pieces);
+    EXPECT_EQ(MergeItems(), pieces);
     EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
-    EXPECT_EQ(window.outputName(), source);
+    EXPECT_EQ(OutputName(), source);
     EXPECT_EQ(ReadFile(pieces[0]).size(), 1423u * kKb);
     EXPECT_EQ(ReadFile(pieces[3]).size(), 5000u * kKb + 123 - 3 * 1423 * kKb);
 
@@ -90,7 +90,7 @@ TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
 TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(5000 * kKb + 123));
-    MainWindow& window = Create({source});
+    Create({source});
     Part<QAction>("checksumsAction")->trigger();
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
@@ -108,10 +108,9 @@ TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     Part<FileNameList>("mergeList")->clear();
     dialogs_.ChooseFile(QString::fromStdString(Path("data$bin.002")));
     Part<QAction>("addSeriesAction")->trigger();
-    EXPECT_EQ(window.mergeItems(),
-              (std::vector<std::string>{Path("data$bin.001"), Path("data$bin.002"),
-                                        Path("data$bin.003"), Path("data$bin.004")}));
-    EXPECT_EQ(window.outputName(), source);
+    EXPECT_EQ(MergeItems(), (std::vector<std::string>{Path("data$bin.001"), Path("data$bin.002"),
+                                                      Path("data$bin.003"), Path("data$bin.004")}));
+    EXPECT_EQ(OutputName(), source);
     Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
@@ -127,10 +126,10 @@ TEST_F(WindowTest, AWholeSeriesIsNeverMergedOntoItsFirstPiece) {
     const std::string first = RandomBytes(3000, 1), second = RandomBytes(2000, 2);
     WriteFile(Path("f.bin.001"), first);
     WriteFile(Path("f.bin.002"), second);
-    MainWindow& window = Create({});
+    Create({});
     dialogs_.ChooseFile(QString::fromStdString(Path("f.bin.001")));
     Part<QAction>("addSeriesAction")->trigger();
-    EXPECT_EQ(window.outputName(), Path("f.bin"));
+    EXPECT_EQ(Part<FileNameEdit>("outputEdit")->Name(), Path("f.bin"));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
     EXPECT_EQ(ReadFile(Path("f.bin.001")), first);
@@ -180,13 +179,13 @@ protected:
     }
 
     // Three pieces of 2 MB in the merge list and a new output.
-    std::string PrepareMerge(MainWindow& window) {
+    std::string PrepareMerge() {
         std::string whole;
         for (const char* n : {"001", "002", "003"}) {
             const std::string piece = Path(std::string("big$bin.") + n);
             WriteFile(piece, RandomBytes(2048 * kKb));
             whole += ReadFile(piece);
-            window.addToMergeList(piece);
+            AddToMergeList(piece);
         }
         Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("out.bin")));
         return whole;
@@ -197,7 +196,7 @@ protected:
 
 TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
     PumpedWindow& window = CreatePumped();
-    const std::string whole = PrepareMerge(window);
+    const std::string whole = PrepareMerge();
     window.onPump = [&](int call) {
         if (call == 5)
             Part<QAction>("cancelMergeAction")->trigger();
@@ -224,15 +223,36 @@ TEST_F(PumpedWindowTest, SplitIntoManyPiecesProcessesEventsOncePerInterval) {
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_EQ(window.calls(), 1);
-    EXPECT_EQ(window.mergeItems().size(), 40u);
-    EXPECT_EQ(window.mergeItems().back(), Path("data$bin.040"));
+    EXPECT_EQ(MergeItems().size(), 40u);
+    EXPECT_EQ(MergeItems().back(), Path("data$bin.040"));
     EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
-    EXPECT_EQ(window.outputName(), source);
+    EXPECT_EQ(OutputName(), source);
+}
+
+// Both pages' cancel items follow one rule: live only while their own job runs.
+TEST_F(PumpedWindowTest, EachCancelItemIsLiveOnlyWhileItsJobRuns) {
+    PumpedWindow& window = CreatePumped();
+    PrepareMerge();
+    auto* cancelMerge = Part<QAction>("cancelMergeAction");
+    auto* cancelCut = Part<QAction>("cancelCutAction");
+    EXPECT_FALSE(cancelMerge->isEnabled());
+    EXPECT_FALSE(cancelCut->isEnabled());
+    bool mergeCancelLive = false;
+    bool cutCancelLive = true;
+    window.onPump = [&](int) {
+        mergeCancelLive = cancelMerge->isEnabled();
+        cutCancelLive = cancelCut->isEnabled();
+    };
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_TRUE(mergeCancelLive);
+    EXPECT_FALSE(cutCancelLive);
+    EXPECT_FALSE(cancelMerge->isEnabled());
 }
 
 TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
-    PumpedWindow& window = CreatePumped();
-    const std::string whole = PrepareMerge(window);
+    CreatePumped();
+    const std::string whole = PrepareMerge();
     Part<QAction>("cancelMergeAction")->trigger();
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
@@ -241,7 +261,7 @@ TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
 
 TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
     PumpedWindow& window = CreatePumped();
-    const std::string whole = PrepareMerge(window);
+    const std::string whole = PrepareMerge();
     std::vector<bool> commandsEnabled;
     window.onPump = [&](int call) {
         if (call != 3)
@@ -266,7 +286,7 @@ TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
 
 TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
     PumpedWindow& window = CreatePumped();
-    const std::string whole = PrepareMerge(window);
+    const std::string whole = PrepareMerge();
     window.show();
     bool visibleAfterClose = false;
     window.onPump = [&](int call) {
@@ -295,7 +315,7 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     window.onPump = [&](int call) {
         if (call == 2)
             Part<QAction>("cancelMergeAction")->trigger();
-        if (window.mergeItems().size() == 2) {
+        if (MergeItems().size() == 2) {
             cancelEnabled.push_back(Part<QAction>("cancelCutAction")->isEnabled());
             Part<QAction>("cancelCutAction")->trigger();
         }
@@ -334,7 +354,7 @@ TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
     };
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
-    EXPECT_TRUE(titleAfterClose.startsWith(QStringLiteral("操作结束后退出")))
+    EXPECT_TRUE(titleAfterClose.startsWith(QStringLiteral("待退出(Esc) - Zarvok")))
         << titleAfterClose.toStdString();
     const std::size_t kept = ReadFile(Path("part.bin")).size();
     EXPECT_GT(kept, 0u);
@@ -355,7 +375,7 @@ TEST_F(PumpedWindowTest, SplitKeepsWindowLiveBetweenChunks) {
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_GT(pumps, 3);
-    EXPECT_EQ(window.mergeItems().size(), 3u);
+    EXPECT_EQ(MergeItems().size(), 3u);
 }
 
 } // namespace

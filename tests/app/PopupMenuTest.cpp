@@ -73,7 +73,7 @@ TEST_F(PopupMenuTest, RightClickOpensNearestMenu) {
 TEST_F(PopupMenuTest, RightClickOnTheListKeepsTheSelection) {
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("mergePage"));
     for (const char* name : {"a.bin", "b.bin", "c.bin"})
-        window_->addToMergeList(Path(name));
+        AddToMergeList(Path(name));
     auto* list = Part<FileNameList>("mergeList");
     QWindow* window = window_->windowHandle();
     const auto inWindow = [&](QPoint inViewport) {
@@ -96,7 +96,7 @@ TEST_F(PopupMenuTest, RightClickOnTheListKeepsTheSelection) {
         EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)});
     }
     Part<QAction>("removeSelectedAction")->trigger();
-    EXPECT_EQ(window_->mergeItems(), (std::vector<std::string>{Path("b.bin"), Path("c.bin")}));
+    EXPECT_EQ(MergeItems(), (std::vector<std::string>{Path("b.bin"), Path("c.bin")}));
 }
 
 TEST_F(PopupMenuTest, ModeItemsFormOneRadioGroup) {
@@ -120,6 +120,54 @@ TEST_F(PopupMenuTest, F1RunsHelpWithFocusInsideEitherPage) {
     Part<FileNameEdit>("outputEdit")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(help.count(), 2);
+}
+
+// Keyboard only: Shift+F10, as the Menu key, opens the menu of the control with
+// the focus.
+TEST_F(PopupMenuTest, ShiftF10OpensTheMenuOfTheFocusedControl) {
+    struct Case {
+        const char* page;
+        const char* widget;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"cutPage", "sourceEdit", "pageMenu"},       {"cutPage", "sizeEdit", "sizePresetMenu"},
+        {"cutPage", "sizeSlider", "pageMenu"},       {"cutPage", "targetEdit", "pageMenu"},
+        {"mergePage", "mergeList", "mergeListMenu"}, {"mergePage", "outputEdit", "pageMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>(c.page));
+        QWidget* control = Part<QWidget>(c.widget);
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "no menu opened";
+        EXPECT_EQ(popup->objectName().toStdString(), c.menu);
+        popup->close();
+    }
+}
+
+// The picture buttons take no focus; Ctrl+O in each one's field does their work.
+TEST_F(PopupMenuTest, CtrlOInAFieldRunsThePictureButtonBesideIt) {
+    struct Case {
+        const char* page;
+        const char* edit;
+        const char* chosen;
+    };
+    const Case cases[] = {{"cutPage", "sourceEdit", "picked-source.bin"},
+                          {"cutPage", "targetEdit", "picked-target.000"},
+                          {"mergePage", "outputEdit", "picked-output.bin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>(c.page));
+        auto* edit = Part<FileNameEdit>(c.edit);
+        edit->setFocus();
+        dialogs_.ChooseFile(QString::fromStdString(Path(c.chosen)));
+        QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(edit->Name(), Path(c.chosen));
+        EXPECT_TRUE(dialogs_.ScriptUsedUp());
+    }
 }
 
 } // namespace

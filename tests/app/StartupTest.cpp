@@ -20,6 +20,11 @@
 namespace zarvok::test {
 namespace {
 
+// The name in one of the window's name fields.
+std::string NameIn(const MainWindow& window, const char* field) {
+    return window.findChild<FileNameEdit*>(QString::fromLatin1(field))->Name();
+}
+
 // How many main windows exist.
 int MainWindows() {
     int count = 0;
@@ -109,7 +114,7 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
     ASSERT_NE(program->window, nullptr);
     EXPECT_EQ(MainWindows(), 1);
     EXPECT_TRUE(program->window->isVisible());
-    EXPECT_EQ(program->window->sourceName(), file);
+    EXPECT_EQ(NameIn(*program->window, "sourceEdit"), file);
     EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::AlreadyRunning);
 
     program.reset();
@@ -146,7 +151,7 @@ public:
     ~RecordingDesktop() override { seen_.windowAliveAtDetach = !window_.isNull(); }
     void attach(MainWindow& window) override {
         seen_.attached = true;
-        seen_.sourceAtAttach = window.sourceName();
+        seen_.sourceAtAttach = NameIn(window, "sourceEdit");
         window_ = &window;
     }
 

@@ -41,15 +41,15 @@ TEST_P(WindowCreationTest, FillsFieldsFromCommandLineAndFolder) {
     for (const std::string& a : start.arguments)
         arguments.push_back(a == "<file>" ? file : a);
 
-    MainWindow& window = Create(arguments);
+    Create(arguments);
 
     const bool taken = arguments.size() == 1;
     const std::string folder = folder_.Path();
-    EXPECT_EQ(window.outputName(), folder + "/Saved.dat");
+    EXPECT_EQ(OutputName(), folder + "/Saved.dat");
     EXPECT_EQ(Part<FileNameEdit>("outputEdit")->toolTip().toStdString(), folder + "/Saved.dat");
-    EXPECT_EQ(window.sourceName(), taken ? file : "");
+    EXPECT_EQ(SourceName(), taken ? file : "");
     const std::string target = taken ? folder + "/report$doc.000" : folder + "/Cuted.QXJ";
-    EXPECT_EQ(window.targetName(), target);
+    EXPECT_EQ(TargetName(), target);
     EXPECT_EQ(Part<FileNameEdit>("targetEdit")->toolTip().toStdString(), target);
     EXPECT_EQ(Part<FileNameEdit>("sourceEdit")->toolTip().toStdString(),
               taken ? file : "在此键入要切割的文件名及路径");
@@ -86,16 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, RootFolderGivesDoubledSeparator) {
     CurrentDirectory root("/");
-    MainWindow& window = Create();
-    EXPECT_EQ(window.targetName(), "//Cuted.QXJ");
-    EXPECT_EQ(window.outputName(), "//Saved.dat");
+    Create();
+    EXPECT_EQ(TargetName(), "//Cuted.QXJ");
+    EXPECT_EQ(OutputName(), "//Saved.dat");
 }
 
 TEST_F(WindowTest, NameThatIsNoValidTextComesBackAsTheSameBytes) {
     const std::string name = Path("bad\xff\xfe.bin");
     WriteFile(name, RandomBytes(3000));
-    MainWindow& window = Create({name});
-    EXPECT_EQ(window.sourceName(), name);
+    Create({name});
+    EXPECT_EQ(SourceName(), name);
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip().toStdString(), "文件大小为 2Kb");
 }
 

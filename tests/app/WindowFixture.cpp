@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
 
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
+
 #include <unistd.h>
 
 namespace zarvok::test {
@@ -32,6 +35,26 @@ MainWindow& WindowTest::Create(const std::vector<std::string>& arguments,
 
 std::string WindowTest::Path(const std::string& name) const {
     return folder_ / name;
+}
+
+std::string WindowTest::SourceName() const {
+    return Part<FileNameEdit>("sourceEdit")->Name();
+}
+
+std::string WindowTest::TargetName() const {
+    return Part<FileNameEdit>("targetEdit")->Name();
+}
+
+std::string WindowTest::OutputName() const {
+    return Part<FileNameEdit>("outputEdit")->Name();
+}
+
+std::vector<std::string> WindowTest::MergeItems() const {
+    return Part<FileNameList>("mergeList")->Names();
+}
+
+void WindowTest::AddToMergeList(const std::string& name) const {
+    Part<FileNameList>("mergeList")->AddName(name);
 }
 
 } // namespace zarvok::test

@@ -47,6 +47,13 @@ protected:
         return found;
     }
 
+    // The names in the window's fields and on its merge list.
+    std::string SourceName() const;
+    std::string TargetName() const;
+    std::string OutputName() const;
+    std::vector<std::string> MergeItems() const;
+    void AddToMergeList(const std::string& name) const;
+
     TempFolder folder_;
     std::unique_ptr<CurrentDirectory> inFolder_;
     ScriptedDialogs dialogs_;

@@ -1,6 +1,5 @@
 // Every widget, menu and item is there under its name, in its place.
 #include "WindowFixture.h"
-#include "shell/DesktopCommands.h"
 
 #include <QAction>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zarvok::test {
@@ -72,6 +72,38 @@ bool ShowsWhole(QLineEdit& edit, const QString& text) {
 
 // Sizes above 2 GB are real: the largest number the size fields take, sign and
 // all, shows whole, in the window's fixed size.
+// Also run at QT_SCALE_FACTOR=2: the pictures are drawn for the screen's pixels.
+TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
+    Create();
+    window_->show();
+    const qreal ratio = window_->devicePixelRatioF();
+    for (const char* name : {"cutPicture", "mergePicture"}) {
+        SCOPED_TRACE(name);
+        const QPixmap shown = Part<QLabel>(name)->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown.size(), QSize(32, 32) * ratio);
+    }
+    for (const char* name : {"pickSourceButton", "pickTargetButton", "pickOutputButton"}) {
+        SCOPED_TRACE(name);
+        const QPixmap drawn = Part<QToolButton>(name)->icon().pixmap(QSize(17, 17), ratio);
+        EXPECT_EQ(drawn.size(), QSize(17, 17) * ratio);
+    }
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (!scale.isEmpty()) {
+        EXPECT_EQ(ratio, scale.toDouble());
+    }
+}
+
+// Qt's own Wayland title bar has a maximise button for every window.
+TEST_F(WindowTest, AMaximiseRequestLeavesTheWindowAtItsSize) {
+    Create();
+    window_->show();
+    window_->setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->isMaximized());
+    EXPECT_EQ(window_->size(), QSize(281, 280));
+}
+
 TEST_F(WindowTest, SizeFieldsShowTheirLargestNumbersWhole) {
     Create();
     Part<QAction>("extractModeAction")->trigger();
@@ -141,6 +173,10 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
         {"pageMenu",
          {{"stayOnTopAction", "&S保持在最前面"},
           {"helpAction", "&H帮助"},
+          {"aboutAction", "&b关于"},
+          kSeparator,
+          {"addFileManagerEntryAction", "&A将功能添加到系统菜单"},
+          {"removeFileManagerEntryAction", "&D将功能从系统菜单中删除"},
           kSeparator,
           {"cutModeAction", "&C显示切割文件界面"},
           {"extractModeAction", "&I显示截取文件界面"},
@@ -196,21 +232,6 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
         }
     }
     EXPECT_EQ(Part<QAction>("helpAction")->shortcut(), QKeySequence(Qt::Key_F1));
-}
-
-// The desktop integration is handed the window's own items, not look-alikes.
-TEST_F(WindowTest, DesktopCommandsAreTheWindowsMenuItems) {
-    const DesktopCommands commands = Create().desktopCommands();
-    EXPECT_EQ(commands.tray.menu, Part<QMenu>("trayMenu"));
-    EXPECT_EQ(commands.tray.showWindow, Part<QAction>("showWindowAction"));
-    EXPECT_EQ(commands.tray.exit, Part<QAction>("exitAction"));
-    EXPECT_EQ(commands.tray.stayOnTop, Part<QAction>("stayOnTopAction"));
-    EXPECT_EQ(commands.pageMenu, Part<QMenu>("pageMenu"));
-    EXPECT_EQ(commands.help, Part<QAction>("helpAction"));
-    EXPECT_EQ(commands.trayHelp, Part<QAction>("trayHelpAction"));
-    EXPECT_EQ(commands.about, Part<QAction>("aboutAction"));
-    EXPECT_EQ(commands.addFileManagerEntry, Part<QAction>("addFileManagerEntryAction"));
-    EXPECT_EQ(commands.removeFileManagerEntry, Part<QAction>("removeFileManagerEntryAction"));
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // with a long name: a ten-digit size in the size fields, 1100 pieces in the merge
 // list. The pictures are the ones the README shows.
 //
-//   window_screenshots FOLDER    writes cut-page.png, cut-page-extract.png and
-//                                merge-page.png into FOLDER
+//   window_screenshots FOLDER [--dark] [--hold SECONDS]
+//       writes cut-page.png, cut-page-extract.png and merge-page.png into FOLDER;
+//       --dark on a dark palette, --hold keeps each page shown that long after
+//       it is saved, for a screenshot of the whole screen (on Wayland, say).
 //
 // From the top of the checkout, after building the target:
 //   QT_QPA_PLATFORM=offscreen build/tests/app/window_screenshots docs/screenshots
@@ -17,8 +19,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,12 +49,36 @@ template <class T> T* Part(MainWindow& window, const char* name) {
 const std::string kSource = "/home/user/文档/一个很长很长的文件名的年度报告.doc";
 constexpr int kPieces = 1100;
 
+// A dark theme as qt6ct's "darker" and Adwaita-dark give it.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    dark.setColor(QPalette::Base, QColor(45, 45, 45));
+    dark.setColor(QPalette::AlternateBase, QColor(60, 60, 60));
+    dark.setColor(QPalette::Text, QColor(238, 238, 236));
+    dark.setColor(QPalette::Button, QColor(60, 60, 60));
+    dark.setColor(QPalette::ButtonText, QColor(238, 238, 236));
+    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+int holdMs = 0;
+
 bool Save(MainWindow& window, const QDir& folder, const char* file) {
     QApplication::processEvents();
     const QString path = folder.filePath(QString::fromLatin1(file));
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
         return false;
+    }
+    if (holdMs > 0) {
+        std::printf("%s\n", file);
+        std::fflush(stdout);
+        QEventLoop wait;
+        QTimer::singleShot(holdMs, &wait, &QEventLoop::quit);
+        wait.exec();
     }
     return true;
 }
@@ -59,10 +87,16 @@ bool Save(MainWindow& window, const QDir& folder, const char* file) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_screenshots FOLDER\n");
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: window_screenshots FOLDER [--dark] [--hold SECONDS]\n");
         return 2;
     }
+    if (arguments.contains(QStringLiteral("--dark")))
+        QApplication::setPalette(DarkPalette());
+    if (const qsizetype hold = arguments.indexOf(QStringLiteral("--hold"));
+        hold > 0 && hold + 1 < arguments.size())
+        holdMs = arguments[hold + 1].toInt() * 1000;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot make %s\n", argv[1]);
@@ -86,12 +120,12 @@ int main(int argc, char* argv[]) {
 
     const std::string base = MakePieceName(kSource);
     const std::string stem = base.substr(0, base.size() - 3);
-    for (int number = 1; number <= kPieces; ++number)
-        window.addToMergeList(NumberedPieceName(stem, number));
-    window.setOutputName(RestoreSourceName(window.mergeItems().front()));
-    window.showMergePage();
-    QApplication::processEvents();
     auto* list = Part<FileNameList>(window, "mergeList");
+    for (int number = 1; number <= kPieces; ++number)
+        list->AddName(NumberedPieceName(stem, number));
+    Part<FileNameEdit>(window, "outputEdit")->SetName(RestoreSourceName(list->Names().front()));
+    Part<QTabWidget>(window, "pages")->setCurrentWidget(Part<QWidget>(window, "mergePage"));
+    QApplication::processEvents();
     list->item(999)->setSelected(true);
     list->scrollToItem(list->item(999), QAbstractItemView::PositionAtCenter);
     saved = Save(window, folder, "merge-page.png") && saved;

@@ -117,6 +117,7 @@ TEST_F(DebianPackage, ControlFieldsNameTheProductAndWhatItNeeds) {
         EXPECT_TRUE(depends.contains(needed)) << needed << " in " << Field("Depends");
     EXPECT_TRUE(Relations(Field("Recommends")).contains("qt6-translations-l10n"))
         << Field("Recommends");
+    EXPECT_TRUE(Relations(Field("Recommends")).contains("qt6-wayland")) << Field("Recommends");
 }
 
 TEST_F(DebianPackage, HoldsTheInstalledLayoutUnderUsrAndNothingElse) {

@@ -2,6 +2,7 @@
 // button, the program's icon.
 #include "platform/qt/Dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -22,6 +23,8 @@ struct ShownBox {
     int width = 0;
     Qt::WindowFlags flags;
     QImage icon;
+    QString spokenName;
+    QString spokenText;
 };
 
 QImage IconImage(const QIcon& icon) {
@@ -39,7 +42,13 @@ ShownBox Watch(const std::function<void()>& show) {
         if (box == nullptr || !box->isVisible())
             return;
         poll.stop();
-        seen = {box->windowTitle(), box->width(), box->windowFlags(), IconImage(box->windowIcon())};
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(box);
+        seen = {box->windowTitle(),
+                box->width(),
+                box->windowFlags(),
+                IconImage(box->windowIcon()),
+                spoken->text(QAccessible::Name),
+                spoken->text(QAccessible::Description)};
         box->defaultButton()->click();
     });
     poll.start();
@@ -64,26 +73,27 @@ TEST_F(QtDialogsTest, BoxesShowTheirWholeCaptionWithoutMaximiseAndCarryTheIcon) 
         const char* name;
         std::function<void(QtDialogs&)> show;
         QString caption;
+        QString text;
     };
     const Case cases[] = {
         {"message", [](QtDialogs& d) { d.ShowMessage(nullptr, QStringLiteral("合并结束")); },
-         kTitle},
+         kTitle, QStringLiteral("合并结束")},
         {"error",
          [](QtDialogs& d) {
              d.ShowError(nullptr, QStringLiteral("'x' is not a valid integer value."));
          },
-         kTitle},
+         kTitle, QStringLiteral("'x' is not a valid integer value.")},
         {"question",
          [](QtDialogs& d) {
              d.MessageBox(nullptr, QStringLiteral("执行?"), QStringLiteral("注意..."), true);
          },
-         QStringLiteral("注意...")},
+         QStringLiteral("注意..."), QStringLiteral("执行?")},
         {"warning",
          [](QtDialogs& d) {
              d.MessageDlg(nullptr, QStringLiteral("是?"), DialogKind::Warning,
                           DialogButtons::YesNo);
          },
-         QStringLiteral("警告")},
+         QStringLiteral("警告"), QStringLiteral("是?")},
     };
     QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     titleFont.setBold(true);
@@ -98,6 +108,9 @@ TEST_F(QtDialogsTest, BoxesShowTheirWholeCaptionWithoutMaximiseAndCarryTheIcon) 
         EXPECT_FALSE(box.flags.testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(box.flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_EQ(box.icon, programIcon);
+        // A screen reader announces the caption and reads the text.
+        EXPECT_EQ(box.spokenName, c.caption);
+        EXPECT_EQ(box.spokenText, c.text);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/AboutBox.h"
 
 #include "RecordingDesktopServices.h"
+#include "platform/qt/ReadableColor.h"
 #include "zarvok/Version.h"
 
 #include <QApplication>
@@ -134,6 +135,33 @@ TEST_F(AboutBoxTest, LinksAreColouredUnderlinedAndOpenTheirAddresses) {
     QTest::mouseClick(homePage, Qt::RightButton, {}, QPoint(20, 6));
     EXPECT_EQ(desktop.urls, (QList<QUrl>{QUrl("mailto:zarvok@example.com"),
                                          QUrl("https://zarvok.example.com/")}));
+}
+
+// On a dark theme, switched to while the box exists, the links are lightened
+// (hue kept) until they read; back on a light one they are as designed.
+TEST_F(AboutBoxTest, LinksReadOnADarkPaletteAndKeepTheirColoursOnALightOne) {
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    struct Link {
+        const char* name;
+        QColor designed;
+    };
+    const Link links[] = {{"mailLink", QColor(0, 128, 0)}, {"homePageLink", QColor(0, 0, 255)}};
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.name);
+        const QPalette palette = part<QLabel>(link.name)->palette();
+        const QColor text = palette.color(QPalette::WindowText);
+        EXPECT_GE(ContrastRatio(text, palette.color(QPalette::Window)), kReadableContrast);
+        EXPECT_NEAR(text.hslHue(), link.designed.hslHue(), 2);
+    }
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+    for (const Link& link : links)
+        EXPECT_EQ(part<QLabel>(link.name)->palette().color(QPalette::WindowText), link.designed);
 }
 
 TEST_F(AboutBoxTest, ShownWithoutBeingModalCentredOnTheScreen) {

@@ -33,12 +33,9 @@ private:
 class DesktopShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pageMenu = new QMenu(&window);
-        commands.pageMenu = pageMenu;
+        auto* pageMenu = new QMenu(&window);
         commands.tray.stayOnTop = pageMenu->addAction("&S保持在最前面");
         commands.help = pageMenu->addAction("&H帮助");
-        pageMenu->addSeparator();
-        pageMenu->addAction("&x退出程序");
         commands.tray.menu = new QMenu(&window);
         QMenu* trayMenu = commands.tray.menu;
         commands.tray.showWindow = trayMenu->addAction("&S显示主画面");
@@ -74,22 +71,7 @@ protected:
             std::move(environment));
     }
 
-    // The page menu's items by caption; "-" for a separator.
-    QStringList pageMenuItems() const {
-        QStringList items;
-        for (const QAction* action : pageMenu->actions())
-            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return items;
-    }
-
-    // Opens the page menu and closes it again.
-    void openPageMenu() {
-        pageMenu->popup(QPoint(10, 10));
-        pageMenu->close();
-    }
-
     QWidget window;
-    QMenu* pageMenu = nullptr;
     DesktopCommands commands;
     TemporaryHomes home;
     QString programPath;
@@ -154,34 +136,6 @@ TEST_F(DesktopShellTest, AProgramPathTheMenusCannotStartIsRefusedWithAMessage) {
     commands.addFileManagerEntry->trigger();
     commands.removeFileManagerEntry->trigger();
     EXPECT_EQ(messages, QStringList());
-}
-
-TEST_F(DesktopShellTest, PageMenuCarriesTheTrayMenusOtherCommandsOnlyWhileThereIsNoTray) {
-    const QStringList asToday = {"&S保持在最前面", "&H帮助", "-", "&x退出程序"};
-    const QStringList withoutTray = {
-        "&S保持在最前面",           "&H帮助", "&b关于",    "-", "&A将功能添加到系统菜单",
-        "&D将功能从系统菜单中删除", "-",      "&x退出程序"};
-    EXPECT_EQ(pageMenuItems(), asToday);
-    const QList<QAction*> trayMenu = commands.tray.menu->actions();
-
-    trayAvailable = false;
-    attach(programPath);
-    EXPECT_EQ(pageMenuItems(), withoutTray) << "without a tray from the start";
-    EXPECT_EQ(pageMenu->actions()[2], commands.about) << "the tray menu's own items";
-    EXPECT_EQ(pageMenu->actions()[4], commands.addFileManagerEntry);
-    EXPECT_EQ(commands.tray.menu->actions(), trayMenu) << "the tray menu keeps its items";
-
-    // The menu asks again each time it opens.
-    trayAvailable = true;
-    openPageMenu();
-    EXPECT_EQ(pageMenuItems(), asToday) << "a tray came";
-    trayAvailable = false;
-    openPageMenu();
-    EXPECT_EQ(pageMenuItems(), withoutTray) << "the tray went";
-    EXPECT_EQ(commands.tray.menu->actions(), trayMenu);
-
-    shell.reset();
-    EXPECT_EQ(pageMenuItems(), asToday) << "the items go with the integration";
 }
 
 TEST_F(DesktopShellTest, TrayItemsAreConnected) {

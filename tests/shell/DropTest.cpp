@@ -1,4 +1,4 @@
-#include "shell/DropRouter.h"
+#include "shell/FileDropFilter.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,0 +1,88 @@
+// What assistive technology reads of the window: every control by the caption
+// a sighted user reads beside it, picture buttons by their hints, the gauges as
+// progress bars with their percentage.
+#include "WindowFixture.h"
+#include "platform/qt/GaugeWidget.h"
+#include "zarvok/Version.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace zarvok::test {
+namespace {
+
+struct Named {
+    const char* widget;
+    QString name;
+    QAccessible::Role role;
+};
+
+class AccessibleNamesTest : public WindowTest {
+protected:
+    void SetUp() override {
+        Create();
+        window_->show();
+    }
+
+    QAccessibleInterface* Accessible(const char* name) const {
+        return QAccessible::queryAccessibleInterface(Part<QWidget>(name));
+    }
+
+    void ExpectNames(const std::vector<Named>& controls) const {
+        for (const Named& control : controls) {
+            SCOPED_TRACE(control.widget);
+            QAccessibleInterface* accessible = Accessible(control.widget);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(),
+                      control.name.toStdString());
+            EXPECT_EQ(accessible->role(), control.role);
+        }
+    }
+};
+
+TEST_F(AccessibleNamesTest, EveryControlIsNamedAsItsCaptionOrHintReads) {
+    ExpectNames({
+        {"sourceEdit", QStringLiteral("被切割文件名"), QAccessible::EditableText},
+        {"pickSourceButton", QStringLiteral("调入要切割的文件名"), QAccessible::Button},
+        {"sizeEdit", QStringLiteral("设置切割后小文件的大小(Kb)"), QAccessible::EditableText},
+        {"sizeSlider", QStringLiteral("设置切割后小文件的大小(Kb)"), QAccessible::Slider},
+        {"targetEdit", QStringLiteral("切割后的小文件名"), QAccessible::EditableText},
+        {"pickTargetButton", QStringLiteral("调入要存盘的文件名"), QAccessible::Button},
+        {"cutProgress", QStringLiteral("显示切割文件的进度"), QAccessible::ProgressBar},
+        {"cutPicture", QUrl(QString::fromLatin1(kHomePage)).host(), QAccessible::Graphic},
+        {"mergeList", QStringLiteral("合并文件列表"), QAccessible::List},
+        {"outputEdit", QStringLiteral("合并后存盘文件名"), QAccessible::EditableText},
+        {"pickOutputButton", QStringLiteral("Load File Name Which Want to Save"),
+         QAccessible::Button},
+        {"mergeProgress", QStringLiteral("显示执行合并文件时的进度"), QAccessible::ProgressBar},
+        {"mergePicture", QString::fromLatin1(kMail), QAccessible::Graphic},
+    });
+
+    // The captions of the size rows change with the mode; so do the names.
+    Part<QAction>("extractModeAction")->trigger();
+    ExpectNames({
+        {"sizeEdit", QStringLiteral("设置截取文件的起始位置(kb)"), QAccessible::EditableText},
+        {"sizeSlider", QStringLiteral("设置截取文件的起始位置(kb)"), QAccessible::Slider},
+        {"endEdit", QStringLiteral("设置截取块结束位置(Kb)"), QAccessible::EditableText},
+        {"endSlider", QStringLiteral("设置截取块结束位置(Kb)"), QAccessible::Slider},
+    });
+}
+
+TEST_F(AccessibleNamesTest, GaugesTellTheirPercentage) {
+    auto* gauge = Part<GaugeWidget>("cutProgress");
+    gauge->SetMaxValue(200);
+    gauge->SetProgress(50);
+    QAccessibleInterface* accessible = Accessible("cutProgress");
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 25);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 100);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("25%"));
+}
+
+} // namespace
+} // namespace zarvok::test

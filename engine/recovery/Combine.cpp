@@ -140,7 +140,7 @@ Error Combine(const CombineJob& job, FileSystem& fs, ProgressMeter& meter, std::
             b.first = first;
             b.count = std::min(perBatch, job.inputs.size() - first);
             cols.assign(b.count * job.outputs, 0);
-            for (std::size_t k = 0; k < b.count; ++k)
+            for (std::size_t k = 0; k < b.count && job.outputs; ++k)
                 job.coefficients(first + k, cols.data() + k * job.outputs);
             if (Error e = reader.Fill(b, range, size, stride))
                 return e;

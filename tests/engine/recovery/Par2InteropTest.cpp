@@ -71,7 +71,7 @@ TEST_F(Par2InteropTest, WeRepairWhatPar2Made) {
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.name);
         MakePieces(12 * 10000 + 555, 10000, 31);
-        ASSERT_EQ(RunPar2(dir.Path(), "create -q -s2048 -r10 data.bin.par2" + PieceNames()), 0)
+        ASSERT_EQ(RunPar2(dir.Path(), "create -q -s2048 -r20 data.bin.par2" + PieceNames()), 0)
             << ReadFile(dir / "par2.log");
         for (int i : loss.deleted)
             std::remove(pieces[i].c_str());

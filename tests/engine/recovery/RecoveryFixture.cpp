@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace zarvok::test {
 
@@ -31,6 +32,14 @@ recovery::Error RecoveryFixture::LoadAndCheck(recovery::RecoverySet& set,
     if (auto e = recovery::LoadRecoverySet(recovery::RecoveryFilesBeside(Base() + ".par2"), set))
         return e;
     return recovery::CheckFiles(set, dir.Path(), check);
+}
+
+const recovery::FileCheck& RecoveryFixture::CheckOf(const recovery::SetCheck& check,
+                                                    const std::string& piece) const {
+    for (const auto& f : check.files)
+        if (f.path == piece)
+            return f;
+    throw std::runtime_error("not in the set: " + piece);
 }
 
 bool HavePar2() { return std::string(PAR2_PROGRAM).find("NOTFOUND") == std::string::npos; }

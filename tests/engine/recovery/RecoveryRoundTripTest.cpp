@@ -85,7 +85,7 @@ TEST_F(RecoveryRoundTripTest, RepairsEachKindOfDamage) {
             SetCheck check;
             ASSERT_FALSE(LoadAndCheck(set, check));
             for (std::size_t i = 0; i < damage.expected.size(); ++i)
-                EXPECT_EQ(check.files[i].status, damage.expected[i]) << i;
+                EXPECT_EQ(CheckOf(check, pieces[i]).status, damage.expected[i]) << i;
             EXPECT_TRUE(check.Repairable());
             RepairResult result;
             const Error e = RepairFiles(set, check, dir.Path(), &result);
@@ -141,7 +141,7 @@ TEST_F(RecoveryRoundTripTest, VolumesAloneWithoutIndex) {
     RecoverySet set;
     SetCheck check;
     ASSERT_FALSE(LoadAndCheck(set, check));
-    EXPECT_EQ(check.files[3].status, FileStatus::Missing);
+    EXPECT_EQ(CheckOf(check, pieces[3]).status, FileStatus::Missing);
     ASSERT_FALSE(RepairFiles(set, check, dir.Path()));
     ExpectPiecesAsMade();
 }

@@ -19,6 +19,8 @@ constexpr std::uint64_t kMaxKept = 256u << 20;
 // Sets told apart at once; packets of further sets are ignored.
 constexpr std::size_t kMaxSets = 16;
 constexpr std::size_t kWindow = 1u << 20;
+// Blocks larger than every file of the set are accepted up to this size.
+constexpr std::uint64_t kMaxPadding = 64u << 20;
 
 struct Found {
     std::optional<packet::Main> main;
@@ -277,6 +279,13 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
         total += blocks;
     }
     set.totalBlocks = static_cast<std::uint32_t>(total);
+    // Checking pads each file's last slice with zeros up to the block size: a
+    // block far larger than any file is a lie that would take hours to pad.
+    std::uint64_t largest = 0;
+    for (const SetFile& f : set.files)
+        largest = std::max(largest, f.description.length);
+    if (set.blockSize > std::max<std::uint64_t>(((largest + 3) & ~std::uint64_t{3}), kMaxPadding))
+        return MakeError(ErrorCode::BadBlockSize, paths.front());
     for (const auto& [exponent, slice] : chosen->recovery)
         if (slice.second == set.blockSize)
             set.recovery.push_back(slice.first);

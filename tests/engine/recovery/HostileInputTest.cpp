@@ -70,6 +70,11 @@ TEST(HostileInputTest, EachLieGetsItsError) {
         {"well formed", with([](Parts&) {}), ErrorCode::None},
         {"slice size 0", with([](Parts& p) { p.sliceSize = 0; }), ErrorCode::BadBlockSize},
         {"slice size 6", with([](Parts& p) { p.sliceSize = 6; }), ErrorCode::BadBlockSize},
+        {"slice size 2^62 for 100 bytes", with([](Parts& p) {
+             p.sliceSize = 1ull << 62;
+             p.checksums = 1;
+         }),
+         ErrorCode::BadBlockSize},
         {"2^32 slices", with([](Parts& p) { p.length = p.sliceSize << 32; }),
          ErrorCode::TooManyBlocks},
         {"length 2^64-1", with([](Parts& p) { p.length = ~std::uint64_t{0}; }),

@@ -63,9 +63,11 @@ int main(int argc, char** argv) {
             return Fail(e);
         std::printf("%zu files rebuilt, %u blocks\n", result.rebuilt.size(), check.blocksNeeded);
     } else {
-        std::fprintf(stderr, "usage: %s create BASE PERCENT PIECE... | repair PAR2_FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s create BASE PERCENT PIECE... | repair PAR2_FILE\n",
+                     argv[0]);
         return 2;
     }
-    std::printf("%.3f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::printf("%.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }

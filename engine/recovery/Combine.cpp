@@ -41,7 +41,8 @@ public:
             const InputBlock& in = job_.inputs[batch.first + k];
             std::uint8_t* slot = batch.data.Data() + k * stride;
             const std::uint64_t available = in.length > range ? in.length - range : 0;
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(available, size));
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(available, size));
             std::int64_t got = 0;
             if (want) {
                 if (Error e = Select(in.file))
@@ -170,10 +171,12 @@ Error Combine(const CombineJob& job, FileSystem& fs, ProgressMeter& meter, std::
                 threads.emplace_back(Accumulate, std::cref(b), stride, std::cref(columns[current]),
                                      job.outputs, out.Data(), stride, begin, end);
             }
-            if (onePass && job.inspect) {
-                threads.emplace_back([&job, &b, stride] {
+            for (const auto& inspect : job.inspect) {
+                if (!onePass)
+                    break;
+                threads.emplace_back([&inspect, &b, stride] {
                     for (std::size_t k = 0; k < b.count; ++k)
-                        job.inspect(b.first + k, b.data.Data() + k * stride, b.valid[k]);
+                        inspect(b.first + k, b.data.Data() + k * stride, b.valid[k]);
                 });
             }
             const std::size_t next = first + b.count;

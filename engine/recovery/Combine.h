@@ -17,9 +17,9 @@
 namespace zarvok::recovery {
 
 struct InputBlock {
-    std::size_t file = 0;        // index into CombineJob::files
-    std::uint64_t offset = 0;    // of the block in that file
-    std::uint64_t length = 0;    // bytes of it in the file; the rest are zeros
+    std::size_t file = 0;     // index into CombineJob::files
+    std::uint64_t offset = 0; // of the block in that file
+    std::uint64_t length = 0; // bytes of it in the file; the rest are zeros
 };
 
 struct CombineJob {
@@ -29,10 +29,11 @@ struct CombineJob {
     std::uint64_t blockSize = 0;
     // Fills column[0..outputs) with the coefficients of input in each output.
     std::function<void(std::size_t input, std::uint16_t* column)> coefficients;
-    // Sees each input block whole and zero-padded, in input order, on a thread
-    // of its own while the sums are computed; called only when the job runs
-    // in one pass (see CombineChunk).
-    std::function<void(std::size_t input, const std::uint8_t* data, std::size_t valid)> inspect;
+    // Each sees every input block whole and zero-padded, in input order, on a
+    // thread of its own while the sums are computed; called only when the job
+    // runs in one pass (see CombineChunk).
+    std::vector<std::function<void(std::size_t input, const std::uint8_t* data, std::size_t valid)>>
+        inspect;
     // Receives bytes [offset, offset + size) of output after each pass, outputs in
     // order; so with one pass or one output the bytes of each output come in order.
     std::function<Error(std::size_t output, std::uint64_t offset, const std::uint8_t* data,

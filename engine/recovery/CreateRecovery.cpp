@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -79,8 +80,8 @@ private:
         for (std::size_t v = 0; v < names_.size(); ++v) {
             const VolumeName& n = names_[v];
             if (exponent < n.firstExponent + std::size_t{n.count})
-                return {v, (exponent - n.firstExponent) *
-                               (packet::kRecoveryDataOffset + blockSize_)};
+                return {v,
+                        (exponent - n.firstExponent) * (packet::kRecoveryDataOffset + blockSize_)};
         }
         return {0, 0};
     }
@@ -129,14 +130,19 @@ std::uint64_t ChooseBlockSize(const std::vector<std::uint64_t>& fileSizes) {
 
 std::vector<VolumeName> VolumeNames(const std::string& base, std::uint32_t recoveryBlocks) {
     std::vector<VolumeName> names;
-    const int width = std::max(2, Digits(recoveryBlocks));
     std::uint32_t first = 0;
     for (std::uint32_t count = 1; first < recoveryBlocks; count *= 2) {
         const std::uint32_t n = std::min(count, recoveryBlocks - first);
-        names.push_back({first, n,
-                         base + ".vol" + Padded(first, width) + "+" + Padded(n, width) + ".par2"});
+        names.push_back({first, n, {}});
         first += n;
     }
+    // As par2 pads them: exponents to the width of the count, counts to the largest.
+    std::uint32_t largest = 0;
+    for (const VolumeName& v : names)
+        largest = std::max(largest, v.count);
+    for (VolumeName& v : names)
+        v.name = base + ".vol" + Padded(v.firstExponent, Digits(recoveryBlocks)) + "+" +
+                 Padded(v.count, Digits(largest)) + ".par2";
     return names;
 }
 
@@ -166,7 +172,8 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
         in.size = static_cast<std::uint64_t>(size);
         sizes.push_back(in.size);
         // The MD5 of the first 16 KiB makes the File ID, whose order numbers the slices.
-        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(in.size, kFirst16k)));
+        std::vector<std::uint8_t> head(
+            static_cast<std::size_t>(std::min<std::uint64_t>(in.size, kFirst16k)));
         const std::int64_t got = ReadAt(fs, file, 0, head.data(), head.size());
         if (got < 0)
             return MakeError(ErrorCode::ReadFailed, in.path, errno);
@@ -208,14 +215,18 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     }
     job.coefficients = [outputs = job.outputs](std::size_t input, std::uint16_t* column) {
         for (std::size_t e = 0; e < outputs; ++e)
-            column[e] = gf::InputFactor(static_cast<std::uint32_t>(input),
-                                        static_cast<std::uint32_t>(e));
+            column[e] =
+                gf::InputFactor(static_cast<std::uint32_t>(input), static_cast<std::uint32_t>(e));
     };
-    auto inspect = [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
-        Input& in = inputs[inputOwner[input]];
-        in.md5.Update(data, valid);
-        in.slices.push_back({Md5Of(data, blockSize), Crc32(0, data, blockSize)});
-    };
+    // Two inspectors, each on a thread: the file MD5 and the slice checksums.
+    std::vector<std::function<void(std::size_t, const std::uint8_t*, std::size_t)>> inspect = {
+        [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
+            inputs[inputOwner[input]].md5.Update(data, valid);
+        },
+        [&](std::size_t input, const std::uint8_t* data, std::size_t) {
+            inputs[inputOwner[input]].slices.push_back(
+                {Md5Of(data, blockSize), Crc32(0, data, blockSize)});
+        }};
 
     const std::uint64_t chunk = CombineChunk(job.outputs, blockSize, request.memoryBudget);
     const bool onePass = chunk == blockSize;
@@ -243,7 +254,9 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
             main.recoveryFileIds.push_back(inputs[i].description.fileId);
         const packet::Bytes mainBody = packet::EncodeMain(main);
         setId = Md5Of(mainBody.data(), mainBody.size());
-        auto add = [&](const packet::Bytes& p) { critical.insert(critical.end(), p.begin(), p.end()); };
+        auto add = [&](const packet::Bytes& p) {
+            critical.insert(critical.end(), p.begin(), p.end());
+        };
         add(packet::Build(setId, packet::kMain, mainBody));
         for (std::size_t i : order) {
             inputs[i].description.md5 = inputs[i].md5.Final();
@@ -251,9 +264,9 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
                               packet::EncodeFileDescription(inputs[i].description)));
         }
         for (std::size_t i : order)
-            add(packet::Build(setId, packet::kSliceChecksums,
-                              packet::EncodeSliceChecksums(
-                                  {inputs[i].description.fileId, inputs[i].slices})));
+            add(packet::Build(
+                setId, packet::kSliceChecksums,
+                packet::EncodeSliceChecksums({inputs[i].description.fileId, inputs[i].slices})));
         add(packet::Build(setId, packet::kCreator, packet::EncodeCreator(request.creator)));
     };
 

@@ -70,7 +70,9 @@ bool WriteAt(FileSystem& fs, const FileHandle& file, std::uint64_t offset, const
 TemporaryBeside::TemporaryBeside(FileSystem& fs, std::string target)
     : fs_(fs), target_(std::move(target)) {}
 
-TemporaryBeside::~TemporaryBeside() { Discard(); }
+TemporaryBeside::~TemporaryBeside() {
+    Discard();
+}
 
 Error TemporaryBeside::Open() {
     file_ = CreateTemporaryBeside(target_, name_);

@@ -53,7 +53,9 @@ std::uint16_t Divide(std::uint16_t a, std::uint16_t b) {
     return t.exp[t.log[a] + kOrder - t.log[b]];
 }
 
-std::uint16_t Inverse(std::uint16_t a) { return Divide(1, a); }
+std::uint16_t Inverse(std::uint16_t a) {
+    return Divide(1, a);
+}
 
 std::uint16_t Power(std::uint16_t a, std::uint64_t exponent) {
     if (exponent == 0)
@@ -64,9 +66,13 @@ std::uint16_t Power(std::uint16_t a, std::uint64_t exponent) {
     return t.exp[(static_cast<std::uint64_t>(t.log[a]) * (exponent % kOrder)) % kOrder];
 }
 
-std::uint16_t Exp(std::uint64_t exponent) { return T().exp[exponent % kOrder]; }
+std::uint16_t Exp(std::uint64_t exponent) {
+    return T().exp[exponent % kOrder];
+}
 
-std::uint32_t InputConstantLog(std::uint32_t index) { return T().constantLog.at(index); }
+std::uint32_t InputConstantLog(std::uint32_t index) {
+    return T().constantLog.at(index);
+}
 
 std::uint16_t InputFactor(std::uint32_t index, std::uint32_t exponent) {
     const Tables& t = T();

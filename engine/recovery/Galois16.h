@@ -23,7 +23,9 @@ std::uint16_t Exp(std::uint64_t exponent);
 // The exponent n of the index-th input constant 2^n: the index-th n >= 1 that no
 // one of 3, 5, 17 and 257 divides, so 2^n has the full order 65535.
 std::uint32_t InputConstantLog(std::uint32_t index);
-inline std::uint16_t InputConstant(std::uint32_t index) { return Exp(InputConstantLog(index)); }
+inline std::uint16_t InputConstant(std::uint32_t index) {
+    return Exp(InputConstantLog(index));
+}
 // The factor of input slice index in the recovery slice of exponent:
 // constant^exponent.
 std::uint16_t InputFactor(std::uint32_t index, std::uint32_t exponent);

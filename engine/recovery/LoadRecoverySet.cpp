@@ -93,8 +93,7 @@ private:
                 return {};
             const auto* begin = w.data();
             const auto* end = begin + got;
-            const auto* hit =
-                std::search(begin, end, packet::kMagic.begin(), packet::kMagic.end());
+            const auto* hit = std::search(begin, end, packet::kMagic.begin(), packet::kMagic.end());
             if (hit != end) {
                 at = from + static_cast<std::uint64_t>(hit - begin);
                 return {};
@@ -126,10 +125,9 @@ private:
             return {};
         const std::uint64_t bodySize = length - packet::kHeaderSize;
         const bool isRecovery = header->type == packet::kRecoverySlice;
-        const bool known = header->type == packet::kMain ||
-                           header->type == packet::kFileDescription ||
-                           header->type == packet::kSliceChecksums ||
-                           header->type == packet::kCreator;
+        const bool known =
+            header->type == packet::kMain || header->type == packet::kFileDescription ||
+            header->type == packet::kSliceChecksums || header->type == packet::kCreator;
         if (known && bodySize > kMaxBody)
             return {};
         if (isRecovery && bodySize < 4)
@@ -193,12 +191,11 @@ private:
             }
             if (keptIt)
                 kept_ += body.size();
-        } else if (isRecovery && exponent < 65535 &&
-                   set.recovery.size() < kMaxRecoveryBlocks) {
-            set.recovery.emplace(exponent,
-                                 std::make_pair(RecoverySlice{path_, at + packet::kRecoveryDataOffset,
-                                                              exponent},
-                                                bodySize - 4));
+        } else if (isRecovery && exponent < 65535 && set.recovery.size() < kMaxRecoveryBlocks) {
+            set.recovery.emplace(
+                exponent,
+                std::make_pair(RecoverySlice{path_, at + packet::kRecoveryDataOffset, exponent},
+                               bodySize - 4));
         }
         return {};
     }
@@ -216,8 +213,8 @@ private:
 };
 
 bool PlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
 }
 
 std::string Hex(const Md5Digest& d) {
@@ -306,9 +303,8 @@ std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path) {
             return false;
         const auto sign = s.find_first_of("+-", 3);
         auto digits = [](const std::string& d) {
-            return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            });
+            return !d.empty() &&
+                   std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
         };
         return sign != std::string::npos && digits(s.substr(3, sign - 3)) &&
                digits(s.substr(sign + 1));

@@ -13,11 +13,16 @@ TypeId Type(const char (&text)[17]) {
     return id;
 }
 
-std::size_t Padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
+std::size_t Padded(std::size_t size) {
+    return (size + 3) & ~std::size_t{3};
+}
 
 void Append(Bytes& out, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
+    if (size == 0)
+        return;
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, data, size);
 }
 
 void AppendU64(Bytes& out, std::uint64_t v) {
@@ -211,8 +216,8 @@ RecoveryPacketHasher::RecoveryPacketHasher(const Md5Digest& setId, std::uint32_t
     md5_.Update(b, 4);
 }
 
-std::array<std::uint8_t, kRecoveryDataOffset> RecoveryPacketHasher::Finish(
-    std::uint64_t dataLength) {
+std::array<std::uint8_t, kRecoveryDataOffset>
+RecoveryPacketHasher::Finish(std::uint64_t dataLength) {
     std::array<std::uint8_t, kRecoveryDataOffset> out{};
     Header h;
     h.length = kRecoveryDataOffset + dataLength;

@@ -223,20 +223,21 @@ Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
     for (std::size_t t : targets)
         total += static_cast<std::int64_t>(set.files[t].description.length);
     const std::size_t groupSize = std::max<std::size_t>(
-        1, std::min<std::size_t>(kMemoryBudget / std::max<std::uint64_t>(blockSize, 1),
-                                 kMaxGroupMatrix / (2 * std::max<std::size_t>(job.inputs.size(), 1))));
+        1,
+        std::min<std::size_t>(kMemoryBudget / std::max<std::uint64_t>(blockSize, 1),
+                              kMaxGroupMatrix / (2 * std::max<std::size_t>(job.inputs.size(), 1))));
     const std::size_t groups = (wanted.size() + groupSize - 1) / groupSize;
-    const std::uint64_t chunk = CombineChunk(std::min(groupSize, wanted.size()), blockSize,
-                                             kMemoryBudget);
+    const std::uint64_t chunk =
+        CombineChunk(std::min(groupSize, wanted.size()), blockSize, kMemoryBudget);
     const std::int64_t passes = static_cast<std::int64_t>((blockSize + chunk - 1) / chunk);
-    ProgressMeter meter(progress, total + CombineReadBytes(job) * passes *
-                                              static_cast<std::int64_t>(groups));
+    ProgressMeter meter(progress,
+                        total + CombineReadBytes(job) * passes * static_cast<std::int64_t>(groups));
 
     std::vector<std::unique_ptr<TargetStream>> streams(set.files.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::size_t t = targets[i];
-        streams[t] = std::make_unique<TargetStream>(fs, set, set.files[t], check.files[t],
-                                                    sinks[i], meter);
+        streams[t] =
+            std::make_unique<TargetStream>(fs, set, set.files[t], check.files[t], sinks[i], meter);
         if (Error e = streams[t]->Open())
             return e;
     }
@@ -331,12 +332,13 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
         temporaries.push_back(std::make_unique<TemporaryBeside>(fs, check.files[targets[i]].path));
         if (Error e = temporaries.back()->Open())
             return e;
-        sinks.push_back([&fs, &temporaries, &offsets, i](const std::uint8_t* data, std::size_t size) {
-            if (!WriteAt(fs, temporaries[i]->Handle(), offsets[i], data, size))
-                return false;
-            offsets[i] += size;
-            return true;
-        });
+        sinks.push_back(
+            [&fs, &temporaries, &offsets, i](const std::uint8_t* data, std::size_t size) {
+                if (!WriteAt(fs, temporaries[i]->Handle(), offsets[i], data, size))
+                    return false;
+                offsets[i] += size;
+                return true;
+            });
     }
     if (Error e = RebuildTargets(set, check, targets, sinks, progress, fs)) {
         if (e.code == ErrorCode::SinkFailed)

@@ -111,15 +111,15 @@ struct SetFile {
 };
 
 struct RecoverySlice {
-    std::string path;        // the .par2 file that holds it
+    std::string path;         // the .par2 file that holds it
     std::uint64_t offset = 0; // of its data in that file
     std::uint32_t exponent = 0;
 };
 
 struct LoadReport {
     std::vector<std::string> filesRead;
-    std::vector<Error> filesSkipped;   // not readable, not regular
-    std::uint32_t damagedPackets = 0;  // MD5 or structure wrong: skipped
+    std::vector<Error> filesSkipped;  // not readable, not regular
+    std::uint32_t damagedPackets = 0; // MD5 or structure wrong: skipped
 };
 
 struct RecoverySet {

@@ -9,26 +9,26 @@ namespace zarvok::recovery {
 // sysError the errno where the system refused something.
 enum class ErrorCode {
     None,
-    OpenFailed,          // a file could not be opened or created
-    NotRegularFile,      // a directory, FIFO, device: never read or replaced
+    OpenFailed,     // a file could not be opened or created
+    NotRegularFile, // a directory, FIFO, device: never read or replaced
     ReadFailed,
     WriteFailed,
     RenameFailed,
-    FileChanged,         // a file shrank or changed while it was read
+    FileChanged, // a file shrank or changed while it was read
     Cancelled,
     NoInputFiles,
-    DuplicateName,       // two inputs share a name without folder
-    BadBlockSize,        // 0, not a multiple of 4
-    TooManyBlocks,       // more than 32768 input slices
+    DuplicateName, // two inputs share a name without folder
+    BadBlockSize,  // 0, not a multiple of 4
+    TooManyBlocks, // more than 32768 input slices
     TooManyRecoveryBlocks,
-    NoRecoverySet,       // no usable main packet in the files given
-    IncompleteSet,       // a file of the set has no description or slice checksums
-    BadFileName,         // a name in the set is empty, a path or has a NUL
-    NotEnoughRecovery,   // more blocks lost than recovery blocks available
-    Unsolvable,          // the chosen recovery blocks give a singular system
-    ChecksumMismatch,    // rebuilt bytes differ from the set's MD5
-    SinkFailed,          // the caller's sink refused the bytes
-    TooLarge,            // a recovery file asks for more memory than is sane
+    NoRecoverySet,     // no usable main packet in the files given
+    IncompleteSet,     // a file of the set has no description or slice checksums
+    BadFileName,       // a name in the set is empty, a path or has a NUL
+    NotEnoughRecovery, // more blocks lost than recovery blocks available
+    Unsolvable,        // the chosen recovery blocks give a singular system
+    ChecksumMismatch,  // rebuilt bytes differ from the set's MD5
+    SinkFailed,        // the caller's sink refused the bytes
+    TooLarge,          // a recovery file asks for more memory than is sane
 };
 
 struct Error {

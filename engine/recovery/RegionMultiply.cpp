@@ -16,7 +16,8 @@ FactorTables::FactorTables(std::uint16_t f) : factor(f) {
         products[k][0] = 0;
         // Multiplication is linear over XOR: fill from the four single-bit products.
         for (int bit = 0; bit < 4; ++bit) {
-            const std::uint16_t p = gf::Multiply(f, static_cast<std::uint16_t>(1u << (4 * k + bit)));
+            const std::uint16_t p =
+                gf::Multiply(f, static_cast<std::uint16_t>(1u << (4 * k + bit)));
             const int step = 1 << bit;
             for (int n = 0; n < step; ++n)
                 products[k][step + n] = static_cast<std::uint16_t>(products[k][n] ^ p);
@@ -68,12 +69,12 @@ __attribute__((target("ssse3"))) void Ssse3Multiply(std::uint8_t* dst, const std
         const __m128i n1 = _mm_and_si128(_mm_srli_epi16(wl, 4), mask);
         const __m128i n2 = _mm_and_si128(wh, mask);
         const __m128i n3 = _mm_and_si128(_mm_srli_epi16(wh, 4), mask);
-        const __m128i rl = _mm_xor_si128(
-            _mm_xor_si128(_mm_shuffle_epi8(lo[0], n0), _mm_shuffle_epi8(lo[1], n1)),
-            _mm_xor_si128(_mm_shuffle_epi8(lo[2], n2), _mm_shuffle_epi8(lo[3], n3)));
-        const __m128i rh = _mm_xor_si128(
-            _mm_xor_si128(_mm_shuffle_epi8(hi[0], n0), _mm_shuffle_epi8(hi[1], n1)),
-            _mm_xor_si128(_mm_shuffle_epi8(hi[2], n2), _mm_shuffle_epi8(hi[3], n3)));
+        const __m128i rl =
+            _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(lo[0], n0), _mm_shuffle_epi8(lo[1], n1)),
+                          _mm_xor_si128(_mm_shuffle_epi8(lo[2], n2), _mm_shuffle_epi8(lo[3], n3)));
+        const __m128i rh =
+            _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(hi[0], n0), _mm_shuffle_epi8(hi[1], n1)),
+                          _mm_xor_si128(_mm_shuffle_epi8(hi[2], n2), _mm_shuffle_epi8(hi[3], n3)));
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
         _mm_storeu_si128(d, _mm_xor_si128(_mm_loadu_si128(d), _mm_unpacklo_epi8(rl, rh)));
         _mm_storeu_si128(d + 1, _mm_xor_si128(_mm_loadu_si128(d + 1), _mm_unpackhi_epi8(rl, rh)));
@@ -84,13 +85,12 @@ __attribute__((target("ssse3"))) void Ssse3Multiply(std::uint8_t* dst, const std
 __attribute__((target("avx2"))) void Avx2Multiply(std::uint8_t* dst, const std::uint8_t* src,
                                                   std::size_t bytes, const FactorTables& t) {
     const __m256i mask = _mm256_set1_epi8(0x0f);
-    const __m256i split =
-        _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10,
-                         12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
+                                           2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     __m256i lo[4], hi[4];
     for (int k = 0; k < 4; ++k) {
-        lo[k] = _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(t.low[k])));
+        lo[k] =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.low[k])));
         hi[k] = _mm256_broadcastsi128_si256(
             _mm_load_si128(reinterpret_cast<const __m128i*>(t.high[k])));
     }

@@ -67,8 +67,8 @@ TEST(GaloisTest, PortableKernelMultipliesEachWord) {
     MultiplyAccumulate(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
                        bytes.size(), tables, Kernel::Portable);
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        const std::uint16_t word = static_cast<std::uint8_t>(bytes[i]) |
-                                   static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+        const std::uint16_t word =
+            static_cast<std::uint8_t>(bytes[i]) | static_cast<std::uint8_t>(bytes[i + 1]) << 8;
         const std::uint16_t got = out[i] | out[i + 1] << 8;
         ASSERT_EQ(got, gf::Multiply(word, 0xBEEF)) << i;
     }

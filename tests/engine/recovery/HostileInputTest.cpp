@@ -15,7 +15,9 @@ namespace pk = zarvok::recovery::packet;
 
 namespace {
 
-std::string AsString(const pk::Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsString(const pk::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 // A small well-formed set: file "a.bin" (100 bytes) in 64-byte slices, with the
 // parts a case may change before the packets are signed.
@@ -79,8 +81,7 @@ TEST(HostileInputTest, EachLieGetsItsError) {
          ErrorCode::TooManyBlocks},
         {"length 2^64-1", with([](Parts& p) { p.length = ~std::uint64_t{0}; }),
          ErrorCode::TooManyBlocks},
-        {"checksum count lies", with([](Parts& p) { p.checksums = 5; }),
-         ErrorCode::IncompleteSet},
+        {"checksum count lies", with([](Parts& p) { p.checksums = 5; }), ErrorCode::IncompleteSet},
         {"main count lies", with([](Parts& p) { p.mainCount = 1000; }), ErrorCode::NoRecoverySet},
         {"main count lies by one", with([](Parts& p) { p.mainCount = 2; }),
          ErrorCode::NoRecoverySet},
@@ -151,7 +152,7 @@ TEST_F(RecoveryFuzzTest, RandomMutationsOfRecoveryFiles) {
     request.recoveryBlocks = 4;
     ASSERT_FALSE(CreateRecoveryFiles(request));
     const std::string index = ReadFile(Base() + ".par2");
-    const std::string volume = ReadFile(Base() + ".vol01+02.par2");
+    const std::string volume = ReadFile(Base() + ".vol1+2.par2");
     std::mt19937_64 random(1234);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int rounds = 0;
@@ -163,15 +164,24 @@ TEST_F(RecoveryFuzzTest, RandomMutationsOfRecoveryFiles) {
         for (int e = 0; e < edits && !target.empty(); ++e) {
             const std::size_t at = random() % target.size();
             switch (random() % 5) {
-            case 0: target[at] ^= static_cast<char>(1 + random() % 255); break;
-            case 1: target.resize(at); break;
-            case 2: target.insert(at, std::string(1 + random() % 9, static_cast<char>(random()))); break;
+            case 0:
+                target[at] ^= static_cast<char>(1 + random() % 255);
+                break;
+            case 1:
+                target.resize(at);
+                break;
+            case 2:
+                target.insert(at, std::string(1 + random() % 9, static_cast<char>(random())));
+                break;
             case 3: // a length field with a wild value
                 if (at + 16 <= target.size())
-                    pk::PutU64(reinterpret_cast<std::uint8_t*>(target.data()) + (at & ~std::size_t{3}),
+                    pk::PutU64(reinterpret_cast<std::uint8_t*>(target.data()) +
+                                   (at & ~std::size_t{3}),
                                random() >> (random() % 64));
                 break;
-            default: target.erase(at, random() % 70); break;
+            default:
+                target.erase(at, random() % 70);
+                break;
             }
         }
         WriteFile(dir / "m.par2", a);
@@ -184,10 +194,11 @@ TEST_F(RecoveryFuzzTest, RandomMutationsOfRecoveryFiles) {
         if (check.AllIntact() || !check.Repairable())
             continue;
         std::string out;
-        const Error e = RebuildFile(set, check, dir.Path(), 0, [&](const std::uint8_t* d, std::size_t n) {
-            out.append(reinterpret_cast<const char*>(d), n);
-            return true;
-        });
+        const Error e =
+            RebuildFile(set, check, dir.Path(), 0, [&](const std::uint8_t* d, std::size_t n) {
+                out.append(reinterpret_cast<const char*>(d), n);
+                return true;
+            });
         (void)e;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i)

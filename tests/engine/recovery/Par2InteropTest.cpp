@@ -41,8 +41,7 @@ TEST_F(Par2InteropTest, Par2VerifiesOurFiles) {
     EXPECT_EQ(RunPar2(dir.Path(), "verify data.bin.par2"), 0) << ReadFile(dir / "par2.log");
     // Only the volumes, no index.
     std::remove((Base() + ".par2").c_str());
-    EXPECT_EQ(RunPar2(dir.Path(), "verify data.bin.vol01+02.par2"), 0)
-        << ReadFile(dir / "par2.log");
+    EXPECT_EQ(RunPar2(dir.Path(), "verify data.bin.vol1+2.par2"), 0) << ReadFile(dir / "par2.log");
 }
 
 TEST_F(Par2InteropTest, Par2RepairsFromOurFiles) {
@@ -90,10 +89,11 @@ TEST_F(Par2InteropTest, WeRepairWhatPar2Made) {
             while (dir / set.files[f].description.name != pieces[i])
                 ++f;
             std::string bytes;
-            ASSERT_FALSE(RebuildFile(set, check, dir.Path(), f, [&](const std::uint8_t* d, std::size_t n) {
-                bytes.append(reinterpret_cast<const char*>(d), n);
-                return true;
-            }));
+            ASSERT_FALSE(
+                RebuildFile(set, check, dir.Path(), f, [&](const std::uint8_t* d, std::size_t n) {
+                    bytes.append(reinterpret_cast<const char*>(d), n);
+                    return true;
+                }));
             EXPECT_EQ(bytes, originals[i]);
             EXPECT_FALSE(Exists(pieces[i]));
         }

@@ -42,7 +42,9 @@ const recovery::FileCheck& RecoveryFixture::CheckOf(const recovery::SetCheck& ch
     throw std::runtime_error("not in the set: " + piece);
 }
 
-bool HavePar2() { return std::string(PAR2_PROGRAM).find("NOTFOUND") == std::string::npos; }
+bool HavePar2() {
+    return std::string(PAR2_PROGRAM).find("NOTFOUND") == std::string::npos;
+}
 
 int RunPar2(const std::string& folder, const std::string& arguments) {
     const std::string command =

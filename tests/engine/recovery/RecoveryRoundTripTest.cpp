@@ -40,11 +40,14 @@ struct Damage {
 };
 
 const std::vector<Damage> kDamages = {
-    {"deleted", [](auto& p) { std::remove(p[1].c_str()); },
+    {"deleted",
+     [](auto& p) { std::remove(p[1].c_str()); },
      {FileStatus::Intact, FileStatus::Missing, FileStatus::Intact, FileStatus::Intact}},
-    {"truncated", [](auto& p) { TruncateFile(p[2], 1000); },
+    {"truncated",
+     [](auto& p) { TruncateFile(p[2], 1000); },
      {FileStatus::Intact, FileStatus::Intact, FileStatus::Damaged, FileStatus::Intact}},
-    {"flipped", [](auto& p) { FlipByte(p[0], 777); },
+    {"flipped",
+     [](auto& p) { FlipByte(p[0], 777); },
      {FileStatus::Damaged, FileStatus::Intact, FileStatus::Intact, FileStatus::Intact}},
     {"all three",
      [](auto& p) {
@@ -53,15 +56,16 @@ const std::vector<Damage> kDamages = {
          FlipByte(p[0], 777);
      },
      {FileStatus::Damaged, FileStatus::Missing, FileStatus::Damaged, FileStatus::Intact}},
-    {"longer", [](auto& p) { WriteFile(p[3], ReadFile(p[3]) + "tail"); },
+    {"longer",
+     [](auto& p) { WriteFile(p[3], ReadFile(p[3]) + "tail"); },
      {FileStatus::Intact, FileStatus::Intact, FileStatus::Intact, FileStatus::Damaged}},
 };
 
 TEST_F(RecoveryRoundTripTest, WritesIndexAndDoublingVolumes) {
     MakePieces(10 * 4000 + 123, 4000);
     Create(7);
-    const std::vector<std::string> names = {Base() + ".par2", Base() + ".vol00+01.par2",
-                                            Base() + ".vol01+02.par2", Base() + ".vol03+04.par2"};
+    const std::vector<std::string> names = {Base() + ".par2", Base() + ".vol0+1.par2",
+                                            Base() + ".vol1+2.par2", Base() + ".vol3+4.par2"};
     EXPECT_EQ(written, names);
     RecoverySet set;
     SetCheck check;
@@ -72,6 +76,8 @@ TEST_F(RecoveryRoundTripTest, WritesIndexAndDoublingVolumes) {
     EXPECT_TRUE(check.AllIntact());
     EXPECT_EQ(check.blocksNeeded, 0u);
     EXPECT_EQ(set.creator, "Zarvok");
+    EXPECT_EQ(VolumeNames("b", 40).back().name, "b.vol31+09.par2");
+    EXPECT_EQ(VolumeNames("b", 19).back().name, "b.vol15+4.par2");
 }
 
 TEST_F(RecoveryRoundTripTest, RepairsEachKindOfDamage) {
@@ -150,7 +156,7 @@ TEST_F(RecoveryRoundTripTest, DamagedRecoveryPacketIsSkipped) {
     MakePieces(5 * 3000, 3000);
     Create(3);
     // The first recovery packet of vol01+02 (exponent 1): flip a byte of its data.
-    FlipByte(Base() + ".vol01+02.par2", 68 + 100);
+    FlipByte(Base() + ".vol1+2.par2", 68 + 100);
     std::remove(pieces[1].c_str());
     std::remove(pieces[2].c_str());
     RecoverySet set;
@@ -175,13 +181,14 @@ TEST_F(RecoveryRoundTripTest, RebuildFileFeedsTheSinkAndTouchesNothing) {
     ASSERT_FALSE(LoadAndCheck(set, check));
     for (std::size_t f = 0; f < set.files.size(); ++f) {
         std::string bytes;
-        const Error e = RebuildFile(set, check, dir.Path(), f, [&](const std::uint8_t* d, std::size_t n) {
-            bytes.append(reinterpret_cast<const char*>(d), n);
-            return true;
-        });
+        const Error e =
+            RebuildFile(set, check, dir.Path(), f, [&](const std::uint8_t* d, std::size_t n) {
+                bytes.append(reinterpret_cast<const char*>(d), n);
+                return true;
+            });
         ASSERT_FALSE(e) << ErrorCodeName(e.code);
-        const auto piece = std::find(pieces.begin(), pieces.end(),
-                                     dir / set.files[f].description.name);
+        const auto piece =
+            std::find(pieces.begin(), pieces.end(), dir / set.files[f].description.name);
         EXPECT_EQ(bytes, originals[static_cast<std::size_t>(piece - pieces.begin())]);
     }
     EXPECT_FALSE(Exists(pieces[1]));

@@ -1,10 +1,12 @@
 // The merge page: the merge list, the output name and the merge command.
 #include "app/MainWindow.h"
 #include "app/WindowJobObserver.h"
+#include "engine/ChecksumFile.h"
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 #include "engine/Series.h"
+#include "platform/PathNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FileNames.h"
@@ -30,20 +32,31 @@ void MainWindow::addFiles() {
 }
 
 void MainWindow::addSeries() {
+    std::optional<std::string> rebuilt;
+    std::string firstPiece;
     if (openDialog_.Execute(dialogs_, this)) {
-        std::string reason;
         const std::string piece = EncodeName(openDialog_.FileName());
-        if (const auto series = FindSeries(piece, reason)) {
+        if (const Expected<Series> series = FindSeries(files_, piece)) {
             for (const std::string& name : series->pieces)
                 mergeList_->AddName(name);
             if (!series->missing.empty())
-                showMessage(texts::SeriesIncomplete(NamesOfNumbers(series->base, series->missing)));
+                showMessage(texts::SeriesIncomplete(series->NamesOf(series->missing)));
+            const std::string& first = firstPiece = series->pieces.front();
+            const Expected<ChecksumFile> checksums =
+                ReadChecksumFile(files_, ChecksumFileNameFor(first));
+            rebuilt = RebuiltFileNameOf(first, checksums ? &*checksums : nullptr);
+            if (rebuilt)
+                rebuilt = FolderPrefixOf(first) + *rebuilt;
         } else {
-            showMessage(texts::kCannotJoin + texts::NameAndReason(piece, reason));
+            showMessage(texts::kCannotJoin + texts::Describe(series.Error()));
         }
     }
     mergeList_->setToolTip(kListHint);
     applyOutputNameRule();
+    // The file the series rebuilds, never one of its pieces: with a piece as the
+    // output the merge would append the rest onto it in place.
+    if (rebuilt && mergeList_->count() > 0 && mergeList_->NameAt(0) == firstPiece)
+        outputEdit_->SetName(*rebuilt);
 }
 
 void MainWindow::removeSelected() {
@@ -87,7 +100,7 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    const MergeRequest request{mergeItems(), outputName(), true};
+    const MergeRequest request{.items = mergeItems(), .output = outputName(), .verify = true};
     WindowJobObserver observer(*this, mergeProgress());
     MergeFiles(request, observer, files_);
 }

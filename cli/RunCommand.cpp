@@ -1,6 +1,7 @@
 #include "cli/RunCommand.h"
 
 #include "cli/TerminalObserver.h"
+#include "engine/EngineTexts.h"
 #include "engine/FileSystem.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
@@ -53,11 +54,10 @@ std::int64_t PieceSizeForCount(const std::string& source, long long count, std::
 // is there and matches.
 Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observer,
                FileSystem& files) {
-    std::string reason;
-    const auto check = VerifySeries(files, pieceOrChecksumFile, reason);
+    const Expected<SeriesCheck> check = VerifySeries(files, pieceOrChecksumFile);
     if (!check) {
-        observer.Report("zarvok-cli: verify: no checksum file for " + pieceOrChecksumFile + " (" +
-                        reason + ")");
+        observer.Report("zarvok-cli: verify: cannot use the checksum file of " +
+                        pieceOrChecksumFile + ": " + texts::Describe(check.Error()));
         return Outcome::Failed;
     }
     std::string bad;
@@ -74,7 +74,10 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
             result = file.wholeFile ? "not there (not joined yet)" : "MISSING";
             break;
         case FileCheck::Result::Unreadable:
-            result = "FAILED (" + file.reason + ")";
+            result = "FAILED (" + texts::Reason(*file.error) + ")";
+            break;
+        case FileCheck::Result::NotInFolder:
+            result = "NOT CHECKED (not a file of the checksum file's folder)";
             break;
         }
         observer.Report(file.name + ": " + result);
@@ -98,16 +101,21 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
                 : arguments.pieceSizeKb;
         TerminalObserver::InstallInterruptCancel();
         // 64-bit, so pieces of 2 GB and more work.
-        return SplitFile({arguments.source, arguments.target, kb * 1024, arguments.checksums},
+        return SplitFile({.source = arguments.source,
+                          .firstPieceName = arguments.target,
+                          .pieceSize = kb * 1024,
+                          .checksums = arguments.checksums},
                          observer, files);
     }
     case Command::Extract:
         TerminalObserver::InstallInterruptCancel();
-        return ExtractSegment(
-            {arguments.source, arguments.target, arguments.startKb, arguments.endKb}, observer,
-            files);
+        return ExtractSegment({.source = arguments.source,
+                               .target = arguments.target,
+                               .startKb = arguments.startKb,
+                               .endKb = arguments.endKb},
+                              observer, files);
     case Command::Merge: {
-        MergeRequest request{arguments.items, arguments.output, true};
+        MergeRequest request{.items = arguments.items, .output = arguments.output, .verify = true};
         if (PutPiecesInNumberOrder(request.items))
             observer.Report("zarvok-cli: merge: the pieces were given out of number order (as a "
                             "shell glob sorts them past 999); merging them in number order");
@@ -116,7 +124,8 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     }
     case Command::Join:
         TerminalObserver::InstallInterruptCancel();
-        return JoinSeries({arguments.source, arguments.target}, observer, files);
+        return JoinSeries({.anyPiece = arguments.source, .output = arguments.target}, observer,
+                          files);
     case Command::Verify:
         return Verify(arguments.source, observer, files);
     case Command::Help:

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace zarvok {
 
@@ -17,7 +15,8 @@ constexpr std::size_t kReadSize = 1 << 20;
 
 } // namespace
 
-BackgroundHasher::BackgroundHasher() : worker_([this] { Work(); }) {}
+BackgroundHasher::BackgroundHasher(FileSystem& files)
+    : files_(files), worker_([this] { Work(); }) {}
 
 BackgroundHasher::~BackgroundHasher() {
     {
@@ -35,8 +34,7 @@ void BackgroundHasher::Add(const FileHandle& file, std::int64_t offset, std::int
     changed_.wait(lock, [&] { return backlog_ < kMaxBacklog; });
     // A handle of our own, so the caller may close its own meanwhile; one call a
     // chunk of many MB.
-    tasks_.push_back(
-        {std::make_shared<FileHandle>(::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0)), offset, length});
+    tasks_.push_back({std::make_shared<FileHandle>(files_.Duplicate(file)), offset, length});
     backlog_ += length;
     changed_.notify_all();
 }
@@ -87,10 +85,10 @@ void BackgroundHasher::Work() {
         while (left > 0 && error == 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())));
-            const ssize_t got = ::pread(task.file->Fd(), buffer.data(), want, at);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0 || !task.file->IsOpen()) {
+            const std::int64_t got = task.file->IsOpen()
+                                         ? files_.ReadAt(*task.file, buffer.data(), want, at)
+                                         : (errno = EBADF, -1);
+            if (got <= 0) {
                 // The file ended or failed under us: this digest cannot be right.
                 error = got < 0 ? errno : EIO;
                 break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileHandle.h"
+#include "engine/FileSystem.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
         int error = 0;
     };
 
-    BackgroundHasher();
+    explicit BackgroundHasher(FileSystem& files);
     ~BackgroundHasher();
     BackgroundHasher(const BackgroundHasher&) = delete;
     BackgroundHasher& operator=(const BackgroundHasher&) = delete;
@@ -54,6 +54,7 @@ private:
 
     void Work();
 
+    FileSystem& files_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Task> tasks_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FileError.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
@@ -19,6 +20,33 @@ inline std::string NameAndReason(const std::string& name, int error) {
 }
 // The reason a device, a FIFO or a /proc file is refused as a source.
 inline const char* const kNotRegularFile = "不是普通文件";
+inline const char* const kIsLink = "是符号链接";
+inline const char* const kOutsideFolder = "不是校验文件所在文件夹中的文件";
+inline const char* const kNotAChecksumFile = "不是 SHA-256 校验文件";
+inline const char* const kNotAPieceName = "不是存盘文件的名字";
+// Why the file failed, as the user reads it.
+inline std::string Reason(const FileError& error) {
+    switch (error.fault) {
+    case FileFault::SystemError:
+        return ErrorText(error.error);
+    case FileFault::NotRegular:
+        return kNotRegularFile;
+    case FileFault::IsLink:
+        return kIsLink;
+    case FileFault::OutsideFolder:
+        return kOutsideFolder;
+    case FileFault::TooBig:
+    case FileFault::NotChecksumFile:
+        return kNotAChecksumFile;
+    case FileFault::NotAPieceName:
+        return kNotAPieceName;
+    }
+    return ErrorText(error.error);
+}
+// "file (reason)".
+inline std::string Describe(const FileError& error) {
+    return error.file + " (" + Reason(error) + ")";
+}
 // The reason an output is refused that is a file the operation reads.
 inline const char* const kIsTheSource = "是被读取的文件";
 // The reason an output is refused that another file has replaced during the merge.
@@ -56,6 +84,28 @@ inline std::string ChecksumFileKept(const std::string& path) {
     return "注意: " + path + " 已存在, 但不是这些分块的校验文件, 没有改写它; 本次切割没有校验文件";
 }
 
+// A checksum file that is there but cannot be used.
+inline std::string ChecksumFileUnusable(const FileError& error) {
+    return "错误: 不能使用校验文件:" + Describe(error);
+}
+inline std::string ChecksumFileNotUsed(const FileError& error) {
+    return "注意: 没有使用校验文件:" + Describe(error) + " - 分块没有校验";
+}
+inline std::string WholeFileDiffers(const std::string& output) {
+    return "错误: 合并后的整个文件与校验文件不符:" + output;
+}
+// Pieces of the folder past the last one the checksum file lists: an older split's.
+inline std::string PiecesLeftOut(const std::string& names) {
+    return "注意: 校验文件没有列出 " + names + ", 这些文件不属于这套分块, 没有合并";
+}
+// The output of a join is something a file cannot replace.
+inline const char* const kNotReplaceable = "不是普通文件, 不能替换";
+
+// A series whose pieces' name names no file (".001"): the output must be given.
+inline std::string NoOutputName(const std::string& piece) {
+    return "错误: 不能从 " + piece + " 得出合并后的文件名, 请指定输出文件";
+}
+
 // A whole series from one piece.
 inline const char* const kCannotJoin = "错误: 不能找到整套分块:";
 inline std::string MissingPieces(const std::string& names) {
@@ -66,6 +116,9 @@ inline std::string SeriesIncomplete(const std::string& names) {
 }
 inline std::string NothingWritten(const std::string& output) {
     return "注意: 没有写入 " + output;
+}
+inline std::string JoinCancelled(const std::string& output) {
+    return "合并已取消 - 没有写入 " + output;
 }
 
 // A split stopped by the cancel command: what stays on disk. `complete` pieces
@@ -97,6 +150,11 @@ inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 inline const char* const kTooFewFiles = "在文件列表框中无足够文件";
 inline const char* const kCannotOpen = "不能打开文件:";
 inline const char* const kMergeDone = "合并结束";
+// A merge stopped by the cancel command: what stays of the output.
+inline std::string MergeCancelled(const std::string& output, int itemsWhole, bool partItem) {
+    return "合并已取消 - " + output + " 只含前 " + std::to_string(itemsWhole) + " 个文件" +
+           (partItem ? "和下一个文件的一部分" : "");
+}
 inline std::string PieceDiffers(const std::string& item, const std::string& output,
                                 bool outputKept) {
     return "错误: " + item + " 与校验文件不符, 合并已停止" +

@@ -2,18 +2,13 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/Jobs.h"
+#include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
 
 namespace zarvok {
-
-namespace {
-
-constexpr std::int64_t kBlock = 1024;
-
-} // namespace
 
 Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, FileSystem& files) {
     const std::string& sourceName = request.source;
@@ -25,13 +20,13 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
         throw RangeError(texts::kRangeError);
     observer.Progress(0, end - start);
     // Not shared: the segment is cut from a file nobody changes meanwhile.
-    std::string reason;
-    const FileHandle source = OpenSourceFile(files, sourceName, ShareMode::NotShared, reason);
-    if (!source) {
-        observer.Message(texts::kCannotReadSegmentSource + texts::NameAndReason(sourceName, reason),
+    const Expected<FileHandle> opened = OpenSourceFile(files, sourceName, ShareMode::NotShared);
+    if (!opened) {
+        observer.Message(texts::kCannotReadSegmentSource + texts::Describe(opened.Error()),
                          MessageKind::Error);
         return Outcome::Failed;
     }
+    const FileHandle& source = *opened;
     if (start < 0) {
         observer.Message(texts::kNegativeStart, MessageKind::Error);
         return Outcome::Failed;
@@ -44,6 +39,7 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
     // Never over the source, under whatever name it is given.
     const auto sourceId = files.Identity(source);
     FileHandle target;
+    std::string reason;
     if (!sourceId || files.Identity(targetName) != sourceId) {
         target = files.Create(targetName);
         reason = ErrorText(errno);

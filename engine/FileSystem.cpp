@@ -1,6 +1,8 @@
 #include "engine/FileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zarvok {
@@ -24,6 +26,18 @@ bool FileSystem::Truncate(const FileHandle& file, std::int64_t size) {
 
 std::int64_t FileSystem::SeekCurrent(const FileHandle& file, std::int64_t offset) {
     return ::lseek(file.Fd(), offset, SEEK_CUR);
+}
+
+FileHandle FileSystem::Duplicate(const FileHandle& file) {
+    return FileHandle(::fcntl(file.Fd(), F_DUPFD_CLOEXEC, 0));
+}
+
+bool FileSystem::Rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileSystem::Remove(const std::string& name) {
+    return ::unlink(name.c_str()) == 0;
 }
 
 } // namespace zarvok

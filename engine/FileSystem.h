@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/FilePrimitives.h"
+#include "platform/TemporaryFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zarvok {
 
@@ -22,8 +25,29 @@ public:
     virtual FileHandle OpenWrite(const std::string& name) { return FileOpenWrite(name); }
     virtual FileHandle Create(const std::string& name) { return FileCreate(name); }
 
+    // Opens a file another file names: never through a link at name, never
+    // waiting on a FIFO. Whether it is a regular file is the caller's to check.
+    virtual FileHandle OpenNoFollow(const std::string& name) { return FileOpenNoFollow(name); }
+    // A new file beside path under a hidden random name, which goes to name.
+    virtual FileHandle CreateTemporary(const std::string& path, std::string& name) {
+        return CreateTemporaryBeside(path, name);
+    }
+    // A file with no name yet in folder; a closed handle where the file system
+    // cannot make one (see CreateUnnamedFile).
+    virtual FileHandle CreateUnnamed(const std::string& folder) {
+        return CreateUnnamedFile(folder);
+    }
+    virtual bool LinkUnnamed(const FileHandle& file, const std::string& name) {
+        return LinkUnnamedFile(file, name);
+    }
+
     virtual std::int64_t Read(const FileHandle& file, void* buffer, std::size_t count) {
         return FileRead(file, buffer, count);
+    }
+    // Reads at offset without moving the position: the background hashers read so.
+    virtual std::int64_t ReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                                std::int64_t offset) {
+        return FileReadAt(file, buffer, count, offset);
     }
     virtual std::int64_t Write(const FileHandle& file, const void* buffer, std::size_t count) {
         return FileWrite(file, buffer, count);
@@ -42,6 +66,8 @@ public:
     // Cuts the file to size bytes; false (errno set) on failure.
     virtual bool Truncate(const FileHandle& file, std::int64_t size);
     virtual bool Close(FileHandle& file) { return file.Close(); }
+    // A second handle of the same open file, for a reader in another thread.
+    virtual FileHandle Duplicate(const FileHandle& file);
 
     virtual std::optional<FileIdentity> Identity(const std::string& name) {
         return IdentityOf(name);
@@ -55,6 +81,24 @@ public:
     }
 
     virtual bool HoldsFileData(const FileHandle& file) { return zarvok::HoldsFileData(file); }
+    // What name leads to: the name itself unless links are followed; nullopt
+    // (errno set) when there is nothing.
+    virtual std::optional<FileStatus> Status(const std::string& name,
+                                             FollowLinks follow = FollowLinks::No) {
+        return StatusOf(name, follow);
+    }
+    virtual std::optional<std::string> LinkContents(const std::string& name) {
+        return zarvok::LinkContents(name);
+    }
+    virtual bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+        return zarvok::ListFolder(folder, names);
+    }
+    virtual bool Rename(const std::string& from, const std::string& to);
+    virtual bool Remove(const std::string& name);
+    // Makes path hold contents in one step, or leaves it as it was.
+    virtual bool ReplaceAtomically(const std::string& path, std::string_view contents) {
+        return ReplaceFileAtomically(path, contents);
+    }
 
     // Free bytes on the file system that holds path, -1 when it cannot be read.
     virtual std::int64_t FreeBytes(const std::string& path) { return zarvok::FreeBytes(path); }

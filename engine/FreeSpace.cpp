@@ -1,18 +1,10 @@
 #include "engine/FreeSpace.h"
 
+#include "platform/PathNames.h"
+
 #include <cerrno>
 
 namespace zarvok {
-
-std::string DirectoryOf(const std::string& fileName) {
-    const auto slash = fileName.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    const auto end = fileName.find_last_not_of('/', slash);
-    if (end == std::string::npos)
-        return "/";
-    return fileName.substr(0, end + 1);
-}
 
 std::int64_t FreeBytesFor(FileSystem& files, const std::string& fileName) {
     std::string folder = DirectoryOf(fileName);

@@ -7,10 +7,6 @@
 
 namespace zarvok {
 
-// The folder that holds the file of that name: what lies before its last '/',
-// "/" for a name in the root, "." for a bare name.
-std::string DirectoryOf(const std::string& fileName);
-
 // Free bytes for a file to be written under fileName, asked of the file system
 // that holds its folder. A folder that does not exist yet is answered by its
 // nearest existing ancestor, so the creation of the file reports the missing

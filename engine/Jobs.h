@@ -39,17 +39,15 @@ struct MergeRequest {
     std::string output;
     // Checks the items against their checksum file, when there is one beside item
     // 0: a piece that differs stops the merge, and the output is cut back to the
-    // end of the piece before it.
+    // end of the piece before it; a whole file that differs fails the merge.
     bool verify = false;
-    // Non-empty: the output is a temporary file that the caller renames to this
-    // name when the merge is done (and removes otherwise); what the user reads
-    // names this one.
-    std::string shownAs{};
 };
 
 struct JoinRequest {
     std::string anyPiece; // any piece of the series
-    std::string output{}; // empty: the source's name, from piece 001
+    // Empty: the file the series rebuilds (the checksum file's whole-file line, or
+    // the pieces' name less its number), by its own name in the current folder.
+    std::string output{};
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),
@@ -70,11 +68,14 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files);
 
 // Finds every piece of the series anyPiece belongs to (001, 002, ... in number
-// order) and merges them, checked against their checksum file when there is one,
-// into a temporary file beside the output that replaces the output only when
-// every piece was copied and matched. A missing piece (a gap, or fewer pieces
-// than the checksum file lists) is named and nothing is written; on any failure
-// nothing is left behind.
+// order) and joins them, checked against their checksum file when there is one,
+// into a file without a name beside the output (a hidden temporary where the
+// file system has none) that replaces the output only when every piece and the
+// whole file matched. A missing piece (a gap, or fewer pieces than the checksum
+// file lists) is named and nothing is written; on any failure or cancel nothing
+// is left behind. Pieces past those the checksum file lists are left out, and the
+// user told. Only a regular file is ever replaced: an output that is a link is
+// written at its target; a folder, device, FIFO or socket is refused.
 Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem& files);
 
 } // namespace zarvok

@@ -1,123 +1,234 @@
+#include "engine/ChecksumVerifier.h"
+#include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
+#include "engine/EventPump.h"
+#include "engine/ItemCopy.h"
+#include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
-#include "engine/Manifest.h"
+#include "engine/PendingOutput.h"
 #include "engine/PieceNames.h"
 #include "engine/Series.h"
-#include "platform/TemporaryFile.h"
+#include "engine/Sizes.h"
+#include "engine/SourceFile.h"
+#include "platform/PathNames.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <set>
-#include <unistd.h>
 
 namespace zarvok {
 
 namespace {
 
-// The merge's questions are answered already: the join asked for the output once.
-class ConfirmedMerge : public JobObserver {
+class JoinRun {
 public:
-    explicit ConfirmedMerge(JobObserver& user) : user_(user) {}
+    JoinRun(const JoinRequest& request, JobObserver& observer, FileSystem& files)
+        : request_(request), observer_(observer), files_(files), copier_(files), pump_(observer),
+          outcome_(observer) {}
 
-    void Progress(std::int64_t doneKb, std::int64_t totalKb) override {
-        user_.Progress(doneKb, totalKb);
-    }
-    bool Ask(const Question& question) override {
-        return question.kind == Question::Kind::ConfirmMerge || user_.Ask(question);
-    }
-    void Message(const std::string& text, MessageKind kind) override { user_.Message(text, kind); }
-    void ProcessEvents() override { user_.ProcessEvents(); }
-    std::chrono::milliseconds EventInterval() const override { return user_.EventInterval(); }
-    bool CancelRequested() const override { return user_.CancelRequested(); }
+    Outcome Run();
 
 private:
-    JobObserver& user_;
+    bool FindPieces();
+    bool LeaveOutUnlisted();
+    bool NameOutput();
+    bool CopyPieces(const FileHandle& output);
+    bool CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
+    bool CheckWhole();
+    bool NothingWritten(const std::string& text);
+
+    const JoinRequest& request_;
+    JobObserver& observer_;
+    FileSystem& files_;
+    ChunkCopier copier_;
+    EventPump pump_;
+    JobOutcome outcome_;
+
+    Series series_;
+    std::unique_ptr<ChecksumVerifier> checks_;
+    std::string output_; // as the user named it
+    std::string target_; // the regular file it stands for
 };
 
-// Pieces the checksum file lists beyond the last one found: a series cut short
-// at its end has no gap of its own to show it.
-std::vector<NumberRun> ListedButAbsent(FileSystem& files, const Series& series) {
-    const std::string manifest = ManifestNameFor(series.pieces.front());
-    std::string reason;
-    const auto entries = manifest.empty() ? std::nullopt : ReadManifest(files, manifest, reason);
-    if (!entries)
-        return {};
-    std::set<std::string> present;
-    for (const std::string& piece : series.pieces)
-        present.insert(FileNameOf(piece));
-    const std::string baseName = FileNameOf(series.base);
-    std::vector<long long> absent;
-    for (const ManifestEntry& entry : *entries) {
-        const auto base = PieceSeriesBase(entry.name);
-        if (base && *base == baseName && !present.count(entry.name)) {
-            long long number = 0;
-            std::sscanf(entry.name.c_str() + base->size(), "%lld", &number);
-            absent.push_back(number);
-        }
+Outcome JoinRun::Run() {
+    if (!FindPieces() || !NameOutput())
+        return outcome_.Get();
+    if (!observer_.Ask({Question::Kind::ConfirmMerge, output_, {}}))
+        return outcome_.Cancel(), outcome_.Get();
+
+    Expected<PendingOutput> output = PendingOutput::Create(files_, target_);
+    if (!output) {
+        NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, output.Error().error));
+        return outcome_.Get();
     }
-    std::vector<NumberRun> runs;
-    for (const long long n : absent)
-        runs.push_back({n, n});
-    return runs;
+    if (!CopyPieces(output->Handle()) || !CheckWhole())
+        return outcome_.Get();
+    if (const auto error = output->Place()) {
+        NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, error->error));
+        return outcome_.Get();
+    }
+    observer_.Message(checks_
+                          ? texts::MergeDoneChecked(checks_->ItemsChecked(),
+                                                    checks_->Checksums().Whole() != nullptr, true)
+                          : std::string(texts::kMergeDone),
+                      MessageKind::Notice);
+    return outcome_.Get();
 }
 
-// The runs in number order, those that overlap or touch made one.
-std::vector<NumberRun> Coalesced(std::vector<NumberRun> runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const NumberRun& a, const NumberRun& b) { return a.first < b.first; });
-    std::vector<NumberRun> merged;
-    for (const NumberRun& run : runs) {
-        if (!merged.empty() && run.first <= merged.back().last + 1)
-            merged.back().last = std::max(merged.back().last, run.last);
-        else
-            merged.push_back(run);
+// The series, its checksum file, and no piece missing.
+bool JoinRun::FindPieces() {
+    Expected<Series> series = FindSeries(files_, request_.anyPiece);
+    if (!series)
+        return outcome_.Fail(texts::kCannotJoin + texts::Describe(series.Error()));
+    series_ = std::move(*series);
+    FoundChecksums found = FindChecksums(files_, series_.pieces.front());
+    // A join promises a checked result: a checksum file it cannot use stops it.
+    if (found.unusable)
+        return outcome_.Fail(texts::ChecksumFileUnusable(*found.unusable));
+    checks_ = std::move(found.verifier);
+    if (!LeaveOutUnlisted())
+        return false;
+
+    std::vector<NumberRun> missing = series_.missing;
+    if (checks_) {
+        // Pieces the checksum file lists beyond the last one found: a series cut
+        // short at its end has no gap of its own to show it.
+        std::set<std::string> present;
+        for (const std::string& piece : series_.pieces)
+            present.insert(FileNameOf(piece));
+        const std::string& stem = checks_->Checksums().PieceStem();
+        for (const ChecksumEntry* piece : checks_->Checksums().Pieces()) {
+            if (present.count(piece->name) == 0) {
+                const long long number =
+                    *PieceNumber(std::string_view(piece->name).substr(stem.size()));
+                missing.push_back({number, number});
+            }
+        }
     }
-    return merged;
+    missing = Coalesced(std::move(missing));
+    if (!missing.empty())
+        return outcome_.Fail(texts::MissingPieces(series_.NamesOf(missing)));
+    return true;
+}
+
+// Pieces numbered past the last the checksum file lists are an older split's.
+bool JoinRun::LeaveOutUnlisted() {
+    if (!checks_)
+        return true;
+    const long long last = checks_->Checksums().LastPieceNumber();
+    if (last == 0)
+        return true;
+    std::vector<NumberRun> leftOut;
+    while (!series_.numbers.empty() && series_.numbers.back() > last) {
+        leftOut.push_back({series_.numbers.back(), series_.numbers.back()});
+        series_.numbers.pop_back();
+        series_.pieces.pop_back();
+    }
+    std::vector<NumberRun> gaps;
+    for (const NumberRun& gap : series_.missing)
+        if (gap.first <= last)
+            gaps.push_back({gap.first, std::min(gap.last, last)});
+    series_.missing = std::move(gaps);
+    if (!leftOut.empty())
+        observer_.Message(texts::PiecesLeftOut(series_.NamesOf(Coalesced(leftOut))),
+                          MessageKind::Notice);
+    if (series_.pieces.empty())
+        return outcome_.Fail(texts::MissingPieces(series_.NamesOf({{1, last}})));
+    return true;
+}
+
+// The output's name, the regular file it stands for, and never one of the pieces.
+bool JoinRun::NameOutput() {
+    output_ = request_.output;
+    if (output_.empty()) {
+        const auto rebuilt =
+            RebuiltFileNameOf(series_.pieces.front(), checks_ ? &checks_->Checksums() : nullptr);
+        if (!rebuilt)
+            return outcome_.Fail(texts::NoOutputName(series_.pieces.front()));
+        output_ = *rebuilt;
+    }
+    Expected<std::string> target = ResolveOutputFile(files_, output_);
+    if (!target)
+        return outcome_.Fail(
+            texts::kCannotCreate +
+            texts::NameAndReason(output_, target.Error().fault == FileFault::NotRegular
+                                              ? texts::kNotReplaceable
+                                              : texts::Reason(target.Error())));
+    target_ = *target;
+    if (const auto targetId = files_.Identity(target_))
+        for (const std::string& piece : series_.pieces)
+            if (files_.Identity(piece) == targetId)
+                return outcome_.Fail(texts::SameFileInList(output_));
+    return true;
+}
+
+bool JoinRun::CopyPieces(const FileHandle& output) {
+    std::int64_t outputSize = 0;
+    for (std::size_t i = 0; i < series_.pieces.size(); ++i)
+        if (!CopyPiece(i, output, outputSize))
+            return false;
+    if (checks_)
+        if (const auto bad = checks_->FirstMismatch(true))
+            return NothingWritten(texts::PieceDiffers(bad->item, output_, false));
+    return true;
+}
+
+bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
+    const std::string& piece = series_.pieces[index];
+    Expected<FileHandle> from = OpenSourceFile(files_, piece, ShareMode::Shared);
+    if (!from)
+        return NothingWritten(texts::kCannotOpen + texts::Describe(from.Error()));
+    const std::int64_t size = files_.Seek(*from, 0, SeekOrigin::End);
+    if (size < 0 || files_.Seek(*from, 0, SeekOrigin::Start) != 0)
+        return NothingWritten(texts::ReadFailed(piece, errno));
+    if (index == 0)
+        if (const auto date = files_.GetDate(*from))
+            files_.SetDate(output, *date);
+    observer_.Progress(0, size / kBlock);
+    const ItemCopy copy = CopyItem(copier_, pump_, observer_, *from, output, size,
+                                   [&](std::int64_t at, std::int64_t n) {
+                                       if (checks_)
+                                           checks_->Copied(piece, *from, at, n);
+                                   });
+    switch (copy.end) {
+    case ItemCopy::End::Whole:
+        break;
+    case ItemCopy::End::Cancelled:
+        outcome_.Cancel();
+        observer_.Message(texts::JoinCancelled(output_), MessageKind::Notice);
+        return false;
+    case ItemCopy::End::SourceEnded:
+        return NothingWritten(texts::MergeItemShort(piece, output_));
+    case ItemCopy::End::ReadFailed:
+        return NothingWritten(texts::ReadFailed(piece, copy.error));
+    case ItemCopy::End::WriteFailed:
+        return NothingWritten(texts::WriteFailed(output_, copy.error));
+    }
+    if (checks_) {
+        checks_->ItemDone(piece, outputSize);
+        if (const auto bad = checks_->FirstMismatch(false))
+            return NothingWritten(texts::PieceDiffers(bad->item, output_, false));
+    }
+    outputSize += size;
+    return true;
+}
+
+// A whole file known to be wrong never takes the output's name.
+bool JoinRun::CheckWhole() {
+    if (checks_ && checks_->CheckWhole() == ChecksumVerifier::Whole::Differs)
+        return NothingWritten(texts::WholeFileDiffers(output_));
+    return true;
+}
+
+bool JoinRun::NothingWritten(const std::string& text) {
+    outcome_.Fail(text);
+    observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);
+    return false;
 }
 
 } // namespace
 
 Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem& files) {
-    const auto fail = [&](const std::string& text) {
-        observer.Message(text, MessageKind::Error);
-        return Outcome::Failed;
-    };
-    std::string reason;
-    const auto series = FindSeries(request.anyPiece, reason);
-    if (!series)
-        return fail(texts::kCannotJoin + texts::NameAndReason(request.anyPiece, reason));
-    std::vector<NumberRun> missing = series->missing;
-    const std::vector<NumberRun> absent = ListedButAbsent(files, *series);
-    missing.insert(missing.end(), absent.begin(), absent.end());
-    missing = Coalesced(std::move(missing));
-    if (!missing.empty())
-        return fail(texts::MissingPieces(NamesOfNumbers(series->base, missing)));
-
-    const std::string output =
-        request.output.empty() ? RestoreSourceName(series->pieces.front()) : request.output;
-    const auto outputId = files.Identity(output);
-    for (const std::string& piece : series->pieces)
-        if (outputId && files.Identity(piece) == outputId)
-            return fail(texts::SameFileInList(output));
-    if (!observer.Ask({Question::Kind::ConfirmMerge, output, {}}))
-        return Outcome::Cancelled;
-
-    std::string temporary;
-    if (!CreateTemporaryBeside(output, temporary))
-        return fail(texts::kCannotCreate + texts::NameAndReason(output, errno));
-    ConfirmedMerge merge(observer);
-    Outcome outcome = MergeFiles({series->pieces, temporary, true, output}, merge, files);
-    if (outcome == Outcome::Done && std::rename(temporary.c_str(), output.c_str()) != 0) {
-        observer.Message(texts::kCannotCreate + texts::NameAndReason(output, errno),
-                         MessageKind::Error);
-        outcome = Outcome::Failed;
-    }
-    if (outcome != Outcome::Done) {
-        ::unlink(temporary.c_str());
-        observer.Message(texts::NothingWritten(output), MessageKind::Notice);
-    }
-    return outcome;
+    return JoinRun(request, observer, files).Run();
 }
 
 } // namespace zarvok

@@ -1,8 +1,11 @@
+#include "engine/ChecksumVerifier.h"
 #include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
+#include "engine/ItemCopy.h"
+#include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
-#include "engine/MergeChecksums.h"
+#include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 
 #include <cerrno>
@@ -14,16 +17,12 @@ namespace zarvok {
 
 namespace {
 
-constexpr std::int64_t kBlock = 1024;
-
 // One merge: the list and the output name as they were when the command started.
 class MergeRun {
 public:
     MergeRun(const MergeRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), items_(request.items), output_(request.output),
-          shown_(request.shownAs.empty() ? request.output : request.shownAs),
-          temporary_(!request.shownAs.empty()), verify_(request.verify), copier_(files),
-          pump_(observer) {}
+          verify_(request.verify), copier_(files), pump_(observer), outcome_(observer) {}
 
     Outcome Run();
 
@@ -40,63 +39,95 @@ private:
     bool CloseOutput(FileHandle& output);
     bool StartChecks();
     bool ItemCopied(const std::string& item, std::int64_t size, const FileHandle* output);
-    bool StopAtMismatch(const MergeChecksums::Mismatch& bad, const FileHandle* output);
-    std::string DoneText();
-    void Report(const std::string& text);
-    void Refuse(const std::string& text);
+    bool StopAtMismatch(const ChecksumVerifier::Mismatch& bad, const FileHandle* output);
+    void Finish();
 
     JobObserver& observer_;
     FileSystem& files_;
     const std::vector<std::string> items_;
     const std::string output_;
-    const std::string shown_; // the output's name in what the user reads
-    const bool temporary_;
     std::optional<FileIdentity> outputId_;
     const bool verify_;
-    std::unique_ptr<MergeChecksums> checks_;
+    std::unique_ptr<ChecksumVerifier> checks_;
+    std::optional<FileError> checksumsUnusable_;
     std::int64_t outputSize_ = 0; // where the next item starts in the output
+    int itemsWhole_ = 0;          // items in the output whole, item 0 among them
+    bool cancelled_ = false;
+    bool partialItem_ = false; // a cancel stopped an item halfway
     ChunkCopier copier_;
     EventPump pump_;
-    Outcome outcome_ = Outcome::Done;
+    JobOutcome outcome_;
 };
 
 Outcome MergeRun::Run() {
     if (!Checked() || !StartChecks())
-        return outcome_;
+        return outcome_.Get();
+    bool going = true;
     if (IsOutput(items_[0])) {
         // Append in place: the output is item 0 itself and is never emptied.
-        for (std::size_t i = 1; i < items_.size(); ++i)
-            if (!AppendStep(items_[i]))
-                return outcome_;
+        itemsWhole_ = 1;
+        for (std::size_t i = 1; going && i < items_.size(); ++i)
+            going = AppendStep(items_[i]);
     } else {
-        if (!CopyStep())
-            return outcome_;
-        for (std::size_t i = 2; i < items_.size(); ++i)
-            if (!AppendStep(items_[i]))
-                return outcome_;
+        going = CopyStep();
+        for (std::size_t i = 2; going && i < items_.size(); ++i)
+            going = AppendStep(items_[i]);
     }
-    if (checks_ && outcome_ != Outcome::Cancelled) {
+    if (going || cancelled_)
+        Finish();
+    return outcome_.Get();
+}
+
+// The merge's last word: cancelled and what stays, a piece that differs, or done
+// and what the check found.
+void MergeRun::Finish() {
+    if (checks_) {
         if (const auto bad = checks_->FirstMismatch(true)) {
             StopAtMismatch(*bad, nullptr);
-            return outcome_;
+            return;
         }
     }
-    observer_.Message(DoneText(), MessageKind::Notice);
-    return outcome_;
+    if (cancelled_) {
+        observer_.Message(texts::MergeCancelled(output_, itemsWhole_, partialItem_),
+                          MessageKind::Notice);
+        return;
+    }
+    if (checksumsUnusable_) {
+        observer_.Message(std::string(texts::kMergeDone) + " - " +
+                              texts::ChecksumFileNotUsed(*checksumsUnusable_),
+                          MessageKind::Notice);
+        return;
+    }
+    if (!checks_) {
+        observer_.Message(texts::kMergeDone, MessageKind::Notice);
+        return;
+    }
+    const ChecksumVerifier::Whole whole = checks_->CheckWhole();
+    if (whole == ChecksumVerifier::Whole::Differs) {
+        // A result known to be wrong is no success.
+        outcome_.Fail(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false));
+        return;
+    }
+    observer_.Message(texts::MergeDoneChecked(checks_->ItemsChecked(),
+                                              whole != ChecksumVerifier::Whole::NoLine, true),
+                      MessageKind::Notice);
 }
 
 // Looks for the checksum file of the items. When item 0 is the output, its bytes
 // count for the whole file: they are hashed first.
 bool MergeRun::StartChecks() {
-    if (!verify_ || !(checks_ = MergeChecksums::Find(files_, items_)))
+    if (!verify_)
         return true;
-    if (!IsOutput(items_[0]))
+    FoundChecksums found = FindChecksums(files_, items_[0]);
+    checks_ = std::move(found.verifier);
+    checksumsUnusable_ = std::move(found.unusable);
+    if (!checks_ || !IsOutput(items_[0]))
         return true;
     // No share lock: the hasher's handle must not keep the append from opening it.
     const FileHandle first(::open(items_[0].c_str(), O_RDONLY | O_CLOEXEC));
     const std::int64_t size = first ? files_.Seek(first, 0, SeekOrigin::End) : -1;
     if (size < 0) {
-        Report(texts::ReadFailed(items_[0], errno));
+        outcome_.Report(texts::ReadFailed(items_[0], errno));
         return false;
     }
     checks_->Copied({}, first, 0, size);
@@ -107,6 +138,7 @@ bool MergeRun::StartChecks() {
 // An item is in the output whole: items hashed by now are compared, and the
 // first that differs stops the merge.
 bool MergeRun::ItemCopied(const std::string& item, std::int64_t size, const FileHandle* output) {
+    ++itemsWhole_;
     if (!checks_)
         return true;
     checks_->ItemDone(item, outputSize_);
@@ -117,44 +149,34 @@ bool MergeRun::ItemCopied(const std::string& item, std::int64_t size, const File
 }
 
 // Cuts the output back to where the bad item started: what stays is checked.
-bool MergeRun::StopAtMismatch(const MergeChecksums::Mismatch& bad, const FileHandle* output) {
+bool MergeRun::StopAtMismatch(const ChecksumVerifier::Mismatch& bad, const FileHandle* output) {
     FileHandle reopened;
     if (output == nullptr) {
         reopened = files_.OpenWrite(output_);
         output = &reopened;
     }
     if (!*output || !files_.Truncate(*output, bad.outputStart)) {
-        Report(texts::WriteFailed(shown_, errno));
+        outcome_.Report(texts::WriteFailed(output_, errno));
         return false;
     }
-    Report(texts::PieceDiffers(bad.item, shown_, !temporary_));
+    outcome_.Report(texts::PieceDiffers(bad.item, output_, true));
     return false;
-}
-
-std::string MergeRun::DoneText() {
-    if (!checks_ || outcome_ == Outcome::Cancelled)
-        return texts::kMergeDone;
-    const MergeChecksums::Whole whole = checks_->CheckWhole();
-    return texts::MergeDoneChecked(checks_->ItemsChecked(), whole != MergeChecksums::Whole::NoLine,
-                                   whole == MergeChecksums::Whole::Matches);
 }
 
 bool MergeRun::Checked() {
     if (items_.size() < 2) {
-        Refuse(texts::kTooFewFiles);
+        outcome_.Report(texts::kTooFewFiles, MessageKind::Notice);
         return false;
     }
     outputId_ = files_.Identity(output_);
     for (std::size_t i = 1; i < items_.size(); ++i) {
         if (IsOutput(items_[i])) {
-            Refuse(texts::SameFileInList(shown_));
+            outcome_.Report(texts::SameFileInList(output_), MessageKind::Notice);
             return false;
         }
     }
-    if (!observer_.Ask({Question::Kind::ConfirmMerge, shown_, {}})) {
-        outcome_ = Outcome::Cancelled;
-        return false;
-    }
+    if (!observer_.Ask({Question::Kind::ConfirmMerge, output_, {}}))
+        return outcome_.Cancel();
     return true;
 }
 
@@ -166,13 +188,12 @@ bool MergeRun::IsOutput(const std::string& item) const {
 // Item 0 and item 1 into a new output. Without item 0 or the output there is
 // nothing to append the rest to: the merge ends here.
 bool MergeRun::CopyStep() {
-    std::string reason;
-    FileHandle first = OpenSourceFile(files_, items_[0], ShareMode::Shared, reason);
+    Expected<FileHandle> first = OpenSourceFile(files_, items_[0], ShareMode::Shared);
     if (!first) {
-        Report(texts::kCannotOpen + texts::NameAndReason(items_[0], reason));
+        outcome_.Report(texts::kCannotOpen + texts::Describe(first.Error()));
         return false;
     }
-    const std::int64_t firstSize = MeasureForGauge(first, items_[0]);
+    const std::int64_t firstSize = MeasureForGauge(*first, items_[0]);
     if (firstSize < 0)
         return false;
 
@@ -182,41 +203,42 @@ bool MergeRun::CopyStep() {
         for (const std::string& item : items_)
             readsOutput = readsOutput || files_.Identity(item) == target;
     FileHandle output;
+    std::string reason = texts::kIsTheSource;
     if (!readsOutput) {
         output = files_.Create(output_);
         reason = ErrorText(errno);
-    } else {
-        reason = texts::kIsTheSource;
     }
     if (!output) {
-        Report(texts::kCannotCreate + texts::NameAndReason(shown_, reason));
+        outcome_.Report(texts::kCannotCreate + texts::NameAndReason(output_, reason));
         return false;
     }
     outputId_ = files_.Identity(output);
 
-    switch (CopyFile(first, items_[0], output, firstSize)) {
+    switch (CopyFile(*first, items_[0], output, firstSize)) {
     case Copied::All:
         break;
     case Copied::Cancelled:
-        return CloseOutput(output);
+        CloseOutput(output);
+        return false;
     case Copied::Stopped:
         files_.Close(output);
         return false;
     }
-    const auto date = files_.GetDate(first);
-    first.Close();
+    const auto date = files_.GetDate(*first);
+    first->Close();
 
-    if (const FileHandle second = OpenSourceFile(files_, items_[1], ShareMode::Shared, reason);
+    if (Expected<FileHandle> second = OpenSourceFile(files_, items_[1], ShareMode::Shared);
         !second) {
-        Report(texts::kCannotOpen + texts::NameAndReason(items_[1], reason));
+        outcome_.Report(texts::kCannotOpen + texts::Describe(second.Error()));
     } else {
-        const std::int64_t secondSize = MeasureForGauge(second, items_[1]);
+        const std::int64_t secondSize = MeasureForGauge(*second, items_[1]);
         const Copied copied =
-            secondSize < 0 ? Copied::Stopped : CopyFile(second, items_[1], output, secondSize);
-        if (copied == Copied::Cancelled)
-            return CloseOutput(output);
-        if (copied == Copied::Stopped) {
-            files_.Close(output);
+            secondSize < 0 ? Copied::Stopped : CopyFile(*second, items_[1], output, secondSize);
+        if (copied != Copied::All) {
+            if (copied == Copied::Cancelled)
+                CloseOutput(output);
+            else
+                files_.Close(output);
             return false;
         }
     }
@@ -229,29 +251,34 @@ bool MergeRun::CopyStep() {
 bool MergeRun::AppendStep(const std::string& item) {
     FileHandle output = files_.OpenWrite(output_);
     std::string outputReason = output ? texts::kReplacedMeanwhile : ErrorText(errno);
-    std::string reason;
-    const FileHandle second = OpenSourceFile(files_, item, ShareMode::Shared, reason);
+    Expected<FileHandle> second = OpenSourceFile(files_, item, ShareMode::Shared);
     // Only ever the file this merge writes: not one put under its name meanwhile.
     if (!output || (outputId_ && files_.Identity(output) != outputId_)) {
-        Report(texts::CannotOpenOutput(shown_, outputReason));
+        outcome_.Report(texts::CannotOpenOutput(output_, outputReason));
         return true;
     }
     if (!second) {
-        Report(texts::kCannotOpen + texts::NameAndReason(item, reason));
+        outcome_.Report(texts::kCannotOpen + texts::Describe(second.Error()));
         return true;
     }
-    const std::int64_t size = MeasureForGauge(second, item);
+    const std::int64_t size = MeasureForGauge(*second, item);
     if (size < 0)
         return false;
     if (files_.Seek(output, 0, SeekOrigin::End) < 0) {
-        Report(texts::WriteFailed(shown_, errno));
+        outcome_.Report(texts::WriteFailed(output_, errno));
         return false;
     }
-    if (CopyFile(second, item, output, size) == Copied::Stopped) {
+    switch (CopyFile(*second, item, output, size)) {
+    case Copied::All:
+        return CloseOutput(output);
+    case Copied::Cancelled:
+        CloseOutput(output);
+        return false;
+    case Copied::Stopped:
         files_.Close(output);
         return false;
     }
-    return CloseOutput(output);
+    return false;
 }
 
 // The size of a file about to be copied, which the gauge shows in whole KB;
@@ -259,7 +286,7 @@ bool MergeRun::AppendStep(const std::string& item) {
 std::int64_t MergeRun::MeasureForGauge(const FileHandle& file, const std::string& name) {
     const std::int64_t size = files_.Seek(file, 0, SeekOrigin::End);
     if (size < 0 || files_.Seek(file, 0, SeekOrigin::Start) != 0) {
-        Report(texts::ReadFailed(name, errno));
+        outcome_.Report(texts::ReadFailed(name, errno));
         return -1;
     }
     observer_.Progress(0, size / kBlock);
@@ -268,32 +295,28 @@ std::int64_t MergeRun::MeasureForGauge(const FileHandle& file, const std::string
 
 MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& fromName,
                                     const FileHandle& to, std::int64_t size) {
-    std::int64_t moved = 0;
-    while (moved < size) {
-        pump_.Pump();
-        if (observer_.CancelRequested()) {
-            if (outcome_ == Outcome::Done)
-                outcome_ = Outcome::Cancelled;
-            return Copied::Cancelled;
-        }
-        const ChunkResult chunk = copier_.Copy(from, to, size - moved);
-        if (checks_)
-            checks_->Copied(fromName, from, moved, chunk.moved);
-        moved += chunk.moved;
-        observer_.Progress(moved / kBlock, size / kBlock);
-        switch (chunk.status) {
-        case ChunkStatus::Moved:
-            break;
-        case ChunkStatus::SourceEnded:
-            Report(texts::MergeItemShort(fromName, shown_));
-            return Copied::Stopped;
-        case ChunkStatus::ReadFailed:
-            Report(texts::ReadFailed(fromName, chunk.error));
-            return Copied::Stopped;
-        case ChunkStatus::WriteFailed:
-            Report(texts::WriteFailed(shown_, chunk.error));
-            return Copied::Stopped;
-        }
+    const ItemCopy copy =
+        CopyItem(copier_, pump_, observer_, from, to, size, [&](std::int64_t at, std::int64_t n) {
+            if (checks_)
+                checks_->Copied(fromName, from, at, n);
+        });
+    switch (copy.end) {
+    case ItemCopy::End::Whole:
+        break;
+    case ItemCopy::End::Cancelled:
+        cancelled_ = true;
+        partialItem_ = copy.moved > 0;
+        outcome_.Cancel();
+        return Copied::Cancelled;
+    case ItemCopy::End::SourceEnded:
+        outcome_.Report(texts::MergeItemShort(fromName, output_));
+        return Copied::Stopped;
+    case ItemCopy::End::ReadFailed:
+        outcome_.Report(texts::ReadFailed(fromName, copy.error));
+        return Copied::Stopped;
+    case ItemCopy::End::WriteFailed:
+        outcome_.Report(texts::WriteFailed(output_, copy.error));
+        return Copied::Stopped;
     }
     return ItemCopied(fromName, size, &to) ? Copied::All : Copied::Stopped;
 }
@@ -302,19 +325,8 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
 bool MergeRun::CloseOutput(FileHandle& output) {
     if (files_.Close(output))
         return true;
-    Report(texts::WriteFailed(shown_, errno));
+    outcome_.Report(texts::WriteFailed(output_, errno));
     return false;
-}
-
-void MergeRun::Report(const std::string& text) {
-    observer_.Message(text, MessageKind::Error);
-    outcome_ = Outcome::Failed;
-}
-
-// The checks' refusals read as notices, as the merge's own end does.
-void MergeRun::Refuse(const std::string& text) {
-    observer_.Message(text, MessageKind::Notice);
-    outcome_ = Outcome::Failed;
 }
 
 } // namespace

@@ -1,18 +1,21 @@
 #include "engine/PieceNames.h"
 
 #include "platform/NameOrder.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace zarvok {
 
 namespace {
 
+constexpr std::string_view kChecksumSuffix = ".sha256";
+
 // Where the file's own name starts: after the last '/'.
 std::string::size_type FileNameStart(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    return slash == std::string::npos ? 0 : slash + 1;
+    return FolderPrefixOf(name).size();
 }
 
 } // namespace
@@ -58,6 +61,47 @@ bool PutPiecesInNumberOrder(std::vector<std::string>& names) {
     std::transform(keys.begin(), keys.end(), names.begin(),
                    [](const NameOrderKey& key) { return key.Name(); });
     return true;
+}
+
+std::optional<long long> PieceNumber(std::string_view digits) {
+    if (digits.size() < 3)
+        return std::nullopt;
+    long long number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<std::string> SeriesStem(const std::string& pieceName) {
+    const NameOrderKey key(pieceName);
+    const std::string_view digits = std::string_view(key.Name()).substr(key.Stem().size());
+    if (!PieceNumber(digits))
+        return std::nullopt;
+    return std::string(key.Stem());
+}
+
+std::optional<std::string> RebuiltFileName(const std::string& pieceName) {
+    std::optional<std::string> stem = SeriesStem(pieceName);
+    if (!stem)
+        return std::nullopt;
+    const auto start = FileNameStart(*stem);
+    if (stem->size() > start && stem->back() == '.')
+        stem->pop_back();
+    if (stem->size() == start)
+        return std::nullopt;
+    std::replace(stem->begin() + static_cast<std::ptrdiff_t>(start), stem->end(), '$', '.');
+    return stem;
+}
+
+std::string ChecksumFileNameFor(const std::string& pieceName) {
+    const std::optional<std::string> rebuilt = RebuiltFileName(pieceName);
+    return rebuilt ? *rebuilt + std::string(kChecksumSuffix) : std::string();
+}
+
+bool IsChecksumFileName(const std::string& path) {
+    return path.size() > kChecksumSuffix.size() &&
+           std::string_view(path).substr(path.size() - kChecksumSuffix.size()) == kChecksumSuffix;
 }
 
 } // namespace zarvok

@@ -1,97 +1,92 @@
 #include "engine/Series.h"
 
 #include "engine/PieceNames.h"
-#include "platform/Errors.h"
-#include "platform/NameOrder.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <map>
 
 namespace zarvok {
 
-namespace {
-
-// The number a piece's digits stand for when NumberedPieceName writes it so:
-// three digits below 1000, no leading zero from then on; nullopt otherwise.
-std::optional<long long> PieceNumber(std::string_view digits) {
-    if (digits.size() < 3 || (digits.size() > 3 && digits.front() == '0'))
-        return std::nullopt;
-    long long number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size() || number < 1)
-        return std::nullopt;
-    return number;
+std::string Series::PieceName(long long number) const {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%0*lld", static_cast<int>(width), number);
+    return stem + digits;
 }
 
-} // namespace
-
-std::optional<std::string> PieceSeriesBase(const std::string& pieceName) {
-    const NameOrderKey key(pieceName);
-    if (key.Name().size() - key.Stem().size() < 3)
-        return std::nullopt;
-    return std::string(key.Stem());
-}
-
-std::optional<Series> FindSeries(const std::string& pieceName, std::string& reason) {
-    const std::optional<std::string> base = PieceSeriesBase(pieceName);
-    if (!base) {
-        reason = kNotAPieceName;
-        return std::nullopt;
+std::string Series::NamesOf(const std::vector<NumberRun>& runs) const {
+    std::string names;
+    for (const NumberRun& run : runs) {
+        if (!names.empty())
+            names += ", ";
+        names += PieceName(run.first);
+        if (run.last != run.first)
+            names += " - " + PieceName(run.last);
     }
-    const auto slash = base->find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : base->substr(0, slash + 1);
-    const std::string_view stem = slash == std::string::npos
-                                      ? std::string_view(*base)
-                                      : std::string_view(*base).substr(slash + 1);
+    return names;
+}
 
-    std::vector<long long> numbers;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().native();
-        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+Expected<Series> FindSeries(FileSystem& files, const std::string& pieceName) {
+    const std::optional<std::string> stem = SeriesStem(pieceName);
+    if (!stem)
+        return FileError{FileFault::NotAPieceName, 0, pieceName};
+    const std::string folder = DirectoryOf(pieceName);
+    const std::string stemName = FileNameOf(*stem);
+    const std::string prefix = FolderPrefixOf(*stem);
+
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, names))
+        return SystemError(folder, errno);
+    // By number; where two names share one (x.001 and x.0001), the spelling
+    // NumberedPieceName gives, else the shorter.
+    std::map<long long, std::string> found;
+    for (const std::string& name : names) {
+        if (name.size() <= stemName.size() || name.compare(0, stemName.size(), stemName) != 0)
             continue;
-        const std::optional<long long> number =
-            PieceNumber(std::string_view(name).substr(stem.size()));
-        std::error_code typeError;
-        if (number && it->is_regular_file(typeError))
-            numbers.push_back(*number);
+        const std::string_view digits = std::string_view(name).substr(stemName.size());
+        const std::optional<long long> number = PieceNumber(digits);
+        if (!number)
+            continue;
+        // A link to a piece counts, as its target would.
+        const auto status = files.Status(prefix + name, FollowLinks::Yes);
+        if (!status || status->kind != FileKind::Regular)
+            continue;
+        const auto [at, added] = found.emplace(*number, name);
+        const std::string canonical = NumberedPieceName(stemName, *number);
+        if (!added && at->second != canonical &&
+            (name == canonical || name.size() < at->second.size()))
+            at->second = name;
     }
-    if (error) {
-        reason = ErrorText(error.value());
-        return std::nullopt;
-    }
-    if (numbers.empty()) {
-        reason = ErrorText(ENOENT);
-        return std::nullopt;
-    }
+    if (found.empty())
+        return SystemError(pieceName, ENOENT);
 
-    std::sort(numbers.begin(), numbers.end());
     Series series;
-    series.base = *base;
+    series.stem = *stem;
+    series.width = found.begin()->second.size() - stemName.size();
     long long previous = 0;
-    for (const long long number : numbers) {
+    for (const auto& [number, name] : found) {
         if (number - previous > 1)
             series.missing.push_back({previous + 1, number - 1});
-        series.pieces.push_back(NumberedPieceName(*base, number));
+        series.pieces.push_back(prefix + name);
+        series.numbers.push_back(number);
         previous = number;
     }
     return series;
 }
 
-std::string NamesOfNumbers(const std::string& base, const std::vector<NumberRun>& runs) {
-    std::string names;
+std::vector<NumberRun> Coalesced(std::vector<NumberRun> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const NumberRun& a, const NumberRun& b) { return a.first < b.first; });
+    std::vector<NumberRun> merged;
     for (const NumberRun& run : runs) {
-        if (!names.empty())
-            names += ", ";
-        names += NumberedPieceName(base, run.first);
-        if (run.last != run.first)
-            names += " - " + NumberedPieceName(base, run.last);
+        if (!merged.empty() && run.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, run.last);
+        else
+            merged.push_back(run);
     }
-    return names;
+    return merged;
 }
 
 } // namespace zarvok

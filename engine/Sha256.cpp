@@ -1,6 +1,6 @@
 #include "engine/Sha256.h"
 
-#include "platform/Errors.h"
+#include "engine/SourceFile.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -53,21 +53,16 @@ void Sha256::Reset() {
         throw std::runtime_error("SHA-256: EVP_DigestInit_ex failed");
 }
 
-std::optional<std::string> HashFile(FileSystem& files, const std::string& name,
-                                    std::string& reason) {
-    FileHandle file = files.OpenRead(name, ShareMode::Shared);
-    if (!file) {
-        reason = ErrorText(errno);
-        return std::nullopt;
-    }
+Expected<std::string> HashNamedFile(FileSystem& files, const std::string& name) {
+    Expected<FileHandle> file = OpenNamedFile(files, name);
+    if (!file)
+        return file.Error();
     Sha256 hash;
     std::vector<unsigned char> buffer(std::size_t{1} << 20);
     for (;;) {
-        const std::int64_t n = files.Read(file, buffer.data(), buffer.size());
-        if (n < 0) {
-            reason = ErrorText(errno);
-            return std::nullopt;
-        }
+        const std::int64_t n = files.Read(*file, buffer.data(), buffer.size());
+        if (n < 0)
+            return SystemError(name, errno);
         if (n == 0)
             break;
         hash.Update(buffer.data(), static_cast<std::size_t>(n));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FileError.h"
 #include "engine/FileSystem.h"
 
 #include <cstddef>
@@ -26,9 +27,8 @@ private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
 };
 
-// The hex digest of the whole of name, read shared in chunks of 1 MiB; nullopt
-// with the reason when it cannot be opened or read.
-std::optional<std::string> HashFile(FileSystem& files, const std::string& name,
-                                    std::string& reason);
+// The hex digest of the whole of a file another file names, read shared in
+// chunks of 1 MiB; only a regular file that is no link is read (OpenNamedFile).
+Expected<std::string> HashNamedFile(FileSystem& files, const std::string& name);
 
 } // namespace zarvok

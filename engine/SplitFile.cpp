@@ -2,10 +2,13 @@
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/FreeSpace.h"
+#include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
-#include "engine/SeriesChecksums.h"
+#include "engine/Sizes.h"
 #include "engine/SourceFile.h"
+#include "engine/SplitChecksums.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,17 +18,14 @@ namespace zarvok {
 
 namespace {
 
-// The unit of sizes, of the gauge and of the room test.
-constexpr std::int64_t kBlock = 1024;
-
 // One run of the split: the source, the piece being written and where the run stands.
 class SplitRun {
 public:
     SplitRun(const SplitRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), sourceName_(request.source),
-          pieceSize_(request.pieceSize), copier_(files), pump_(observer) {
+          pieceSize_(request.pieceSize), copier_(files), pump_(observer), outcome_(observer) {
         if (request.checksums)
-            checksums_.emplace();
+            checksums_.emplace(files);
     }
 
     Outcome Run(const std::string& firstPieceName);
@@ -44,11 +44,10 @@ private:
     bool AskForDisk(const std::string& name);
     bool AskRetryCreate();
     bool FlushLastPiece();
-    bool Stop(Outcome outcome);
     // True (and the run stopped) when the user cancelled; the piece being
     // written, if any, is named as the part-written one.
     bool CancelledByUser(bool writingPiece);
-    bool Fail(const std::string& text);
+    bool Fail(const std::string& text) { return outcome_.Fail(text); }
 
     void ShowProgress() { observer_.Progress(moved_ / kBlock, sourceSize_ / kBlock); }
 
@@ -88,13 +87,13 @@ private:
     long long completePieces_ = 0;
     std::string partialPiece_;
 
-    Outcome outcome_ = Outcome::Done;
+    JobOutcome outcome_;
 };
 
 Outcome SplitRun::Run(const std::string& firstPieceName) {
     ShowProgress();
     if (!OpenSource())
-        return outcome_;
+        return outcome_.Get();
     base_ = PieceBaseName(firstPieceName);
     while (sourceLeft_ > 0 && !CancelledByUser(false)) {
         ++pieceNumber_;
@@ -112,10 +111,10 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
 }
 
 bool SplitRun::OpenSource() {
-    std::string reason;
-    source_ = OpenSourceFile(files_, sourceName_, ShareMode::Shared, reason);
-    if (!source_)
-        return Fail(texts::kCannotReadSource + texts::NameAndReason(sourceName_, reason));
+    Expected<FileHandle> source = OpenSourceFile(files_, sourceName_, ShareMode::Shared);
+    if (!source)
+        return Fail(texts::kCannotReadSource + texts::Describe(source.Error()));
+    source_ = std::move(*source);
     sourceSize_ = sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
     if (sourceLeft_ < 0)
         return Fail(texts::ReadFailed(sourceName_, errno));
@@ -137,7 +136,7 @@ bool SplitRun::BeginPiece() {
         observer_.PieceStarted(pieceName_);
         if (CreatePiece())
             return true;
-        if (outcome_ == Outcome::Failed || !AskRetryCreate())
+        if (outcome_.Get() == Outcome::Failed || !AskRetryCreate())
             return false;
     }
 }
@@ -161,7 +160,7 @@ bool SplitRun::CopyPiece() {
             continue;
         }
         if (!piece_ && !OpenPieceAgain()) {
-            if (outcome_ == Outcome::Failed || !AskRetryCreate())
+            if (outcome_.Get() == Outcome::Failed || !AskRetryCreate())
                 return false;
             continue;
         }
@@ -201,22 +200,22 @@ bool SplitRun::CompletePiece() {
 Outcome SplitRun::Finish() {
     // On a removable medium the data must be there before the user pulls it.
     ClosePiece(removable_);
-    if (cancelledByUser_ && outcome_ == Outcome::Cancelled)
+    if (cancelledByUser_ && outcome_.Get() == Outcome::Cancelled)
         observer_.Message(texts::SplitCancelled(completePieces_, NumberedPieceName(base_, 1),
                                                 NumberedPieceName(base_, completePieces_),
                                                 partialPiece_),
                           MessageKind::Notice);
-    if (checksums_ && outcome_ == Outcome::Done) {
-        std::string message;
-        bool failed = false;
-        if (const auto written = checksums_->Write(files_, sourceName_, message, failed))
-            observer_.ChecksumFileWritten(*written);
-        else if (failed)
-            Fail(message);
-        else if (!message.empty())
-            observer_.Message(message, MessageKind::Notice);
+    if (checksums_ && outcome_.Get() == Outcome::Done) {
+        using How = SplitChecksums::Written::How;
+        const SplitChecksums::Written written = checksums_->Write(sourceName_);
+        if (written.how == How::Written)
+            observer_.ChecksumFileWritten(written.path);
+        else if (written.how == How::Failed)
+            Fail(written.message);
+        else if (written.how == How::KeptOther)
+            observer_.Message(written.message, MessageKind::Notice);
     }
-    return outcome_;
+    return outcome_.Get();
 }
 
 // Never over the source: the lock refuses that too, this says it for a second
@@ -280,13 +279,13 @@ bool SplitRun::AskForDisk(const std::string& name) {
     if (!FlushLastPiece())
         return false;
     if (!observer_.Ask({Question::Kind::DiskFull, DirectoryOf(name), {}}))
-        return Stop(Outcome::Cancelled);
+        return outcome_.Cancel();
     return true;
 }
 
 bool SplitRun::AskRetryCreate() {
     if (!observer_.Ask({Question::Kind::RetryCreatePiece, pieceName_, pieceError_}))
-        return Stop(Outcome::Cancelled);
+        return outcome_.Cancel();
     return true;
 }
 
@@ -302,27 +301,13 @@ bool SplitRun::FlushLastPiece() {
     return true;
 }
 
-bool SplitRun::Stop(Outcome outcome) {
-    if (outcome_ == Outcome::Done)
-        outcome_ = outcome;
-    return false;
-}
-
 bool SplitRun::CancelledByUser(bool writingPiece) {
     if (!observer_.CancelRequested())
         return false;
     cancelledByUser_ = true;
     if (writingPiece)
         partialPiece_ = pieceName_;
-    return !Stop(Outcome::Cancelled);
-}
-
-// One message per run: the first failure is the one that tells.
-bool SplitRun::Fail(const std::string& text) {
-    if (outcome_ != Outcome::Failed)
-        observer_.Message(text, MessageKind::Error);
-    outcome_ = Outcome::Failed;
-    return false;
+    return !outcome_.Cancel();
 }
 
 } // namespace

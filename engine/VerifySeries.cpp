@@ -1,13 +1,11 @@
 #include "engine/VerifySeries.h"
 
-#include "engine/FreeSpace.h"
-#include "engine/Manifest.h"
-#include "engine/Series.h"
+#include "engine/ChecksumFile.h"
+#include "engine/PieceNames.h"
 #include "engine/Sha256.h"
-#include "platform/Errors.h"
+#include "platform/PathNames.h"
 
 #include <atomic>
-#include <cerrno>
 #include <thread>
 
 namespace zarvok {
@@ -16,17 +14,22 @@ namespace {
 
 void Check(FileSystem& files, const std::string& folder, const std::string& digest,
            FileCheck& check) {
-    const std::string path = folder == "." ? check.name : folder + "/" + check.name;
-    std::string reason;
-    const auto hex = HashFile(files, path, reason);
+    if (!IsNameInFolder(check.name)) {
+        check.result = FileCheck::Result::NotInFolder;
+        check.error = FileError{FileFault::OutsideFolder, 0, check.name};
+        return;
+    }
+    const Expected<std::string> hex = HashNamedFile(files, InFolder(folder, check.name));
     if (hex) {
         check.result = *hex == digest ? FileCheck::Result::Matches : FileCheck::Result::Differs;
         return;
     }
-    const bool missing = reason == ErrorText(ENOENT);
-    check.result = missing ? FileCheck::Result::Missing : FileCheck::Result::Unreadable;
-    if (!missing)
-        check.reason = reason;
+    if (hex.Error().IsMissing()) {
+        check.result = FileCheck::Result::Missing;
+        return;
+    }
+    check.result = FileCheck::Result::Unreadable;
+    check.error = hex.Error();
 }
 
 } // namespace
@@ -38,31 +41,27 @@ bool SeriesCheck::AllPiecesMatch() const {
     return true;
 }
 
-std::optional<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOrChecksumFile,
-                                        std::string& reason) {
+Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOrChecksumFile) {
     SeriesCheck report;
-    report.checksumFile = IsManifestName(pieceOrChecksumFile)
+    report.checksumFile = IsChecksumFileName(pieceOrChecksumFile)
                               ? pieceOrChecksumFile
-                              : ManifestNameFor(pieceOrChecksumFile);
-    if (report.checksumFile.empty()) {
-        reason = kNotAPieceName;
-        return std::nullopt;
-    }
-    const auto entries = ReadManifest(files, report.checksumFile, reason);
-    if (!entries)
-        return std::nullopt;
-    const std::string& path = report.checksumFile;
-    const std::string sourceName = SourceNameIn(path);
-    for (const ManifestEntry& entry : *entries)
+                              : ChecksumFileNameFor(pieceOrChecksumFile);
+    if (report.checksumFile.empty())
+        return FileError{FileFault::NotAPieceName, 0, pieceOrChecksumFile};
+    const Expected<ChecksumFile> checksums = ReadChecksumFile(files, report.checksumFile);
+    if (!checksums)
+        return checksums.Error();
+    const auto& entries = checksums->Entries();
+    for (const ChecksumEntry& entry : entries)
         report.files.push_back(
-            {entry.name, FileCheck::Result::Missing, {}, entry.name == sourceName});
+            {entry.name, FileCheck::Result::Missing, std::nullopt, &entry == checksums->Whole()});
 
     // Two at a time: hashing runs at the speed of a core, reading from the cache far faster.
-    const std::string folder = DirectoryOf(path);
+    const std::string folder = checksums->Folder();
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < report.files.size(); i = next++)
-            Check(files, folder, (*entries)[i].hexDigest, report.files[i]);
+            Check(files, folder, entries[i].hexDigest, report.files[i]);
     };
     std::thread helper(work);
     work();

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/magic.h>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -161,6 +163,76 @@ bool IsOnRemovableDevice(const std::string& path) {
             return flag == '1';
     }
     return false;
+}
+
+std::optional<FileStatus> StatusOf(const std::string& name, FollowLinks follow) {
+    struct stat st {};
+    const int result =
+        follow == FollowLinks::Yes ? ::stat(name.c_str(), &st) : ::lstat(name.c_str(), &st);
+    if (result != 0)
+        return std::nullopt;
+    FileStatus status;
+    status.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+                  : S_ISDIR(st.st_mode) ? FileKind::Folder
+                  : S_ISLNK(st.st_mode) ? FileKind::Link
+                                        : FileKind::Other;
+    status.size = st.st_size;
+    status.identity = {st.st_dev, st.st_ino};
+    return status;
+}
+
+std::optional<std::string> LinkContents(const std::string& name) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+FileHandle FileOpenNoFollow(const std::string& name) {
+    return Locked(OpenNoWait(name, O_RDONLY | O_NOFOLLOW), LOCK_SH);
+}
+
+std::int64_t FileReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                        std::int64_t offset) {
+    ssize_t n;
+    do
+        n = ::pread(file.Fd(), buffer, count, offset);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                  &::closedir);
+    if (!dir)
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr)
+            return errno == 0;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+}
+
+FileHandle CreateUnnamedFile(const std::string& folder) {
+    return FileHandle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+}
+
+bool LinkUnnamedFile(const FileHandle& file, const std::string& name) {
+    // linkat with AT_EMPTY_PATH needs a capability; the /proc link does not.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Fd());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 std::string ErrorText(int error) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace zarvok {
 
@@ -58,6 +59,38 @@ bool FileSetDate(const FileHandle& file, const FileDate& date);
 // file, not a device, a FIFO or a file the kernel makes up as it is read (/proc,
 // /sys), whose size says nothing of its contents.
 bool HoldsFileData(const FileHandle& file);
+
+// What a name leads to, the name itself not followed when it is a link.
+enum class FileKind { Regular, Folder, Link, Other };
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    std::int64_t size = 0;
+    FileIdentity identity;
+};
+enum class FollowLinks { No, Yes };
+std::optional<FileStatus> StatusOf(const std::string& name, FollowLinks follow = FollowLinks::No);
+
+// What a symbolic link at name points to, as written in it; nullopt (errno set)
+// when name is no link or cannot be read.
+std::optional<std::string> LinkContents(const std::string& name);
+
+// Opens an existing file for reading, shared, never through a symbolic link at
+// name (ELOOP) and without waiting on a FIFO.
+FileHandle FileOpenNoFollow(const std::string& name);
+
+// Reads up to count bytes at offset, the position unchanged; the count read, -1 on failure.
+std::int64_t FileReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                        std::int64_t offset);
+
+// The names in folder, "." and ".." left out; false (errno set) when it cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+
+// A new file without a name in folder (O_TMPFILE), for reading and writing, mode
+// 0666 less the umask: gone with its handle unless it is linked. Fails (errno
+// EOPNOTSUPP, EISDIR, EINVAL) on file systems that cannot make one.
+FileHandle CreateUnnamedFile(const std::string& folder);
+// Gives an unnamed file the name; fails (EEXIST) when the name is taken.
+bool LinkUnnamedFile(const FileHandle& file, const std::string& name);
 
 // Free bytes available to this user on the file system that holds path, -1 when
 // it cannot be read.

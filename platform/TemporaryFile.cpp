@@ -1,6 +1,7 @@
 #include "platform/TemporaryFile.h"
 
 #include "platform/FilePrimitives.h"
+#include "platform/PathNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,12 +13,6 @@
 namespace zarvok {
 
 namespace {
-
-// The folder part of path, with its final '/', or "" for a bare name.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool WriteAll(const FileHandle& file, std::string_view contents) {
     std::size_t done = 0;
@@ -47,7 +42,7 @@ FileHandle CreateTemporaryBeside(const std::string& path, std::string& temporary
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::mt19937_64 random(seed());
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderPrefixOf(path);
     const std::string name = path.substr(folder.size());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix(6, ' ');
@@ -80,7 +75,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
         return false;
     }
     if (how.durable)
-        SyncFolder(FolderOf(path));
+        SyncFolder(FolderPrefixOf(path));
     return true;
 }
 

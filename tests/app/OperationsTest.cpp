@@ -188,7 +188,9 @@ TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
     };
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
+    EXPECT_TRUE(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg)
+                    .back()
+                    .startsWith(QStringLiteral("合并已取消")));
     const std::string out = ReadFile(Path("out.bin"));
     EXPECT_LT(out.size(), whole.size());
     EXPECT_EQ(out, whole.substr(0, out.size())) << "what was written is the start of the whole";

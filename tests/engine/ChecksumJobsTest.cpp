@@ -4,8 +4,8 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "engine/ChecksumFile.h"
 #include "engine/Jobs.h"
-#include "engine/Manifest.h"
 #include "engine/PieceNames.h"
 
 #include <cstdlib>
@@ -27,7 +27,11 @@ protected:
 
     // Splits report.doc (bytes) into pieces of pieceSize with a checksum file.
     Outcome Split(std::int64_t pieceSize, FakeObserver& observer) {
-        return SplitFile({source, MakePieceName(source), pieceSize, true}, observer, files);
+        return SplitFile({.source = source,
+                          .firstPieceName = MakePieceName(source),
+                          .pieceSize = pieceSize,
+                          .checksums = true},
+                         observer, files);
     }
     std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
     std::vector<std::string> Pieces(long long count) const {
@@ -38,7 +42,7 @@ protected:
     }
     Outcome Merge(const std::vector<std::string>& items, const std::string& output) {
         merged.Answer(true);
-        return MergeFiles({items, output, true}, merged, files);
+        return MergeFiles({.items = items, .output = output, .verify = true}, merged, files);
     }
     // Whether sha256sum itself accepts the checksum file, in its folder.
     bool CheckedBySha256sum(const std::string& options = "") const {
@@ -62,10 +66,10 @@ TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMerge
     ASSERT_EQ(Split(2048, split), Outcome::Done);
     EXPECT_THAT(split.boxes, IsEmpty());
 
-    const auto entries = ParseManifest(ReadFile(manifest));
+    const auto entries = ParseChecksumLines(ReadFile(manifest), manifest);
     ASSERT_TRUE(entries);
     std::vector<std::string> names;
-    for (const ManifestEntry& entry : *entries)
+    for (const ChecksumEntry& entry : *entries)
         names.push_back(entry.name);
     EXPECT_THAT(names,
                 ElementsAre("report$doc.001", "report$doc.002", "report$doc.003", "report.doc"));
@@ -105,7 +109,10 @@ TEST_F(ChecksumJobsTest, AppendInPlaceChecksTheWholeFileToo) {
 
 TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
     WriteFile(source, bytes);
-    ASSERT_EQ(SplitFile({source, MakePieceName(source), 2048, false}, split, files), Outcome::Done);
+    ASSERT_EQ(
+        SplitFile({.source = source, .firstPieceName = MakePieceName(source), .pieceSize = 2048},
+                  split, files),
+        Outcome::Done);
     EXPECT_FALSE(Exists(manifest));
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
     EXPECT_EQ(merged.BoxTexts().back(), "合并结束");

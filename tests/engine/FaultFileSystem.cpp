@@ -7,15 +7,56 @@
 namespace zarvok::test {
 
 FileHandle FaultFileSystem::Remember(FileHandle file, const std::string& name) {
+    const std::lock_guard lock(mutex_);
     if (file)
         names_[file.Fd()] = name;
     return file;
 }
 
-const std::string& FaultFileSystem::NameOf(const FileHandle& file) const {
-    static const std::string unknown;
+std::string FaultFileSystem::NameOf(const FileHandle& file) const {
+    const std::lock_guard lock(mutex_);
     const auto it = names_.find(file.Fd());
-    return it == names_.end() ? unknown : it->second;
+    return it == names_.end() ? std::string() : it->second;
+}
+
+FileHandle FaultFileSystem::OpenNoFollow(const std::string& name) {
+    return Remember(FileSystem::OpenNoFollow(name), name);
+}
+
+FileHandle FaultFileSystem::CreateUnnamed(const std::string& folder) {
+    if (noUnnamedFiles) {
+        errno = EOPNOTSUPP;
+        return FileHandle();
+    }
+    return Remember(FileSystem::CreateUnnamed(folder), folder);
+}
+
+FileHandle FaultFileSystem::CreateTemporary(const std::string& path, std::string& name) {
+    FileHandle file = FileSystem::CreateTemporary(path, name);
+    if (file)
+        created.push_back(name);
+    return Remember(std::move(file), name);
+}
+
+FileHandle FaultFileSystem::Duplicate(const FileHandle& file) {
+    return Remember(FileSystem::Duplicate(file), NameOf(file));
+}
+
+std::int64_t FaultFileSystem::ReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                                     std::int64_t offset) {
+    if (!readAtFailName.empty() && NameOf(file) == readAtFailName) {
+        errno = EIO;
+        return -1;
+    }
+    return FileSystem::ReadAt(file, buffer, count, offset);
+}
+
+bool FaultFileSystem::ReplaceAtomically(const std::string& path, std::string_view contents) {
+    if (replaceError != 0) {
+        errno = replaceError;
+        return false;
+    }
+    return FileSystem::ReplaceAtomically(path, contents);
 }
 
 FileHandle FaultFileSystem::OpenRead(const std::string& name, ShareMode mode) {
@@ -39,8 +80,9 @@ std::int64_t FaultFileSystem::ReadAllowance(const FileHandle& file, std::size_t 
     std::int64_t allowed = static_cast<std::int64_t>(count);
     if (chunkCap != 0)
         allowed = std::min<std::int64_t>(allowed, chunkCap);
-    const std::string& name = NameOf(file);
+    const std::string name = NameOf(file);
     if (!readFailName.empty() && name == readFailName) {
+        const std::lock_guard lock(mutex_);
         const std::int64_t left = readFailAfter - readFrom_[name];
         if (left <= 0) {
             errno = EIO;
@@ -71,8 +113,11 @@ std::int64_t FaultFileSystem::Read(const FileHandle& file, void* buffer, std::si
     if (allowed < 0)
         return -1;
     const std::int64_t n = FileSystem::Read(file, buffer, static_cast<std::size_t>(allowed));
-    if (n > 0)
-        readFrom_[NameOf(file)] += n;
+    if (n > 0) {
+        const std::string name = NameOf(file);
+        const std::lock_guard lock(mutex_);
+        readFrom_[name] += n;
+    }
     return n;
 }
 
@@ -108,7 +153,9 @@ std::int64_t FaultFileSystem::CopyRange(const FileHandle& from, const FileHandle
     }
     const std::int64_t n = FileSystem::CopyRange(from, to, static_cast<std::size_t>(allowed));
     if (n > 0) {
-        readFrom_[NameOf(from)] += n;
+        const std::string name = NameOf(from);
+        const std::lock_guard lock(mutex_);
+        readFrom_[name] += n;
         written += n;
         if (writeRoom)
             *writeRoom -= n;

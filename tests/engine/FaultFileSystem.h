@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ public:
     FileHandle OpenRead(const std::string& name, ShareMode mode) override;
     FileHandle OpenWrite(const std::string& name) override;
     FileHandle Create(const std::string& name) override;
+    FileHandle OpenNoFollow(const std::string& name) override;
+    FileHandle CreateUnnamed(const std::string& folder) override;
+    FileHandle CreateTemporary(const std::string& path, std::string& name) override;
+    FileHandle Duplicate(const FileHandle& file) override;
+    std::int64_t ReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                        std::int64_t offset) override;
+    bool ReplaceAtomically(const std::string& path, std::string_view contents) override;
     std::int64_t Read(const FileHandle& file, void* buffer, std::size_t count) override;
     std::int64_t Write(const FileHandle& file, const void* buffer, std::size_t count) override;
     std::int64_t CopyRange(const FileHandle& from, const FileHandle& to,
@@ -35,6 +43,9 @@ public:
     std::string readFailName;              // reads of this file fail with EIO...
     std::int64_t readFailAfter = 0;        // ...once this many bytes were read from it
     std::string closeFailName;             // closing this file reports EIO
+    std::string readAtFailName;            // reads at an offset (the hashers') of this file fail
+    int replaceError = 0;                  // errno of every atomic replace; 0: none
+    bool noUnnamedFiles = false;           // a file system without O_TMPFILE, as vfat
     std::function<std::int64_t(const std::string&)> freeBytes; // replaces the real answer
     bool removable = false;
     // Reads take no share lock, as on a file system that ignores them: only the
@@ -50,12 +61,14 @@ public:
     std::vector<std::string> freeAsked;
 
 private:
-    const std::string& NameOf(const FileHandle& file) const;
+    std::string NameOf(const FileHandle& file) const;
     FileHandle Remember(FileHandle file, const std::string& name);
     // The count a read of this file may move, -1 (errno set) when it must fail.
     std::int64_t ReadAllowance(const FileHandle& file, std::size_t count);
     std::int64_t WriteAllowance(std::size_t count);
 
+    // The hashers call from threads of their own.
+    mutable std::mutex mutex_;
     std::map<int, std::string> names_;
     std::map<std::string, std::int64_t> readFrom_;
 };

@@ -2,6 +2,7 @@
 
 #include "FaultFileSystem.h"
 #include "TempFolder.h"
+#include "platform/PathNames.h"
 
 #include <cerrno>
 #include <gmock/gmock.h>

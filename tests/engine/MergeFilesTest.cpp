@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
 
 #include <fcntl.h>
@@ -203,7 +204,9 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
     EXPECT_EQ(Merge(), Outcome::Cancelled);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), contents[0] + contents[1].substr(0, 1024)));
-    EXPECT_THAT(host.BoxTexts(), ElementsAre(Confirm(output), kDone));
+    // Never "done": what stays is said instead.
+    EXPECT_THAT(host.BoxTexts(),
+                ElementsAre(Confirm(output), texts::MergeCancelled(output, 1, true)));
 }
 
 // The list and the output are taken once: edits during the merge change nothing.

@@ -2,8 +2,8 @@
 
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "engine/FileError.h"
 #include "engine/PieceNames.h"
-#include "platform/Errors.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -52,32 +52,49 @@ TEST(Series, FindsThePiecesInNumberOrderAndNamesTheGaps) {
         const std::string base = dir / "x$bin.";
         for (const std::string& piece : Numbered(base, c.numbers))
             WriteFile(piece, "p");
-        std::string reason;
-        const std::optional<Series> series = FindSeries(NumberedPieceName(base, c.from), reason);
-        ASSERT_TRUE(series) << reason;
-        EXPECT_EQ(series->base, base);
+        FileSystem files;
+        const Expected<Series> series = FindSeries(files, NumberedPieceName(base, c.from));
+        ASSERT_TRUE(series);
+        EXPECT_EQ(series->stem, base);
         EXPECT_EQ(series->pieces, Numbered(base, c.numbers));
         EXPECT_EQ(series->missing, c.missing);
     }
 }
 
-// Only the spellings NumberedPieceName writes, of regular files of this base.
+// Numbers of three digits or more, of regular files (or links to them) of this stem;
+// of two spellings of one number, the one NumberedPieceName writes.
 TEST(Series, IgnoresOtherNamesAndFolders) {
     TempFolder dir;
     const std::string base = dir / "x$bin.";
-    for (const char* name : {"x$bin.001", "x$bin.003", "x$bin.1000"})
+    for (const char* name : {"x$bin.001", "x$bin.0002", "x$bin.003", "x$bin.1000", "x$bin.01000"})
         WriteFile(dir / name, "p");
-    for (const char* name : {"x$bin.0002", "x$bin.000", "x$bin.01000", "x$bin.01", "x$bin.004x",
-                             "y$bin.002", "xx$bin.002", "x$bin.sha256", "x.bin.002"})
+    for (const char* name : {"x$bin.000", "x$bin.01", "x$bin.004x", "y$bin.002", "xx$bin.002",
+                             "x$bin.sha256", "x.bin.002"})
         WriteFile(dir / name, "stray");
-    std::filesystem::create_directory(dir / "x$bin.002");
+    std::filesystem::create_directory(dir / "x$bin.004");
     std::filesystem::create_symlink(dir / "nowhere", dir / "x$bin.005");
+    std::filesystem::create_symlink(dir / "x$bin.001", dir / "x$bin.006");
 
-    std::string reason;
-    const std::optional<Series> series = FindSeries(base + "003", reason);
-    ASSERT_TRUE(series) << reason;
-    EXPECT_EQ(series->pieces, Numbered(base, {1, 3, 1000}));
-    EXPECT_EQ(series->missing, (std::vector<NumberRun>{{2, 2}, {4, 999}}));
+    FileSystem files;
+    const Expected<Series> series = FindSeries(files, base + "003");
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->pieces, (std::vector<std::string>{base + "001", base + "0002", base + "003",
+                                                        base + "006", base + "1000"}));
+    EXPECT_EQ(series->missing, (std::vector<NumberRun>{{4, 5}, {7, 999}}));
+}
+
+// Anyone's numbering: coreutils' `split -a 4` pieces are four digits wide, and the
+// missing ones are named so.
+TEST(Series, NamesPiecesAsTheSeriesSpellsThem) {
+    TempFolder dir;
+    for (const char* name : {"f.bin.0001", "f.bin.0002", "f.bin.0004"})
+        WriteFile(dir / name, "p");
+    FileSystem files;
+    const Expected<Series> series = FindSeries(files, dir / "f.bin.0004");
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->width, 4u);
+    EXPECT_EQ(series->NamesOf(series->missing), dir / "f.bin.0003");
+    EXPECT_EQ(series->NamesOf({{5, 7}}), dir / "f.bin.0005 - " + dir / "f.bin.0007");
 }
 
 TEST(Series, KeepsFoldersByteForByte) {
@@ -87,10 +104,10 @@ TEST(Series, KeepsFoldersByteForByte) {
         const std::string base = dir / folder + "/r$doc.";
         WriteFile(base + "001", "p");
         WriteFile(base + "002", "p");
-        std::string reason;
-        const std::optional<Series> series = FindSeries(base + "002", reason);
-        ASSERT_TRUE(series) << folder << ": " << reason;
-        EXPECT_EQ(series->base, base) << folder;
+        FileSystem files;
+        const Expected<Series> series = FindSeries(files, base + "002");
+        ASSERT_TRUE(series) << folder;
+        EXPECT_EQ(series->stem, base) << folder;
         EXPECT_EQ(series->pieces, Numbered(base, {1, 2})) << folder;
     }
 }
@@ -100,15 +117,21 @@ TEST(Series, RefusesWhatIsNoSeries) {
     WriteFile(dir / "x$bin.001", "p");
     const struct {
         std::string name;
-        std::string reason;
+        FileFault fault;
+        int error;
     } cases[] = {
-        {dir / "x$bin.01", kNotAPieceName},     {dir / "x$bin", kNotAPieceName},
-        {dir / "x$bin.001/", kNotAPieceName},   {"", kNotAPieceName},
-        {dir / "y$bin.001", ErrorText(ENOENT)}, {dir / "absent/x$bin.001", ErrorText(ENOENT)},
+        {dir / "x$bin.01", FileFault::NotAPieceName, 0},
+        {dir / "x$bin", FileFault::NotAPieceName, 0},
+        {dir / "x$bin.001/", FileFault::NotAPieceName, 0},
+        {"", FileFault::NotAPieceName, 0},
+        {dir / "y$bin.001", FileFault::SystemError, ENOENT},
+        {dir / "absent/x$bin.001", FileFault::SystemError, ENOENT},
     };
+    FileSystem files;
     for (const auto& c : cases) {
-        std::string reason;
-        EXPECT_EQ(FindSeries(c.name, reason), std::nullopt) << c.name;
-        EXPECT_EQ(reason, c.reason) << c.name;
+        const Expected<Series> series = FindSeries(files, c.name);
+        ASSERT_FALSE(series) << c.name;
+        EXPECT_EQ(series.Error().fault, c.fault) << c.name;
+        EXPECT_EQ(series.Error().error, c.error) << c.name;
     }
 }

@@ -3,11 +3,14 @@
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
-#include "platform/Errors.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarvok;
 using namespace zarvok::test;
@@ -73,25 +76,43 @@ TEST(HashFile, HashesTheWholeFile) {
             WriteFile(dir / "f", bytes);
             FaultFileSystem files;
             files.chunkCap = chunkCap;
-            std::string reason;
-            EXPECT_EQ(HashFile(files, dir / "f", reason), DigestOf(bytes)) << reason;
+            const Expected<std::string> digest = HashNamedFile(files, dir / "f");
+            ASSERT_TRUE(digest);
+            EXPECT_EQ(*digest, DigestOf(bytes));
         }
     }
 }
 
+// Only regular files that are no links: a piece swapped for a link to /dev/zero
+// or a FIFO must not keep the hash running or waiting for ever.
 TEST(HashFile, NamesTheReasonItCannotOpenOrRead) {
     TempFolder dir;
     WriteFile(dir / "f", RandomBytes(3 << 20));
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "f", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int writer = ::open((dir / "fifo").c_str(), O_RDWR);
     FaultFileSystem files;
     files.readFailName = dir / "f";
     files.readFailAfter = 1 << 20;
     const struct {
         std::string name;
+        FileFault fault;
         int error;
-    } cases[] = {{dir / "absent", ENOENT}, {dir / "f", EIO}};
+    } cases[] = {
+        {dir / "absent", FileFault::SystemError, ENOENT},
+        {dir / "f", FileFault::SystemError, EIO},
+        {dir / "zero", FileFault::IsLink, 0},
+        {dir / "link", FileFault::IsLink, 0},
+        {dir / "fifo", FileFault::NotRegular, 0},
+        {"/dev/zero", FileFault::NotRegular, 0},
+        {dir.Path(), FileFault::NotRegular, 0},
+    };
     for (const auto& c : cases) {
-        std::string reason;
-        EXPECT_EQ(HashFile(files, c.name, reason), std::nullopt) << c.name;
-        EXPECT_EQ(reason, ErrorText(c.error)) << c.name;
+        const Expected<std::string> digest = HashNamedFile(files, c.name);
+        ASSERT_FALSE(digest) << c.name;
+        EXPECT_EQ(digest.Error().fault, c.fault) << c.name;
+        EXPECT_EQ(digest.Error().error, c.error) << c.name;
     }
+    ::close(writer);
 }

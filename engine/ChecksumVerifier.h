@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/BackgroundHasher.h"
+#include "engine/ChecksumFile.h"
 #include "engine/FileSystem.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,18 +11,16 @@
 
 namespace zarvok {
 
-// The check of a merge against the checksum file of its items (beside item 0,
-// named after the source: x$bin.001 has x.bin.sha256). Every item the file lists
-// is hashed as it is copied, in a thread of its own, and so is the whole output
-// when the file has a line for it.
-class MergeChecksums {
+// The check of copied files against a checksum file as they are copied: every
+// listed file is hashed in a thread of its own, and so is the whole output when
+// the checksum file has a line for it.
+class ChecksumVerifier {
 public:
-    // The check for these items, or null when they have no checksum file.
-    static std::unique_ptr<MergeChecksums> Find(FileSystem& files,
-                                                const std::vector<std::string>& items);
+    ChecksumVerifier(FileSystem& files, ChecksumFile checksums);
 
-    const std::string& Path() const { return path_; }
-    bool Lists(const std::string& item) const { return Expected(item) != nullptr; }
+    const std::string& Path() const { return checksums_.Path(); }
+    const ChecksumFile& Checksums() const { return checksums_; }
+    bool Lists(const std::string& item) const { return DigestOf(item) != nullptr; }
 
     // Bytes [offset, offset + length) of item went into the output.
     void Copied(const std::string& item, const FileHandle& from, std::int64_t offset,
@@ -40,16 +38,14 @@ public:
     int ItemsChecked() const { return checked_; }
 
     enum class Whole { NoLine, Matches, Differs };
-    // Waits for the hash of everything copied and compares it with the source's line.
+    // Waits for the hash of everything copied and compares it with the whole file's line.
     Whole CheckWhole();
 
 private:
-    const std::string* Expected(const std::string& item) const;
+    const std::string* DigestOf(const std::string& item) const;
 
-    std::string path_;
+    ChecksumFile checksums_;
     std::string folder_;
-    std::map<std::string, std::string> digests_; // file name -> digest
-    std::optional<std::string> wholeDigest_;
     BackgroundHasher items_;
     std::optional<BackgroundHasher> whole_;
     struct Pending {
@@ -60,5 +56,15 @@ private:
     std::vector<Pending> pending_;
     int checked_ = 0;
 };
+
+// The checksum file of a series whose first piece is firstPiece, beside it and
+// named after the file the series rebuilds. Absent: neither a verifier nor an
+// error. There but unusable (not a regular file, unreadable, no checksum file):
+// the error, so the caller can say why nothing is checked.
+struct FoundChecksums {
+    std::unique_ptr<ChecksumVerifier> verifier;
+    std::optional<FileError> unusable;
+};
+FoundChecksums FindChecksums(FileSystem& files, const std::string& firstPiece);
 
 } // namespace zarvok

@@ -1,0 +1,217 @@
+#include "engine/ChecksumFile.h"
+
+#include "engine/PieceNames.h"
+#include "engine/SourceFile.h"
+#include "platform/PathNames.h"
+
+#include <cerrno>
+#include <map>
+#include <string_view>
+
+namespace zarvok {
+
+namespace {
+
+constexpr std::size_t kDigestLength = 64;
+
+bool NeedsEscape(const std::string& name) {
+    return name.find_first_of("\\\n\r") != std::string::npos;
+}
+
+// The name of an escaped line; nullopt for an escape sha256sum does not write.
+std::optional<std::string> Unescape(std::string_view name) {
+    std::string plain;
+    plain.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            plain += name[i];
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        switch (name[i]) {
+        case '\\':
+            plain += '\\';
+            break;
+        case 'n':
+            plain += '\n';
+            break;
+        case 'r':
+            plain += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return plain;
+}
+
+std::optional<ChecksumEntry> ParseLine(std::string_view line) {
+    const bool escaped = !line.empty() && line.front() == '\\';
+    if (escaped)
+        line.remove_prefix(1);
+    if (line.size() < kDigestLength + 3 || line[kDigestLength] != ' ' ||
+        (line[kDigestLength + 1] != ' ' && line[kDigestLength + 1] != '*'))
+        return std::nullopt;
+    ChecksumEntry entry;
+    for (const char c : line.substr(0, kDigestLength)) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
+            entry.hexDigest += c;
+        else if (c >= 'A' && c <= 'F')
+            entry.hexDigest += static_cast<char>(c - 'A' + 'a');
+        else
+            return std::nullopt;
+    }
+    const std::string_view name = line.substr(kDigestLength + 2);
+    if (name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (!escaped) {
+        entry.name = name;
+        return entry;
+    }
+    std::optional<std::string> plain = Unescape(name);
+    if (!plain)
+        return std::nullopt;
+    entry.name = std::move(*plain);
+    return entry;
+}
+
+} // namespace
+
+ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries)
+    : path_(std::move(path)), entries_(std::move(entries)) {
+    // The series most lines belong to; the first of them where counts tie.
+    std::map<std::string, std::size_t> counts;
+    std::size_t best = 0;
+    for (const ChecksumEntry& entry : entries_) {
+        const auto stem = SeriesStem(entry.name);
+        if (stem && ++counts[*stem] > best) {
+            best = counts[*stem];
+            stem_ = *stem;
+        }
+    }
+    if (!stem_.empty() && !entries_.empty() && !IsPiece(entries_.back()))
+        whole_ = entries_.size() - 1;
+}
+
+std::string ChecksumFile::Folder() const {
+    return DirectoryOf(path_);
+}
+
+bool ChecksumFile::IsPiece(const ChecksumEntry& entry) const {
+    const auto stem = SeriesStem(entry.name);
+    return stem && !stem_.empty() && *stem == stem_;
+}
+
+std::vector<const ChecksumEntry*> ChecksumFile::Pieces() const {
+    std::vector<const ChecksumEntry*> pieces;
+    for (const ChecksumEntry& entry : entries_)
+        if (IsPiece(entry))
+            pieces.push_back(&entry);
+    return pieces;
+}
+
+const ChecksumEntry* ChecksumFile::Find(const std::string& fileName) const {
+    for (const ChecksumEntry& entry : entries_)
+        if (entry.name == fileName)
+            return &entry;
+    return nullptr;
+}
+
+long long ChecksumFile::LastPieceNumber() const {
+    long long last = 0;
+    for (const ChecksumEntry* piece : Pieces())
+        last = std::max(last, *PieceNumber(std::string_view(piece->name).substr(stem_.size())));
+    return last;
+}
+
+std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries) {
+    std::string text;
+    for (const ChecksumEntry& entry : entries) {
+        if (!NeedsEscape(entry.name)) {
+            text += entry.hexDigest + "  " + entry.name + "\n";
+            continue;
+        }
+        text += "\\" + entry.hexDigest + "  ";
+        for (const char c : entry.name) {
+            if (c == '\\')
+                text += "\\\\";
+            else if (c == '\n')
+                text += "\\n";
+            else if (c == '\r')
+                text += "\\r";
+            else
+                text += c;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+bool IsNameInFolder(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
+                                                        const std::string& path) {
+    const FileError notChecksums{FileFault::NotChecksumFile, 0, path};
+    std::vector<ChecksumEntry> entries;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::optional<ChecksumEntry> entry = ParseLine(line);
+        if (!entry)
+            return notChecksums;
+        entries.push_back(std::move(*entry));
+    }
+    if (entries.empty())
+        return notChecksums;
+    return entries;
+}
+
+Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& path) {
+    Expected<FileHandle> file = OpenNamedFile(files, path);
+    if (!file)
+        return file.Error();
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const std::int64_t n = files.Read(*file, buffer, sizeof buffer);
+        if (n < 0)
+            return SystemError(path, errno);
+        if (n == 0)
+            break;
+        if (static_cast<std::int64_t>(text.size()) + n > kChecksumFileSizeLimit)
+            return FileError{FileFault::TooBig, 0, path};
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    Expected<std::vector<ChecksumEntry>> entries = ParseChecksumLines(text, path);
+    if (!entries)
+        return entries.Error();
+    return ChecksumFile(path, std::move(*entries));
+}
+
+std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
+                                             const ChecksumFile* checksums) {
+    if (const ChecksumEntry* whole = checksums ? checksums->Whole() : nullptr;
+        whole && IsNameInFolder(whole->name))
+        return whole->name;
+    if (const auto rebuilt = RebuiltFileName(firstPiece))
+        return FileNameOf(*rebuilt);
+    return std::nullopt;
+}
+
+std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
+                                           const std::vector<ChecksumEntry>& entries) {
+    if (files.ReplaceAtomically(path, ChecksumFile::Format(entries)))
+        return std::nullopt;
+    return SystemError(path, errno);
+}
+
+} // namespace zarvok

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/FileError.h"
+#include "engine/FileSystem.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarvok {
+
+// A checksum file is a few lines per piece; anything larger is something else.
+inline constexpr std::int64_t kChecksumFileSizeLimit = std::int64_t{16} << 20;
+
+// One line of a checksum file: the digest of a file and its name in the
+// checksum file's folder.
+struct ChecksumEntry {
+    std::string hexDigest; // 64 lowercase hex digits
+    std::string name;
+    friend bool operator==(const ChecksumEntry&, const ChecksumEntry&) = default;
+};
+
+// The checksum file of a series, in sha256sum's format: a line a piece in
+// number order, then the whole file. Which line is which is decided here, once,
+// from the names: the pieces are the lines of the series most of them share, the
+// whole file the last line when it is none of them. How the checksum file
+// itself is named does not matter.
+class ChecksumFile {
+public:
+    ChecksumFile() = default;
+    ChecksumFile(std::string path, std::vector<ChecksumEntry> entries);
+
+    const std::string& Path() const { return path_; }
+    // The folder its names live in.
+    std::string Folder() const;
+    const std::vector<ChecksumEntry>& Entries() const { return entries_; }
+    // The stem the pieces share ("report$doc."); empty when no line is a piece.
+    const std::string& PieceStem() const { return stem_; }
+    bool IsPiece(const ChecksumEntry& entry) const;
+    // The lines of the pieces, in the file's order.
+    std::vector<const ChecksumEntry*> Pieces() const;
+    // The line of the whole file, or null.
+    const ChecksumEntry* Whole() const { return whole_ ? &entries_[*whole_] : nullptr; }
+    // The line of that file name, or null.
+    const ChecksumEntry* Find(const std::string& fileName) const;
+    // The highest piece number listed; 0 when there is none.
+    long long LastPieceNumber() const;
+
+    // sha256sum's text lines, "HASH  NAME\n", a name holding '\\', '\n' or '\r'
+    // escaped as sha256sum does it.
+    static std::string Format(const std::vector<ChecksumEntry>& entries);
+
+private:
+    std::string path_;
+    std::vector<ChecksumEntry> entries_;
+    std::string stem_;
+    std::optional<std::size_t> whole_; // index of the whole file's line
+};
+
+// Whether an entry's name is a file of the checksum file's own folder: no '/',
+// not "", "." or "..". Any other entry is never opened.
+bool IsNameInFolder(const std::string& name);
+
+// The lines of text as `sha256sum -c` reads them: text ("HASH  NAME") or binary
+// ("HASH *NAME") lines, escaped or not, CRLF or LF, blank and '#' lines skipped.
+// NotChecksumFile when a line is anything else or there is no line.
+Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
+                                                        const std::string& path);
+
+// Reads the checksum file at path: it must be a regular file (not a link, FIFO,
+// device or folder) of at most kChecksumFileSizeLimit bytes that parses.
+Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& path);
+
+// The file a series rebuilds, without folder: the whole-file line of its checksum
+// file where there is one (checksums may be null), else the pieces' name less
+// its number (RebuiltFileName). Nullopt when neither names a file.
+std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
+                                             const ChecksumFile* checksums);
+
+// Puts the entries in place of path in one step.
+std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
+                                           const std::vector<ChecksumEntry>& entries);
+
+} // namespace zarvok

@@ -1,0 +1,61 @@
+#include "engine/SplitChecksums.h"
+
+#include "engine/EngineTexts.h"
+#include "engine/PieceNames.h"
+#include "platform/PathNames.h"
+
+namespace zarvok {
+
+void SplitChecksums::Copied(const FileHandle& source, std::int64_t offset, std::int64_t length) {
+    pieces_.Add(source, offset, length);
+    whole_.Add(source, offset, length);
+}
+
+void SplitChecksums::PieceDone(const std::string& pieceName) {
+    pieces_.EndDigest();
+    pieceNames_.push_back(pieceName);
+}
+
+bool IsChecksumFileOf(const ChecksumFile& file, const std::string& stemName,
+                      const std::string& sourceFileName) {
+    for (const ChecksumEntry& entry : file.Entries()) {
+        const auto stem = SeriesStem(entry.name);
+        if (entry.name != sourceFileName && (!stem || *stem != stemName))
+            return false;
+    }
+    return true;
+}
+
+SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
+    using How = Written::How;
+    if (pieceNames_.empty())
+        return {};
+    std::vector<ChecksumEntry> entries;
+    std::optional<std::string> failure;
+    const auto addDigest = [&](BackgroundHasher::Digest digest, const std::string& name) {
+        if (digest.error != 0 && !failure)
+            failure = texts::CannotHash(sourceName, digest.error);
+        entries.push_back({digest.hex, FileNameOf(name)});
+    };
+    for (std::size_t i = 0; i < pieceNames_.size(); ++i)
+        addDigest(pieces_.Wait(i), pieceNames_[i]);
+    addDigest(whole_.Wait(whole_.EndDigest()), sourceName);
+    if (failure)
+        return {How::Failed, {}, *failure};
+
+    const std::string& last = pieceNames_.back();
+    const std::string path = ChecksumFileNameFor(last);
+    if (path.empty())
+        return {};
+    if (const auto status = files_.Status(path)) {
+        const auto existing = ReadChecksumFile(files_, path);
+        const auto stem = SeriesStem(FileNameOf(last));
+        if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(sourceName)))
+            return {How::KeptOther, path, texts::ChecksumFileKept(path)};
+    }
+    if (const auto error = WriteChecksumFile(files_, path, entries))
+        return {How::Failed, path, texts::kCannotWriteChecksums + texts::Describe(*error)};
+    return {How::Written, path, {}};
+}
+
+} // namespace zarvok

@@ -21,13 +21,16 @@ Command CommandNamed(const std::string& name) {
         return Command::Verify;
     if (name == "join")
         return Command::Join;
+    if (name == "repair")
+        return Command::Repair;
     if (name == "help" || name == "--help" || name == "-h")
         return Command::Help;
     if (name == "--version")
         return Command::Version;
     if (!name.empty() && name[0] == '-')
-        throw UsageError("a command must come first (split, extract, merge, join or verify), not " +
-                         name);
+        throw UsageError(
+            "a command must come first (split, extract, merge, join, verify or repair), not " +
+            name);
     throw UsageError("unknown command '" + name + "'");
 }
 
@@ -79,6 +82,8 @@ struct Options {
     bool toGiven = false;
     bool piecesGiven = false;
     bool noChecksum = false;
+    bool recoveryGiven = false;
+    std::string recovery;
     std::string size;
     std::string to;
     std::string pieces;
@@ -102,6 +107,7 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"help", no_argument, nullptr, 'h'},
         {"pieces", required_argument, nullptr, 'n'},
         {"no-checksum", no_argument, nullptr, 'C'},
+        {"recovery", required_argument, nullptr, 'R'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -128,6 +134,10 @@ Options ReadOptions(const std::vector<std::string>& words) {
         case 'C':
             options.noChecksum = true;
             break;
+        case 'R':
+            options.recovery = optarg;
+            options.recoveryGiven = true;
+            break;
         case 'h':
             options.help = true;
             break;
@@ -142,6 +152,21 @@ Options ReadOptions(const std::vector<std::string>& words) {
     for (int i = optind; i < argc; ++i)
         options.operands.push_back(args[i]);
     return options;
+}
+
+// --recovery N (pieces) or N% (of the pieces): at least 1, at most 100%.
+RecoveryAmount RecoveryAmountOf(const std::string& text) {
+    const bool percent = !text.empty() && text.back() == '%';
+    const std::int64_t value =
+        WholeNumber("--recovery", percent ? text.substr(0, text.size() - 1) : text);
+    if (value < 1)
+        throw UsageError("--recovery: at least 1");
+    if (percent && value > 100)
+        throw UsageError("--recovery: at most 100%");
+    if (value > 32768)
+        throw UsageError("--recovery: at most 32768 pieces");
+    return {percent ? RecoveryAmount::Unit::Percent : RecoveryAmount::Unit::Pieces,
+            static_cast<std::uint32_t>(value)};
 }
 
 void RequireOperands(const Options& options, std::size_t least, std::size_t most,
@@ -173,7 +198,10 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
         throw UsageError(std::string(options.piecesGiven ? "--pieces" : "--no-checksum") +
                          " is an option of split only");
-    if ((arguments.command == Command::Verify || arguments.command == Command::Join) &&
+    if (arguments.command != Command::Split && options.recoveryGiven)
+        throw UsageError("--recovery is an option of split only");
+    if ((arguments.command == Command::Verify || arguments.command == Command::Join ||
+         arguments.command == Command::Repair) &&
         options.sizeGiven)
         throw UsageError("--size is an option of split only");
 
@@ -191,6 +219,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                 throw UsageError("--pieces: at least 1");
         }
         arguments.checksums = !options.noChecksum;
+        if (options.recoveryGiven)
+            arguments.recovery = RecoveryAmountOf(options.recovery);
         arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
         break;
     case Command::Extract:
@@ -212,6 +242,12 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
             throw UsageError("--to is no option of verify");
         arguments.source = operands[0];
         arguments.target = options.to;
+        break;
+    case Command::Repair:
+        RequireOperands(options, 1, 1, "zarvok-cli repair PIECE_OR_PAR2_FILE [--yes]");
+        if (options.toGiven)
+            throw UsageError("--to is no option of repair: pieces are rebuilt in place");
+        arguments.source = operands[0];
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zarvok::cli {
 
@@ -20,6 +21,7 @@ public:
     bool Ask(const Question& question) override;
     void Message(const std::string& text, MessageKind kind) override;
     void ChecksumFileWritten(const std::string& path) override;
+    void RecoveryFilesWritten(const std::vector<std::string>& paths) override;
     // True once Ctrl-C was pressed (see InstallInterruptCancel).
     bool CancelRequested() const override;
 

@@ -24,6 +24,7 @@ std::string BaseName(const std::string& path) {
 
 struct Input {
     std::string path;
+    std::uint64_t offset = 0; // of its bytes in path
     std::string name;
     std::uint64_t size = 0;
     packet::FileDescription description;
@@ -148,33 +149,60 @@ std::vector<VolumeName> VolumeNames(const std::string& base, std::uint32_t recov
 
 Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     FileSystem& fs = RealOr(request.fileSystem);
-    if (request.inputs.empty())
+    if (request.inputs.empty() && request.ranges.empty())
         return MakeError(ErrorCode::NoInputFiles);
     if (request.recoveryBlocks > kMaxRecoveryBlocks)
         return MakeError(ErrorCode::TooManyRecoveryBlocks);
 
-    std::vector<Input> inputs(request.inputs.size());
+    const bool fromSource = request.inputs.empty();
+    std::vector<Input> inputs(fromSource ? request.ranges.size() : request.inputs.size());
     std::set<std::string> names;
     std::vector<std::uint64_t> sizes;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        Input& in = inputs[i];
-        in.path = request.inputs[i];
-        in.name = BaseName(in.path);
-        if (in.name.empty() || !names.insert(in.name).second)
-            return MakeError(ErrorCode::DuplicateName, in.path);
+    FileHandle source;
+    if (fromSource && !inputs.empty()) {
         Error e;
-        FileHandle file = OpenRegular(fs, in.path, e);
+        source = OpenRegular(fs, request.source, e);
         if (e)
             return e;
-        const std::int64_t size = SizeOf(fs, file);
+        const std::int64_t size = SizeOf(fs, source);
         if (size < 0)
-            return MakeError(ErrorCode::ReadFailed, in.path, errno);
-        in.size = static_cast<std::uint64_t>(size);
+            return MakeError(ErrorCode::ReadFailed, request.source, errno);
+        for (const SourceRange& range : request.ranges)
+            if (range.offset > static_cast<std::uint64_t>(size) ||
+                range.length > static_cast<std::uint64_t>(size) - range.offset)
+                return MakeError(ErrorCode::FileChanged, request.source);
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        Input& in = inputs[i];
+        FileHandle own;
+        if (fromSource) {
+            in.path = request.source;
+            in.name = request.ranges[i].name;
+            in.offset = request.ranges[i].offset;
+            in.size = request.ranges[i].length;
+        } else {
+            in.path = request.inputs[i];
+            in.name = BaseName(in.path);
+        }
+        if (in.name.empty() || in.name.find('/') != std::string::npos ||
+            !names.insert(in.name).second)
+            return MakeError(ErrorCode::DuplicateName, fromSource ? in.name : in.path);
+        if (!fromSource) {
+            Error e;
+            own = OpenRegular(fs, in.path, e);
+            if (e)
+                return e;
+            const std::int64_t size = SizeOf(fs, own);
+            if (size < 0)
+                return MakeError(ErrorCode::ReadFailed, in.path, errno);
+            in.size = static_cast<std::uint64_t>(size);
+        }
+        const FileHandle& file = fromSource ? source : own;
         sizes.push_back(in.size);
         // The MD5 of the first 16 KiB makes the File ID, whose order numbers the slices.
         std::vector<std::uint8_t> head(
             static_cast<std::size_t>(std::min<std::uint64_t>(in.size, kFirst16k)));
-        const std::int64_t got = ReadAt(fs, file, 0, head.data(), head.size());
+        const std::int64_t got = ReadAt(fs, file, in.offset, head.data(), head.size());
         if (got < 0)
             return MakeError(ErrorCode::ReadFailed, in.path, errno);
         if (static_cast<std::size_t>(got) != head.size())
@@ -206,10 +234,11 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     job.outputs = request.recoveryBlocks;
     std::vector<std::size_t> inputOwner;
     for (std::size_t i : order) {
-        job.files.push_back(inputs[i].path);
+        if (job.files.empty() || !fromSource)
+            job.files.push_back(inputs[i].path);
         for (std::uint64_t offset = 0; offset < inputs[i].size; offset += blockSize) {
-            job.inputs.push_back(
-                {job.files.size() - 1, offset, std::min(blockSize, inputs[i].size - offset)});
+            job.inputs.push_back({job.files.size() - 1, inputs[i].offset + offset,
+                                  std::min(blockSize, inputs[i].size - offset)});
             inputOwner.push_back(i);
         }
     }

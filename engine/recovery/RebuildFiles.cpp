@@ -309,7 +309,8 @@ Error RebuildFile(const RecoverySet& set, const SetCheck& check, const std::stri
 }
 
 Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::string& folder,
-                  RepairResult* result, const Progress& progress, FileSystem* fileSystem) {
+                  RepairResult* result, const Progress& progress, FileSystem* fileSystem,
+                  const RebuiltCheck& extraCheck) {
     (void)folder;
     FileSystem& fs = RealOr(fileSystem);
     if (check.files.size() != set.files.size())
@@ -332,19 +333,25 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
         temporaries.push_back(std::make_unique<TemporaryBeside>(fs, check.files[targets[i]].path));
         if (Error e = temporaries.back()->Open())
             return e;
-        sinks.push_back(
-            [&fs, &temporaries, &offsets, i](const std::uint8_t* data, std::size_t size) {
-                if (!WriteAt(fs, temporaries[i]->Handle(), offsets[i], data, size))
-                    return false;
-                offsets[i] += size;
-                return true;
-            });
+        sinks.push_back([&fs, &temporaries, &offsets, &extraCheck, &targets,
+                         i](const std::uint8_t* data, std::size_t size) {
+            if (!WriteAt(fs, temporaries[i]->Handle(), offsets[i], data, size))
+                return false;
+            if (extraCheck.seen)
+                extraCheck.seen(targets[i], data, size);
+            offsets[i] += size;
+            return true;
+        });
     }
     if (Error e = RebuildTargets(set, check, targets, sinks, progress, fs)) {
         if (e.code == ErrorCode::SinkFailed)
             e.code = ErrorCode::WriteFailed;
         return e;
     }
+    if (extraCheck.accept)
+        for (std::size_t t : targets)
+            if (Error e = extraCheck.accept(t))
+                return e;
     RepairResult out;
     for (auto& t : temporaries) {
         if (Error e = t->Commit())

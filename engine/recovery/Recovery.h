@@ -56,10 +56,22 @@ struct Progress {
 
 // ---- Create ---------------------------------------------------------------
 
+// Bytes [offset, offset + length) of CreateRequest::source, protected as the
+// file name (no folder) in the set.
+struct SourceRange {
+    std::string name;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
 struct CreateRequest {
     // The files to protect, in order (the pieces); each is named in the set by
     // its name without folder, so the names must differ.
     std::vector<std::string> inputs;
+    // Or, when inputs is empty: ranges of one file as the set's files, so a
+    // split's pieces are protected from its source, wherever the pieces went.
+    std::string source;
+    std::vector<SourceRange> ranges;
     // BASE: the files written are BASE.par2 (the index: main, file
     // descriptions, slice checksums, creator) and BASE.volS+C.par2, each with
     // C recovery slices from exponent S on (counts 1, 2, 4, ... as par2 does,
@@ -180,6 +192,14 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
 
 // ---- Rebuild --------------------------------------------------------------
 
+// A check of the caller's own on the files RepairFiles rebuilt, before any of
+// them takes its name: seen gets each file's bytes in order, accept is asked
+// once all are written; an error from it keeps every file as it was.
+struct RebuiltCheck {
+    std::function<void(std::size_t fileIndex, const std::uint8_t* data, std::size_t size)> seen;
+    std::function<Error(std::size_t fileIndex)> accept;
+};
+
 struct RepairResult {
     std::vector<std::string> rebuilt; // paths, in set order
 };
@@ -191,7 +211,7 @@ struct RepairResult {
 // not regular is never replaced (ErrorCode::NotRegularFile, nothing written).
 Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::string& folder,
                   RepairResult* result = nullptr, const Progress& progress = {},
-                  FileSystem* fileSystem = nullptr);
+                  FileSystem* fileSystem = nullptr, const RebuiltCheck& extraCheck = {});
 
 // Receives the bytes of a rebuilt file in order; false stops the rebuild with
 // ErrorCode::SinkFailed (errno as the sink left it).

@@ -132,8 +132,11 @@ void MainWindow::startCut() {
     const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
     const OperationScope running(*this, Job::Cut);
     WindowJobObserver observer(*this, cutProgress(), sourceEdit_->Name());
+    const RecoveryAmount recovery{recoveryAction_->isChecked() ? RecoveryAmount::Unit::Percent
+                                                               : RecoveryAmount::Unit::None,
+                                  kRecoveryPercent};
     SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024,
-               checksumsAction_->isChecked()},
+               checksumsAction_->isChecked(), recovery},
               observer, files_);
 }
 

@@ -34,6 +34,7 @@ void MainWindow::addFiles() {
 void MainWindow::addSeries() {
     std::optional<std::string> rebuilt;
     std::string firstPiece;
+    const bool listWasEmpty = mergeList_->count() == 0;
     if (openDialog_.Execute(dialogs_, this)) {
         const std::string piece = EncodeName(openDialog_.FileName());
         if (const Expected<Series> series = FindSeries(files_, piece)) {
@@ -47,6 +48,10 @@ void MainWindow::addSeries() {
             rebuilt = RebuiltFileNameOf(first, checksums ? &*checksums : nullptr);
             if (rebuilt)
                 rebuilt = FolderPrefixOf(first) + *rebuilt;
+            if (listWasEmpty) {
+                seriesPiece_ = first;
+                seriesItems_ = mergeItems();
+            }
         } else {
             showMessage(texts::kCannotJoin + texts::Describe(series.Error()));
         }
@@ -100,7 +105,9 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    const MergeRequest request{.items = mergeItems(), .output = outputName(), .verify = true};
+    MergeRequest request{.items = mergeItems(), .output = outputName(), .verify = true};
+    if (!seriesPiece_.empty() && request.items == seriesItems_)
+        request.series = seriesPiece_;
     WindowJobObserver observer(*this, mergeProgress());
     MergeFiles(request, observer, files_);
 }

@@ -60,6 +60,10 @@ struct MergeRequest {
     // 0: a piece that differs stops the merge, and the output is cut back to the
     // end of the piece before it; a whole file that differs fails the merge.
     bool verify = false;
+    // The items are the whole series of this piece, as found: when the series
+    // has recovery files, the merge joins it as JoinSeries does, rebuilding
+    // missing or damaged pieces into the output and saying which.
+    std::string series{};
 };
 
 struct JoinRequest {

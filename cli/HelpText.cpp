@@ -5,11 +5,12 @@ namespace zarvok::cli {
 // The one text of the commands, options and exit codes: --help prints it, and
 // the man page is made from it (help2man) at build time.
 std::string HelpText() {
-    return R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--yes]
+    return R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [--yes]
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [--yes]
   or:  zarvok-cli merge OUTPUT ITEM... [--yes]
   or:  zarvok-cli join PIECE [--to OUTPUT] [--yes]
   or:  zarvok-cli verify PIECE_OR_CHECKSUM_FILE
+  or:  zarvok-cli repair PIECE_OR_PAR2_FILE [--yes]
 Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
 Sizes and positions are whole KB of 1024 bytes, written as in the window:
@@ -29,7 +30,11 @@ Commands:
          'sha256sum -c' checks them anywhere. A file of that name that is no
          checksum file of these pieces is kept; you are told. Ctrl-C cancels
          the split; the pieces written so far stay (you are told which), with
-         no checksum file.
+         no checksum file. With --recovery, PAR 2.0 recovery files go beside
+         the last piece too (report.doc.par2, report.doc.vol0+1.par2, ...),
+         made from SOURCE, so that any N pieces (or N% of them) may be lost or
+         damaged and still be rebuilt; 'par2 verify report.doc.par2' reads
+         them. More than 32768 pieces cannot carry recovery data.
 
   extract SOURCE START_KB END_KB
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
@@ -60,12 +65,29 @@ Commands:
          piece, or fewer pieces than the checksum file lists, is named and
          nothing is written. The output is written under a temporary name and
          takes its own name only when every piece was copied and matched; after
-         any failure nothing is left.
+         any failure nothing is left. With recovery files beside the pieces,
+         missing or damaged pieces are rebuilt straight into OUTPUT (the
+         pieces stay as they are) and named; without enough recovery data
+         nothing is written, and you are told how many more recovery blocks
+         are needed.
 
   verify PIECE_OR_CHECKSUM_FILE
          Check every piece the checksum file lists (and the whole file, when it
          is there) and print each file's result. The exit status is 0 only when
-         every listed piece is present and matches.
+         every listed piece is present and matches. When some are missing or
+         damaged, it says whether the recovery files can rebuild them.
+
+  repair PIECE_OR_PAR2_FILE
+         Find the recovery files of the series (from a piece: NAME.par2 and its
+         volumes, else any .par2 file beside it that lists the piece; the
+         volumes alone do), check every piece, ask once, and rebuild each
+         missing or damaged piece in place: written beside it under a
+         temporary name and renamed only when it matches the recovery files'
+         checksums and the checksum file's. Says which pieces were rebuilt.
+         With too little recovery data it says how many pieces are damaged or
+         missing and how many more recovery blocks are needed, changes
+         nothing, and the exit status is 1. Recovery files of any PAR 2.0
+         client (par2 create) serve too.
 
 Every command refuses a source that is no regular file (a device, a FIFO, a
 file of /proc). Only the file's own name trades its dots for dollars: folders
@@ -80,12 +102,19 @@ Options:
                        3 characters count; (extract) the segment file; (join)
                        the joined file
       --no-checksum    (split) write no checksum file
+      --recovery=N[%]  (split) write recovery files that rebuild any N pieces,
+                       or N% of the pieces (rounded up, at least 1)
   -y, --yes            answer every question OK / Yes
   -h, --help           show this text and exit
       --version        show the version and exit
 
+Round trip with recovery files:
+  zarvok-cli split report.doc --recovery 10%
+  rm 'report$doc.003'
+  zarvok-cli join 'report$doc.001'      (report.doc, the lost piece rebuilt)
+
 Questions:
-The merge and join ask for confirmation; the split asks "磁盘已满 - 请插入新盘?"
+The merge, join and repair ask for confirmation; the split asks "磁盘已满 - 请插入新盘?"
 when the target's file system is full and "错误: 不能建立存盘文件,再试吗?" when a
 piece cannot be created. They are asked on the terminal: answer y or OK to go
 on, n or Cancel to stop. With --yes they are answered OK / Yes.

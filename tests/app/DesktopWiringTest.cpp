@@ -403,10 +403,11 @@ TEST_F(TraylessWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
     QStringList names;
     for (const QAction* action : Part<QMenu>("pageMenu")->actions())
         names << action->objectName();
-    EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
-                                  "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
-                                  "cutModeAction", "extractModeAction", "checksumsAction", "",
-                                  "goAction", "cancelCutAction", "", "quitAction"}));
+    EXPECT_EQ(names,
+              (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
+                           "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
+                           "cutModeAction", "extractModeAction", "checksumsAction",
+                           "recoveryAction", "", "goAction", "cancelCutAction", "", "quitAction"}));
 
     ChooseFromPageMenu(Qt::Key_B);
     EXPECT_TRUE(ShellAboutBox()->isVisible());

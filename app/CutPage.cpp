@@ -133,8 +133,14 @@ void MainWindow::startCut() {
     const std::int64_t pieceSizeKb = StrToInt(sizeEdit_->text().toStdString());
     const OperationScope running(*this, Job::Cut);
     WindowJobObserver observer(jobParts(cutProgress_), sourceEdit_->Name());
-    SplitFile({sourceEdit_->Name(), targetEdit_->Name(), pieceSizeKb * 1024,
-               checksumsAction_->isChecked()},
+    const RecoveryAmount recovery{recoveryAction_->isChecked() ? RecoveryAmount::Unit::Percent
+                                                               : RecoveryAmount::Unit::None,
+                                  kRecoveryPercent};
+    SplitFile({.source = sourceEdit_->Name(),
+               .firstPieceName = targetEdit_->Name(),
+               .pieceSize = pieceSizeKb * 1024,
+               .checksums = checksumsAction_->isChecked(),
+               .recovery = recovery},
               observer, files_);
 }
 

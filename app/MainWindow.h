@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ private:
     void addFiles();
     // Puts every piece of the series a chosen piece belongs to on the list.
     void addSeries();
+    // The series the merge list holds when it came whole from addSeries: its first
+    // piece, and the list as it was made. A merge of that list may rebuild pieces.
+    std::string seriesPiece_;
+    std::vector<std::string> seriesItems_;
     void removeSelected();
     void toggleSorting();
     void mergeSelectionChanged();
@@ -205,6 +210,9 @@ private:
     QActionGroup* cutModeGroup_ = nullptr;
     // Whether a split writes the checksum file of its pieces.
     QAction* checksumsAction_ = nullptr;
+    // Whether a split writes recovery files, for kRecoveryPercent of its pieces.
+    QAction* recoveryAction_ = nullptr;
+    static constexpr std::uint32_t kRecoveryPercent = 10;
     QAction* goAction_ = nullptr;
     // Cancels a running split or extraction; Esc cancels any job.
     QAction* cancelCutAction_ = nullptr;

@@ -288,6 +288,10 @@ void MainWindow::buildMenus() {
     checksumsAction_ = AddMenuItem(pageMenu_, "checksumsAction", QStringLiteral("&K生成校验文件"));
     checksumsAction_->setCheckable(true);
     checksumsAction_->setChecked(true);
+    recoveryAction_ =
+        AddMenuItem(pageMenu_, "recoveryAction",
+                    QStringLiteral("&R生成恢复文件 %1%").arg(MainWindow::kRecoveryPercent));
+    recoveryAction_->setCheckable(true);
     pageMenu_->addSeparator();
     // Both captions follow the mode (setCutMode).
     goAction_ = AddMenuItem(pageMenu_, "goAction", QString());

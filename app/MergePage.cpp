@@ -34,6 +34,7 @@ void MainWindow::addFiles() {
 void MainWindow::addSeries() {
     std::optional<std::string> rebuilt;
     std::string firstPiece;
+    const bool listWasEmpty = mergeList_->count() == 0;
     if (openDialog_.Execute(dialogs_, this)) {
         const std::string piece = EncodeName(openDialog_.FileName());
         if (const Expected<Series> series = FindSeries(files_, piece)) {
@@ -47,6 +48,10 @@ void MainWindow::addSeries() {
             rebuilt = RebuiltFileNameOf(first, checksums ? &*checksums : nullptr);
             if (rebuilt)
                 rebuilt = FolderPrefixOf(first) + *rebuilt;
+            if (listWasEmpty) {
+                seriesPiece_ = first;
+                seriesItems_ = mergeList_->Names();
+            }
         } else {
             showMessage(texts::kCannotJoin + texts::Describe(series.Error()));
         }
@@ -100,8 +105,10 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    const MergeRequest request{
+    MergeRequest request{
         .items = mergeList_->Names(), .output = outputEdit_->Name(), .verify = true};
+    if (!seriesPiece_.empty() && request.items == seriesItems_)
+        request.series = seriesPiece_;
     WindowJobObserver observer(jobParts(mergeProgress_));
     MergeFiles(request, observer, files_);
 }

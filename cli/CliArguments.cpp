@@ -22,13 +22,16 @@ Command CommandNamed(const std::string& name) {
         return Command::Verify;
     if (name == "join")
         return Command::Join;
+    if (name == "repair")
+        return Command::Repair;
     if (name == "help" || name == "--help" || name == "-h")
         return Command::Help;
     if (name == "--version")
         return Command::Version;
     if (!name.empty() && name[0] == '-')
-        throw UsageError("a command must come first (split, extract, merge, join or verify), not " +
-                         name);
+        throw UsageError(
+            "a command must come first (split, extract, merge, join, verify or repair), not " +
+            name);
     throw UsageError("unknown command '" + name + "'");
 }
 
@@ -64,6 +67,8 @@ struct Options {
     bool noChecksum = false;
     bool quiet = false;
     bool progress = false;
+    bool recoveryGiven = false;
+    std::string recovery;
     std::string size;
     std::string to;
     std::string pieces;
@@ -89,6 +94,7 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"no-checksum", no_argument, nullptr, 'C'},
         {"quiet", no_argument, nullptr, 'q'},
         {"progress", no_argument, nullptr, 'P'},
+        {"recovery", required_argument, nullptr, 'R'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -115,6 +121,10 @@ Options ReadOptions(const std::vector<std::string>& words) {
         case 'C':
             options.noChecksum = true;
             break;
+        case 'R':
+            options.recovery = optarg;
+            options.recoveryGiven = true;
+            break;
         case 'h':
             options.help = true;
             break;
@@ -135,6 +145,21 @@ Options ReadOptions(const std::vector<std::string>& words) {
     for (int i = optind; i < argc; ++i)
         options.operands.push_back(args[i]);
     return options;
+}
+
+// --recovery N (pieces) or N% (of the pieces): at least 1, at most 100%.
+RecoveryAmount RecoveryAmountOf(const std::string& text) {
+    const bool percent = !text.empty() && text.back() == '%';
+    const std::int64_t value =
+        WholeNumber("--recovery", percent ? text.substr(0, text.size() - 1) : text);
+    if (value < 1)
+        throw UsageError("--recovery: at least 1");
+    if (percent && value > 100)
+        throw UsageError("--recovery: at most 100%");
+    if (value > 32768)
+        throw UsageError("--recovery: at most 32768 pieces");
+    return {percent ? RecoveryAmount::Unit::Percent : RecoveryAmount::Unit::Pieces,
+            static_cast<std::uint32_t>(value)};
 }
 
 void RequireOperands(const Options& options, std::size_t least, std::size_t most,
@@ -168,7 +193,10 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
         throw UsageError(std::string(options.piecesGiven ? "--pieces" : "--no-checksum") +
                          " is an option of split only");
-    if ((arguments.command == Command::Verify || arguments.command == Command::Join) &&
+    if (arguments.command != Command::Split && options.recoveryGiven)
+        throw UsageError("--recovery is an option of split only");
+    if ((arguments.command == Command::Verify || arguments.command == Command::Join ||
+         arguments.command == Command::Repair) &&
         options.sizeGiven)
         throw UsageError("--size is an option of split only");
 
@@ -189,6 +217,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.checksums = !options.noChecksum;
         if (options.toGiven)
             RequirePieceNameTemplate(options.to);
+        if (options.recoveryGiven)
+            arguments.recovery = RecoveryAmountOf(options.recovery);
         arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
         break;
     case Command::Extract:
@@ -210,6 +240,12 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
             throw UsageError("--to is no option of verify");
         arguments.source = operands[0];
         arguments.target = options.to;
+        break;
+    case Command::Repair:
+        RequireOperands(options, 1, 1, "zarvok-cli repair PIECE_OR_PAR2_FILE [--yes]");
+        if (options.toGiven)
+            throw UsageError("--to is no option of repair: pieces are rebuilt in place");
+        arguments.source = operands[0];
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)

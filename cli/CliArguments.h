@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Jobs.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -7,19 +9,21 @@
 
 namespace zarvok::cli {
 
-enum class Command { Help, Version, Split, Extract, Merge, Verify, Join };
+enum class Command { Help, Version, Split, Extract, Merge, Verify, Join, Repair };
 
 // What the command line asks for. Numbers are read as the window reads its size
 // fields (StrToInt: decimal, or '$' and hex digits, with an optional sign).
 struct CliArguments {
     Command command = Command::Help;
     bool yes = false;               // answer every question OK / Yes
-    std::string source;             // split, extract; verify, join: the piece or checksum file
+    std::string source;             // split, extract; verify, join: the piece or checksum file;
+                                    // repair: the piece or .par2 file
     std::string target;             // split: first piece name; extract: segment; join: output
     std::int64_t pieceSize = 0;     // split, in bytes
     bool sizeGiven = false;         // split: --size, not the default
     long long pieceCount = 0;       // split --pieces: the source in this many equal pieces
     bool checksums = true;          // split: write the checksum file
+    RecoveryAmount recovery{};      // split --recovery N or N%
     std::int64_t startKb = 0;       // extract
     std::int64_t endKb = 0;         // extract
     std::string output;             // merge

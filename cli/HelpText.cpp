@@ -10,11 +10,12 @@ namespace zarvok::cli {
 // the man page is made from it (help2man) at build time.
 std::string HelpText() {
     std::string text =
-        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [OPTION]...
+        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
   or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
   or:  zarvok-cli verify PIECE_OR_CHECKSUM_FILE [--quiet]
+  or:  zarvok-cli repair PIECE_OR_PAR2_FILE [OPTION]...
 Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
 Positions are whole KB of 1024 bytes, written as in the window: decimal, or '$'
@@ -45,7 +46,11 @@ Commands:
          'sha256sum -c' checks them anywhere. A file of that name that is no
          checksum file of these pieces is kept; you are told. Ctrl-C cancels
          the split; the pieces written so far stay (you are told which), with
-         no checksum file.
+         no checksum file. With --recovery, PAR 2.0 recovery files go beside
+         the last piece too (report.doc.par2, report.doc.vol0+1.par2, ...),
+         made from SOURCE, so that any N pieces (or N% of them) may be lost or
+         damaged and still be rebuilt; 'par2 verify report.doc.par2' reads
+         them. More than 32768 pieces cannot carry recovery data.
 
   extract SOURCE START_KB END_KB
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
@@ -69,24 +74,45 @@ Commands:
          whole file matched too.
 
   join PIECE
-         Find every piece of the series PIECE belongs to (any piece: NAME.001,
-         NAME.002, ... in number order, past 999 too) and join them into the
-         name of the source (report$doc.001 gives report.doc) in the current
-         folder, as tar x and unzip do (the pieces may sit on a read-only disc
-         or a full stick), or into OUTPUT, checked against their checksum file
-         when there is one. A missing
+         Find every piece of the series PIECE belongs to (any piece of any
+         NAME.001, NAME.002, ... run, past 999 too: Zarvok's, split -d's,
+         7-Zip's) and join them into the file the series rebuilds (the
+         checksum file's last line, else report$doc.001 gives report.doc and
+         f.bin.001 gives f.bin) in the current folder, as tar x and unzip do
+         (the pieces may sit on a read-only disc or a full stick), or into
+         OUTPUT. Every piece is checked against the checksum file when there is
+         one; a checksum file that cannot be used stops the join. A missing
          piece, or fewer pieces than the checksum file lists, is named and
-         nothing is written. The output is written under a temporary name and
-         takes its own name only when every piece was copied and matched; after
-         any failure nothing is left. To check pieces you carried elsewhere
-         before joining them, 'sha256sum -c --ignore-missing NAME.sha256' in
-         their folder checks every piece there (plain 'sha256sum -c' also
-         wants the whole file, which is not joined yet, and fails).
+         nothing is written. The output has no name until every piece and the
+         whole file matched; then it takes its name (a link is written at its
+         target); after any failure nothing is left. With --to - (or a FIFO or
+         device) the pieces go to that stream in order, each checked before
+         its bytes go out. With recovery files beside the pieces, missing or
+         damaged pieces are rebuilt straight into OUTPUT (the pieces stay as
+         they are) and named; without enough recovery data nothing is
+         written, and you are told how many more recovery blocks are needed.
+         To check pieces you carried elsewhere before joining them,
+         'sha256sum -c --ignore-missing NAME.sha256' in their folder checks
+         every piece there (plain 'sha256sum -c' also wants the whole file,
+         which is not joined yet, and fails).
 
   verify PIECE_OR_CHECKSUM_FILE
          Check every piece the checksum file lists (and the whole file, when it
          is there) and print each file's result. The exit status is 0 only when
-         every listed piece is present and matches.
+         every listed piece is present and matches. When some are missing or
+         damaged, it says whether the recovery files can rebuild them.
+
+  repair PIECE_OR_PAR2_FILE
+         Find the recovery files of the series (from a piece: NAME.par2 and its
+         volumes, else any .par2 file beside it that lists the piece; the
+         volumes alone do), check every piece, ask once, and rebuild each
+         missing or damaged piece in place: written beside it under a
+         temporary name and renamed only when it matches the recovery files'
+         checksums and the checksum file's. Says which pieces were rebuilt.
+         With too little recovery data it says how many pieces are damaged or
+         missing and how many more recovery blocks are needed, changes
+         nothing, and the exit status is 1. Recovery files of any PAR 2.0
+         client (par2 create) serve too.
 
 Every command refuses a source that is no regular file (a device, a FIFO, a
 file of /proc). Only the file's own name trades its dots for dollars: folders
@@ -102,6 +128,8 @@ Options:
                        3 characters count; (extract) the segment file; (join)
                        the joined file
       --no-checksum    (split) write no checksum file
+      --recovery=N[%]  (split) write recovery files that rebuild any N pieces,
+                       or N% of the pieces (rounded up, at least 1)
   -y, --yes            answer every question OK / Yes
   -q, --quiet          no notices and, unless --progress, no progress; errors,
                        questions, and the notices of a job that does not end
@@ -112,8 +140,13 @@ Options:
   -h, --help           show this text and exit
       --version        show the version and exit
 
+Round trip with recovery files:
+  zarvok-cli split report.doc --recovery 10%
+  rm 'report$doc.003'
+  zarvok-cli join 'report$doc.001'      (report.doc, the lost piece rebuilt)
+
 Questions:
-The merge and join ask for confirmation; the split asks "磁盘已满 - 请插入新盘?"
+The merge, join and repair ask for confirmation; the split asks "磁盘已满 - 请插入新盘?"
 when the target's file system is full and "错误: 不能建立存盘文件,再试吗?" when a
 piece cannot be created. They are asked on the terminal: answer y or OK to go
 on, n or Cancel to stop. With --yes they are answered OK / Yes.

@@ -4,9 +4,11 @@
 #include "cli/PieceSize.h"
 #include "cli/TerminalObserver.h"
 #include "engine/EngineTexts.h"
+#include "engine/EventPump.h"
 #include "engine/FileSystem.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/SeriesRecovery.h"
 #include "engine/VerifySeries.h"
 #include "platform/Errors.h"
 
@@ -32,6 +34,8 @@ const char* NameOf(Command command) {
         return "verify";
     case Command::Join:
         return "join";
+    case Command::Repair:
+        return "repair";
     case Command::Help:
     case Command::Version:
         break;
@@ -78,6 +82,34 @@ ProgressMode ProgressModeFor(const CliArguments& arguments) {
     return arguments.progress ? ProgressMode::LogLines : ProgressMode::Off;
 }
 
+// After verify found pieces missing or damaged: whether the series' recovery
+// files can rebuild them.
+void ReportRecovery(const std::string& checksumFile, TerminalObserver& observer,
+                    FileSystem& files) {
+    const std::string base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
+    FoundRecovery found = FindSeriesRecovery(files, base + ".par2");
+    if (!found.recovery) {
+        observer.Report("zarvok-cli: verify: no recovery files beside " + checksumFile +
+                        " to rebuild them");
+        return;
+    }
+    EventPump pump(observer);
+    if (const auto problem = CheckSeriesRecovery(files, *found.recovery, observer, pump)) {
+        observer.Report("zarvok-cli: verify: " + *problem);
+        return;
+    }
+    const SeriesRecovery& recovery = *found.recovery;
+    const std::size_t badPieces = recovery.BadFiles().size();
+    if (recovery.check.Repairable())
+        observer.Report(
+            "zarvok-cli: verify: the recovery files can rebuild the " + std::to_string(badPieces) +
+            " missing or damaged piece(s): zarvok-cli repair " + recovery.files.front());
+    else
+        observer.Report("zarvok-cli: verify: the recovery files cannot rebuild the " +
+                        std::to_string(badPieces) + " missing or damaged piece(s): " +
+                        std::to_string(recovery.BlocksShort()) + " more recovery block(s) needed");
+}
+
 // Prints what the check of every listed file found; Done only when every piece
 // is there and matches.
 Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observer,
@@ -115,6 +147,7 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
     }
     if (!bad.empty()) {
         observer.Report("zarvok-cli: verify: missing or damaged: " + bad);
+        ReportRecovery(check->checksumFile, observer, files);
         return Outcome::Failed;
     }
     observer.Notice("zarvok-cli: verify: every piece matches " + check->checksumFile);
@@ -130,7 +163,8 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
         return SplitFile({.source = arguments.source,
                           .firstPieceName = arguments.target,
                           .pieceSize = pieceSize,
-                          .checksums = arguments.checksums},
+                          .checksums = arguments.checksums,
+                          .recovery = arguments.recovery},
                          observer, files);
     }
     case Command::Extract:
@@ -156,6 +190,9 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
                           files);
     case Command::Verify:
         return Verify(arguments.source, observer, files);
+    case Command::Repair:
+        TerminalObserver::InstallInterruptCancel();
+        return RepairSeries({.pieceOrRecoveryFile = arguments.source}, observer, files);
     case Command::Help:
     case Command::Version:
         break;

@@ -82,6 +82,13 @@ void TerminalObserver::ChecksumFileWritten(const std::string& path) {
     Notice("zarvok-cli: checksums of the pieces in " + path);
 }
 
+void TerminalObserver::RecoveryFilesWritten(const std::vector<std::string>& paths) {
+    std::string names;
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + path;
+    Report("zarvok-cli: recovery files of the pieces: " + names);
+}
+
 bool TerminalObserver::CancelRequested() const {
     return interrupted != 0;
 }

@@ -24,6 +24,7 @@ public:
     void Message(const std::string& text, MessageKind kind) override;
     void PieceStarted(const std::string& piece) override;
     void ChecksumFileWritten(const std::string& path) override;
+    void RecoveryFilesWritten(const std::vector<std::string>& paths) override;
     // True once Ctrl-C, SIGTERM or SIGHUP came (see InstallInterruptCancel).
     bool CancelRequested() const override;
 

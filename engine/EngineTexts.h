@@ -75,6 +75,9 @@ inline std::string PieceIsSource(const std::string& piece) {
     return "错误: 存盘文件 " + piece + " 就是要切割的文件";
 }
 
+// Recovery files are computed from a source that can be read again.
+inline const char* const kRecoveryNeedsAFile = "错误: 从标准输入切割时不能生成恢复文件";
+
 // Checksums.
 inline std::string CannotHash(const std::string& name, int error) {
     return "错误: 不能计算校验值:" + NameAndReason(name, error);

@@ -1,6 +1,7 @@
 #include "engine/JobObserver.h"
 
 #include "engine/EngineTexts.h"
+#include "engine/RecoveryTexts.h"
 
 namespace zarvok {
 
@@ -12,6 +13,8 @@ std::string Question::Text() const {
         return texts::CannotCreatePiece(subject, reason);
     case Kind::ConfirmMerge:
         return texts::ConfirmMerge(subject);
+    case Kind::ConfirmRepair:
+        return texts::ConfirmRepair(subject);
     }
     return subject;
 }
@@ -23,6 +26,7 @@ std::string Question::Caption() const {
     case Kind::RetryCreatePiece:
         return texts::kCannotCreatePieceCaption;
     case Kind::ConfirmMerge:
+    case Kind::ConfirmRepair:
         break; // the warning box's own
     }
     return {};

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarvok {
 
@@ -12,6 +13,7 @@ struct Question {
         DiskFull,         // the medium that holds the pieces is full: insert another?
         RetryCreatePiece, // a piece file cannot be created: try again?
         ConfirmMerge,     // merge the items into the output?
+        ConfirmRepair,    // rebuild these pieces in place from the recovery files?
     };
     Kind kind = Kind::DiskFull;
     std::string subject; // the folder, the piece or the output
@@ -20,8 +22,8 @@ struct Question {
     // The text and caption the user reads, the same in every front end.
     std::string Text() const;
     std::string Caption() const;
-    // ConfirmMerge is a Yes/No warning; the others are OK/Cancel questions.
-    bool IsYesNo() const { return kind == Kind::ConfirmMerge; }
+    // The confirmations are Yes/No warnings; the others are OK/Cancel questions.
+    bool IsYesNo() const { return kind == Kind::ConfirmMerge || kind == Kind::ConfirmRepair; }
 
     friend bool operator==(const Question&, const Question&) = default;
 };
@@ -49,6 +51,8 @@ public:
     virtual void PieceCompleted(const std::string& /*piece*/) {}
     // A split has written the checksum file of its pieces.
     virtual void ChecksumFileWritten(const std::string& /*path*/) {}
+    // A split has written the recovery files of its pieces (the index first).
+    virtual void RecoveryFilesWritten(const std::vector<std::string>& /*paths*/) {}
 
     // Handles pending events of the front end; called at most once per
     // EventInterval while bytes move, and after every full piece. A front end must

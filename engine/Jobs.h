@@ -17,6 +17,20 @@ namespace zarvok {
 // left it incomplete; the user has been told why.
 enum class Outcome { Done, Cancelled, Failed };
 
+// How much recovery data a split writes: enough to rebuild any count pieces, or
+// percent of the pieces (rounded up, at least 1), lost or damaged.
+struct RecoveryAmount {
+    enum class Unit { None, Pieces, Percent };
+    Unit unit = Unit::None;
+    std::uint32_t value = 0;
+
+    bool IsSet() const { return unit != Unit::None && value > 0; }
+    // Recovery blocks for a split into pieces (one block a piece), at most one
+    // a piece; 0 when none are asked for.
+    std::uint32_t BlocksFor(long long pieces) const;
+    friend bool operator==(const RecoveryAmount&, const RecoveryAmount&) = default;
+};
+
 struct SplitRequest {
     std::string source;
     // Pieces are named from it: all but its last three bytes, then the number.
@@ -25,6 +39,11 @@ struct SplitRequest {
     // Writes a checksum file beside the last piece (sha256sum's format): a line
     // a piece, then one for the whole source.
     bool checksums = false;
+    // Writes PAR 2.0 recovery files beside the last piece, BASE.par2 and
+    // BASE.volAA+BB.par2 (BASE: the checksum file's name less ".sha256"), made
+    // from the source, so they need none of the pieces (which may be on other
+    // disks by then). More than 32768 pieces are refused before the split starts.
+    RecoveryAmount recovery{};
 };
 
 struct ExtractRequest {
@@ -41,6 +60,10 @@ struct MergeRequest {
     // 0: a piece that differs stops the merge, and the output is cut back to the
     // end of the piece before it; a whole file that differs fails the merge.
     bool verify = false;
+    // The items are the whole series of this piece, as found: when the series
+    // has recovery files, the merge joins it as JoinSeries does, rebuilding
+    // missing or damaged pieces into the output and saying which.
+    std::string series{};
 };
 
 struct JoinRequest {
@@ -48,6 +71,10 @@ struct JoinRequest {
     // Empty: the file the series rebuilds (the checksum file's whole-file line, or
     // the pieces' name less its number), by its own name in the current folder.
     std::string output{};
+};
+
+struct RepairRequest {
+    std::string pieceOrRecoveryFile; // any piece of the series, or one of its .par2 files
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),
@@ -77,5 +104,14 @@ Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSyste
 // user told. Only a regular file is ever replaced: an output that is a link is
 // written at its target; a folder, device, FIFO or socket is refused.
 Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem& files);
+
+// Finds the recovery files of the series (see FindSeriesRecovery), checks every
+// piece they list, asks once (ConfirmRepair) and rebuilds each missing or
+// damaged piece in place: into a temporary beside it that takes its name only
+// when it matches the recovery files' checksums and the checksum file's line,
+// where there is one. Says which pieces it rebuilt. Not enough recovery data:
+// says how many pieces are bad and how many more blocks are needed, and changes
+// nothing (Failed).
+Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSystem& files);
 
 } // namespace zarvok

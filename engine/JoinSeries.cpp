@@ -7,7 +7,9 @@
 #include "engine/Jobs.h"
 #include "engine/PendingOutput.h"
 #include "engine/PieceNames.h"
+#include "engine/RecoveryTexts.h"
 #include "engine/Series.h"
+#include "engine/SeriesRecovery.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/StreamOutput.h"
@@ -35,6 +37,10 @@ private:
     bool NameOutput();
     bool CopyPieces(const FileHandle& output);
     bool CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
+    bool RebuildPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
+    bool UseRecovery(const std::optional<std::string>& failure);
+    bool CopyAgainWithRecovery(const FileHandle& output);
+    bool PieceDiffers(const std::string& text);
     bool CheckWhole();
     bool NothingWritten(const std::string& text);
 
@@ -49,6 +55,14 @@ private:
     std::unique_ptr<ChecksumVerifier> checks_;
     std::string output_; // as the user named it
     std::string target_; // the regular file it stands for
+
+    // With recovery files in use, every piece is checked against them first and
+    // those missing or damaged are rebuilt into the output.
+    std::optional<SeriesRecovery> recovery_;
+    bool rebuilding_ = false;
+    std::vector<std::string> rebuilt_;
+    // A piece found to differ while copied without recovery files in use.
+    std::optional<std::string> mismatch_;
 };
 
 Outcome JoinRun::Run() {
@@ -66,11 +80,20 @@ Outcome JoinRun::Run() {
         NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, output.Error().error));
         return outcome_.Get();
     }
-    if (!CopyPieces(output->Handle()) || !CheckWhole())
+    bool copied = CopyPieces(output->Handle());
+    if (!copied && mismatch_)
+        copied = CopyAgainWithRecovery(output->Handle());
+    if (!copied || !CheckWhole())
         return outcome_.Get();
     if (const auto error = output->Place()) {
         NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, error->error));
         return outcome_.Get();
+    }
+    if (!rebuilt_.empty()) {
+        std::string names;
+        for (const std::string& name : rebuilt_)
+            names += (names.empty() ? "" : ", ") + name;
+        observer_.Message(texts::PiecesRebuilt(names), MessageKind::Notice);
     }
     observer_.Message(checks_
                           ? texts::MergeDoneChecked(checks_->ItemsChecked(),
@@ -123,8 +146,84 @@ bool JoinRun::FindPieces() {
     }
     missing = Coalesced(std::move(missing));
     if (!missing.empty())
-        return outcome_.Fail(texts::MissingPieces(series_.NamesOf(missing)));
+        return UseRecovery(texts::MissingPieces(series_.NamesOf(missing)));
+    // Without a checksum file, recovery files are what checks the pieces.
+    if (!checks_)
+        return UseRecovery(std::nullopt);
     return true;
+}
+
+// Checks the pieces against the recovery files of the series, and goes on when
+// they can rebuild every one missing or damaged. Without usable recovery
+// files: the failure, or a join as before where there is none.
+bool JoinRun::UseRecovery(const std::optional<std::string>& failure) {
+    FoundRecovery found = FindSeriesRecovery(files_, series_.pieces.front());
+    const auto fail = [&] { return failure ? outcome_.Fail(*failure) : true; };
+    if (!found.recovery) {
+        if (found.unusable && failure)
+            observer_.Message(*found.unusable, MessageKind::Notice);
+        return fail();
+    }
+    // The set must be this whole series: pieces 1 to N, and no fewer than the
+    // checksum file lists.
+    const std::vector<std::string> names = found.recovery->FileNames();
+    const std::string stem = FileNameOf(series_.stem);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto nameStem = SeriesStem(names[i]);
+        if (!nameStem || *nameStem != stem ||
+            *PieceNumber(std::string_view(names[i]).substr(stem.size())) !=
+                static_cast<long long>(i + 1))
+            return fail();
+    }
+    if (checks_ && checks_->Checksums().LastPieceNumber() > static_cast<long long>(names.size()))
+        return fail();
+    if (const auto problem = CheckSeriesRecovery(files_, *found.recovery, observer_, pump_)) {
+        if (problem->empty())
+            return outcome_.Cancel();
+        return outcome_.Fail(*problem);
+    }
+    if (!found.recovery->check.Repairable()) {
+        outcome_.Fail(failure ? *failure : texts::kCannotJoin + series_.stem);
+        outcome_.Report(texts::NotEnoughRecovery(found.recovery->BadFiles().size(),
+                                                 found.recovery->BlocksShort()));
+        return false;
+    }
+    series_.pieces.clear();
+    series_.numbers.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        series_.pieces.push_back(InFolder(found.recovery->folder, names[i]));
+        series_.numbers.push_back(static_cast<long long>(i + 1));
+    }
+    series_.missing.clear();
+    recovery_ = std::move(found.recovery);
+    rebuilding_ = true;
+    return true;
+}
+
+// A piece differed on the way: with recovery files that can rebuild it, the
+// output starts again, every piece checked against them first.
+bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
+    const std::string mismatch = *mismatch_;
+    mismatch_.reset();
+    if (!UseRecovery(mismatch)) {
+        observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);
+        return false;
+    }
+    // The hashes so far hold the bad bytes: the check starts again too.
+    FoundChecksums found = FindChecksums(files_, series_.pieces.front());
+    checks_ = std::move(found.verifier);
+    if (!files_.Truncate(output, 0) || files_.Seek(output, 0, SeekOrigin::Start) != 0)
+        return NothingWritten(texts::WriteFailed(output_, errno));
+    return CopyPieces(output);
+}
+
+// Without recovery files in use, the caller may still turn to them.
+bool JoinRun::PieceDiffers(const std::string& text) {
+    if (!rebuilding_) {
+        mismatch_ = text;
+        return false;
+    }
+    return NothingWritten(text);
 }
 
 // Pieces numbered past the last the checksum file lists are an older split's.
@@ -180,12 +279,63 @@ bool JoinRun::NameOutput() {
 
 bool JoinRun::CopyPieces(const FileHandle& output) {
     std::int64_t outputSize = 0;
-    for (std::size_t i = 0; i < series_.pieces.size(); ++i)
-        if (!CopyPiece(i, output, outputSize))
+    for (std::size_t i = 0; i < series_.pieces.size(); ++i) {
+        const bool rebuild =
+            rebuilding_ &&
+            recovery_->check.files[*recovery_->IndexOf(FileNameOf(series_.pieces[i]))].status !=
+                recovery::FileStatus::Intact;
+        if (!(rebuild ? RebuildPiece(i, output, outputSize) : CopyPiece(i, output, outputSize)))
             return false;
+    }
     if (checks_)
         if (const auto bad = checks_->FirstMismatch(true))
+            return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
+    return true;
+}
+
+// The piece's bytes, its good blocks read and its bad ones computed, straight
+// into the output; the piece itself is left as it is.
+bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
+    const std::string& piece = series_.pieces[index];
+    const std::size_t inSet = *recovery_->IndexOf(FileNameOf(piece));
+    std::int64_t at = outputSize;
+    int writeError = 0;
+    const recovery::ByteSink sink = [&](const std::uint8_t* data, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const std::int64_t n = files_.Write(output, data + done, size - done);
+            if (n <= 0) {
+                writeError = n == 0 ? ENOSPC : errno;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (checks_)
+            checks_->Copied(piece, output, at, static_cast<std::int64_t>(size));
+        at += static_cast<std::int64_t>(size);
+        return true;
+    };
+    const recovery::Error error =
+        recovery::RebuildFile(recovery_->set, recovery_->check, recovery_->folder, inSet, sink,
+                              RecoveryProgress(observer_, pump_), &files_);
+    switch (error.code) {
+    case recovery::ErrorCode::None:
+        break;
+    case recovery::ErrorCode::Cancelled:
+        outcome_.Cancel();
+        observer_.Message(texts::JoinCancelled(output_), MessageKind::Notice);
+        return false;
+    case recovery::ErrorCode::SinkFailed:
+        return NothingWritten(texts::WriteFailed(output_, writeError));
+    default:
+        return NothingWritten(texts::kCannotUseRecovery + texts::DescribeRecovery(error));
+    }
+    if (checks_) {
+        checks_->ItemDone(piece, outputSize);
+        if (const auto bad = checks_->FirstMismatch(false))
             return NothingWritten(texts::PieceDiffers(bad->item, output_, false));
+    }
+    outputSize = at;
+    rebuilt_.push_back(FileNameOf(piece));
     return true;
 }
 
@@ -223,7 +373,7 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     if (checks_) {
         checks_->ItemDone(piece, outputSize);
         if (const auto bad = checks_->FirstMismatch(false))
-            return NothingWritten(texts::PieceDiffers(bad->item, output_, false));
+            return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
     }
     outputSize += size;
     return true;

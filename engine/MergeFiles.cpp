@@ -5,6 +5,7 @@
 #include "engine/ItemCopy.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
+#include "engine/SeriesRecovery.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/StreamOutput.h"
@@ -353,6 +354,8 @@ bool MergeRun::CloseOutput(FileHandle& output) {
 } // namespace
 
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files) {
+    if (!request.series.empty() && FindSeriesRecovery(files, request.series).recovery)
+        return JoinSeries({.anyPiece = request.series, .output = request.output}, observer, files);
     return MergeRun(request, observer, files).Run();
 }
 

@@ -5,6 +5,8 @@
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/RecoveryTexts.h"
+#include "engine/SeriesRecovery.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/SplitChecksums.h"
@@ -25,7 +27,8 @@ class SplitRun {
 public:
     SplitRun(const SplitRequest& request, JobObserver& observer, FileSystem& files)
         : observer_(observer), files_(files), sourceName_(request.source),
-          pieceSize_(request.pieceSize), copier_(files), pump_(observer), outcome_(observer) {
+          pieceSize_(request.pieceSize), recovery_(request.recovery), copier_(files),
+          pump_(observer), outcome_(observer) {
         if (request.checksums)
             checksums_.emplace(files);
     }
@@ -38,6 +41,8 @@ private:
     bool CopyPiece();
     bool CompletePiece();
     Outcome Finish();
+    bool RecoveryFits();
+    void WriteRecoveryFiles();
 
     bool CreatePiece();
     bool OpenPieceAgain();
@@ -57,6 +62,7 @@ private:
     FileSystem& files_;
     const std::string sourceName_;
     const std::int64_t pieceSize_;
+    const RecoveryAmount recovery_;
     ChunkCopier copier_;
     EventPump pump_;
 
@@ -84,6 +90,8 @@ private:
     std::optional<SplitChecksums> checksums_;
     bool streaming_ = false;           // the source is standard input
     std::int64_t pieceFileOffset_ = 0; // where the next byte goes in the piece's file
+    // Each finished piece as a range of the source, for the recovery files.
+    std::vector<recovery::SourceRange> pieceRanges_;
 
     // For the message after a cancel: the pieces that were finished, and the one
     // that was cut short.
@@ -96,7 +104,7 @@ private:
 
 Outcome SplitRun::Run(const std::string& firstPieceName) {
     ShowProgress();
-    if (!OpenSource())
+    if (!OpenSource() || !RecoveryFits())
         return outcome_.Get();
     base_ = PieceBaseName(firstPieceName);
     while (sourceLeft_ > 0 && !CancelledByUser(false)) {
@@ -114,6 +122,12 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
         ++completePieces_;
         if (checksums_)
             checksums_->PieceDone(pieceName_);
+        if (recovery_.IsSet()) {
+            const std::int64_t length = pieceSize_ - pieceLeft_;
+            pieceRanges_.push_back({FileNameOf(pieceName_),
+                                    static_cast<std::uint64_t>(moved_ - length),
+                                    static_cast<std::uint64_t>(length)});
+        }
         // A piece cut short by the end of the source is the last; it is not completed
         // the way a full piece is (no page switch for it).
         if (pieceLeft_ > 0 || !CompletePiece())
@@ -242,7 +256,52 @@ Outcome SplitRun::Finish() {
         else if (written.how == How::KeptOther)
             observer_.Message(written.message, MessageKind::Notice);
     }
+    if (recovery_.IsSet() && outcome_.Get() == Outcome::Done && !pieceRanges_.empty())
+        WriteRecoveryFiles();
     return outcome_.Get();
+}
+
+// Known from the source's size: a split whose pieces the format cannot carry
+// never starts.
+bool SplitRun::RecoveryFits() {
+    if (!recovery_.IsSet())
+        return true;
+    // The recovery data is computed from the source at the end: a pipe is gone by then.
+    if (streaming_)
+        return Fail(texts::kRecoveryNeedsAFile);
+    const long long pieces = (sourceSize_ + pieceSize_ - 1) / pieceSize_;
+    if (pieces > static_cast<long long>(recovery::kMaxInputBlocks))
+        return Fail(texts::TooManyPiecesForRecovery(pieces, recovery::kMaxInputBlocks));
+    return true;
+}
+
+// From the source, still open and whole, since earlier pieces may be on disks
+// taken out by now; beside the last piece, as the checksum file.
+void SplitRun::WriteRecoveryFiles() {
+    const std::string checksumFile = ChecksumFileNameFor(pieceName_);
+    if (checksumFile.empty())
+        return;
+    recovery::CreateRequest request;
+    request.source = sourceName_;
+    request.ranges = pieceRanges_;
+    request.base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
+    request.recoveryBlocks = recovery_.BlocksFor(static_cast<long long>(pieceRanges_.size()));
+    request.progress = RecoveryProgress(observer_, pump_);
+    request.fileSystem = &files_;
+    recovery::CreateResult result;
+    const recovery::Error error = recovery::CreateRecoveryFiles(request, &result);
+    if (error.code == recovery::ErrorCode::Cancelled) {
+        outcome_.Cancel();
+        return;
+    }
+    if (error) {
+        recovery::Error named = error;
+        if (named.file.empty())
+            named.file = request.base + ".par2";
+        Fail(texts::kCannotWriteRecovery + texts::DescribeRecovery(named));
+        return;
+    }
+    observer_.RecoveryFilesWritten(result.written);
 }
 
 // Never over the source: the lock refuses that too, this says it for a second
@@ -342,6 +401,14 @@ bool SplitRun::CancelledByUser(bool writingPiece) {
 }
 
 } // namespace
+
+std::uint32_t RecoveryAmount::BlocksFor(long long pieces) const {
+    if (!IsSet() || pieces <= 0)
+        return 0;
+    const long long blocks =
+        unit == Unit::Pieces ? static_cast<long long>(value) : (pieces * value + 99) / 100;
+    return static_cast<std::uint32_t>(std::clamp<long long>(blocks, 1, pieces));
+}
 
 Outcome SplitFile(const SplitRequest& request, JobObserver& observer, FileSystem& files) {
     if (request.pieceSize < kBlock) {

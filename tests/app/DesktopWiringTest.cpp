@@ -410,10 +410,11 @@ TEST_F(PageMenuWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
     }();
     EXPECT_TRUE(trayMenu.contains("aboutAction")) << "the tray menu keeps its items";
     EXPECT_TRUE(trayMenu.contains("addFileManagerEntryAction"));
-    EXPECT_EQ(names, (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
-                                  "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
-                                  "cutModeAction", "extractModeAction", "checksumsAction", "",
-                                  "goAction", "cancelCutAction", "", "quitAction"}));
+    EXPECT_EQ(names,
+              (QStringList{"stayOnTopAction", "helpAction", "aboutAction", "",
+                           "addFileManagerEntryAction", "removeFileManagerEntryAction", "",
+                           "cutModeAction", "extractModeAction", "checksumsAction",
+                           "recoveryAction", "", "goAction", "cancelCutAction", "", "quitAction"}));
 
     ChooseFromPageMenu(Qt::Key_B);
     EXPECT_TRUE(ShellAboutBox()->isVisible());

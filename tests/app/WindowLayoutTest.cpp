@@ -181,6 +181,7 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
           {"cutModeAction", "&C显示切割文件界面"},
           {"extractModeAction", "&I显示截取文件界面"},
           {"checksumsAction", "&K生成校验文件"},
+          {"recoveryAction", "&R生成恢复文件 10%"},
           kSeparator,
           {"goAction", "&Go,进行切割"},
           {"cancelCutAction", "&N取消切割\tEsc"},

@@ -1,0 +1,343 @@
+#include "engine/recovery/Combine.h"
+#include "engine/recovery/FileAccess.h"
+#include "engine/recovery/Galois16.h"
+#include "engine/recovery/ProgressMeter.h"
+#include "engine/recovery/Recovery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <set>
+
+namespace zarvok::recovery {
+
+namespace {
+
+constexpr std::size_t kFirst16k = 16384;
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct Input {
+    std::string path;
+    std::uint64_t offset = 0; // of its bytes in path
+    std::string name;
+    std::uint64_t size = 0;
+    packet::FileDescription description;
+    std::vector<packet::SliceChecksum> slices;
+    Md5 md5;
+};
+
+// Each volume: its recovery packets first, then every packet of the index.
+class VolumeWriter {
+public:
+    VolumeWriter(FileSystem& fs, const std::vector<VolumeName>& names, std::uint64_t blockSize)
+        : fs_(fs), names_(names), blockSize_(blockSize) {}
+
+    Error Open(const Md5Digest& setId, const packet::Bytes& critical) {
+        for (const VolumeName& v : names_) {
+            files_.push_back(std::make_unique<TemporaryBeside>(fs_, v.name));
+            if (Error e = files_.back()->Open())
+                return e;
+            const std::uint64_t tail = v.count * (packet::kRecoveryDataOffset + blockSize_);
+            if (!WriteAt(fs_, files_.back()->Handle(), tail, critical.data(), critical.size()))
+                return MakeError(ErrorCode::WriteFailed, v.name, errno);
+            for (std::uint32_t i = 0; i < v.count; ++i)
+                hashers_.emplace_back(setId, v.firstExponent + i);
+        }
+        return {};
+    }
+
+    bool IsOpen() const { return !files_.empty(); }
+
+    Error Write(std::size_t exponent, std::uint64_t offset, const std::uint8_t* data,
+                std::size_t size) {
+        const auto [volume, position] = Locate(exponent);
+        hashers_[exponent].Update(data, size);
+        if (!WriteAt(fs_, files_[volume]->Handle(), position + packet::kRecoveryDataOffset + offset,
+                     data, size))
+            return MakeError(ErrorCode::WriteFailed, names_[volume].name, errno);
+        return {};
+    }
+
+    Error Finish() {
+        for (std::size_t exponent = 0; exponent < hashers_.size(); ++exponent) {
+            const auto [volume, position] = Locate(exponent);
+            const auto header = hashers_[exponent].Finish(blockSize_);
+            if (!WriteAt(fs_, files_[volume]->Handle(), position, header.data(), header.size()))
+                return MakeError(ErrorCode::WriteFailed, names_[volume].name, errno);
+        }
+        return {};
+    }
+
+    std::vector<std::unique_ptr<TemporaryBeside>>& Files() { return files_; }
+
+private:
+    std::pair<std::size_t, std::uint64_t> Locate(std::size_t exponent) const {
+        for (std::size_t v = 0; v < names_.size(); ++v) {
+            const VolumeName& n = names_[v];
+            if (exponent < n.firstExponent + std::size_t{n.count})
+                return {v,
+                        (exponent - n.firstExponent) * (packet::kRecoveryDataOffset + blockSize_)};
+        }
+        return {0, 0};
+    }
+
+    FileSystem& fs_;
+    const std::vector<VolumeName>& names_;
+    std::uint64_t blockSize_;
+    std::vector<std::unique_ptr<TemporaryBeside>> files_;
+    std::vector<packet::RecoveryPacketHasher> hashers_;
+};
+
+int Digits(std::uint32_t n) {
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+std::string Padded(std::uint32_t n, int width) {
+    std::string s = std::to_string(n);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(s.size()))),
+                       '0') +
+           s;
+}
+
+} // namespace
+
+std::uint64_t CountBlocks(const std::vector<std::uint64_t>& fileSizes, std::uint64_t blockSize) {
+    if (blockSize == 0)
+        return 0;
+    std::uint64_t count = 0;
+    for (std::uint64_t size : fileSizes)
+        count += size / blockSize + (size % blockSize != 0);
+    return count;
+}
+
+std::uint64_t ChooseBlockSize(const std::vector<std::uint64_t>& fileSizes) {
+    const std::uint64_t largest =
+        fileSizes.empty() ? 0 : *std::max_element(fileSizes.begin(), fileSizes.end());
+    const std::uint64_t blockSize = std::max<std::uint64_t>(4, (largest + 3) & ~std::uint64_t{3});
+    // At this size each file is one block: no larger one has fewer.
+    return CountBlocks(fileSizes, blockSize) <= kMaxInputBlocks ? blockSize : 0;
+}
+
+std::vector<VolumeName> VolumeNames(const std::string& base, std::uint32_t recoveryBlocks) {
+    std::vector<VolumeName> names;
+    std::uint32_t first = 0;
+    for (std::uint32_t count = 1; first < recoveryBlocks; count *= 2) {
+        const std::uint32_t n = std::min(count, recoveryBlocks - first);
+        names.push_back({first, n, {}});
+        first += n;
+    }
+    // As par2 pads them: exponents to the width of the count, counts to the largest.
+    std::uint32_t largest = 0;
+    for (const VolumeName& v : names)
+        largest = std::max(largest, v.count);
+    for (VolumeName& v : names)
+        v.name = base + ".vol" + Padded(v.firstExponent, Digits(recoveryBlocks)) + "+" +
+                 Padded(v.count, Digits(largest)) + ".par2";
+    return names;
+}
+
+Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
+    FileSystem& fs = RealOr(request.fileSystem);
+    if (request.inputs.empty() && request.ranges.empty())
+        return MakeError(ErrorCode::NoInputFiles);
+    if (request.recoveryBlocks > kMaxRecoveryBlocks)
+        return MakeError(ErrorCode::TooManyRecoveryBlocks);
+
+    const bool fromSource = request.inputs.empty();
+    std::vector<Input> inputs(fromSource ? request.ranges.size() : request.inputs.size());
+    std::set<std::string> names;
+    std::vector<std::uint64_t> sizes;
+    FileHandle source;
+    if (fromSource && !inputs.empty()) {
+        Error e;
+        source = OpenRegular(fs, request.source, e);
+        if (e)
+            return e;
+        const std::int64_t size = SizeOf(fs, source);
+        if (size < 0)
+            return MakeError(ErrorCode::ReadFailed, request.source, errno);
+        for (const SourceRange& range : request.ranges)
+            if (range.offset > static_cast<std::uint64_t>(size) ||
+                range.length > static_cast<std::uint64_t>(size) - range.offset)
+                return MakeError(ErrorCode::FileChanged, request.source);
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        Input& in = inputs[i];
+        FileHandle own;
+        if (fromSource) {
+            in.path = request.source;
+            in.name = request.ranges[i].name;
+            in.offset = request.ranges[i].offset;
+            in.size = request.ranges[i].length;
+        } else {
+            in.path = request.inputs[i];
+            in.name = BaseName(in.path);
+        }
+        if (in.name.empty() || in.name.find('/') != std::string::npos ||
+            !names.insert(in.name).second)
+            return MakeError(ErrorCode::DuplicateName, fromSource ? in.name : in.path);
+        if (!fromSource) {
+            Error e;
+            own = OpenRegular(fs, in.path, e);
+            if (e)
+                return e;
+            const std::int64_t size = SizeOf(fs, own);
+            if (size < 0)
+                return MakeError(ErrorCode::ReadFailed, in.path, errno);
+            in.size = static_cast<std::uint64_t>(size);
+        }
+        const FileHandle& file = fromSource ? source : own;
+        sizes.push_back(in.size);
+        // The MD5 of the first 16 KiB makes the File ID, whose order numbers the slices.
+        std::vector<std::uint8_t> head(
+            static_cast<std::size_t>(std::min<std::uint64_t>(in.size, kFirst16k)));
+        const std::int64_t got = ReadAt(fs, file, in.offset, head.data(), head.size());
+        if (got < 0)
+            return MakeError(ErrorCode::ReadFailed, in.path, errno);
+        if (static_cast<std::size_t>(got) != head.size())
+            return MakeError(ErrorCode::FileChanged, in.path);
+        in.description.md5First16k = Md5Of(head.data(), head.size());
+        in.description.length = in.size;
+        in.description.name = in.name;
+        in.description.fileId = packet::FileIdOf(in.description.md5First16k, in.size, in.name);
+    }
+
+    const std::uint64_t blockSize = request.blockSize ? request.blockSize : ChooseBlockSize(sizes);
+    if (blockSize == 0 && request.blockSize == 0)
+        return MakeError(ErrorCode::TooManyBlocks);
+    if (blockSize == 0 || blockSize % 4 != 0)
+        return MakeError(ErrorCode::BadBlockSize);
+    const std::uint64_t totalBlocks = CountBlocks(sizes, blockSize);
+    if (totalBlocks > kMaxInputBlocks)
+        return MakeError(ErrorCode::TooManyBlocks);
+
+    // Slices are numbered in the order of the File IDs.
+    std::vector<std::size_t> order(inputs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return inputs[a].description.fileId < inputs[b].description.fileId;
+    });
+
+    CombineJob job;
+    job.blockSize = blockSize;
+    job.outputs = request.recoveryBlocks;
+    std::vector<std::size_t> inputOwner;
+    for (std::size_t i : order) {
+        if (job.files.empty() || !fromSource)
+            job.files.push_back(inputs[i].path);
+        for (std::uint64_t offset = 0; offset < inputs[i].size; offset += blockSize) {
+            job.inputs.push_back({job.files.size() - 1, inputs[i].offset + offset,
+                                  std::min(blockSize, inputs[i].size - offset)});
+            inputOwner.push_back(i);
+        }
+    }
+    job.coefficients = [outputs = job.outputs](std::size_t input, std::uint16_t* column) {
+        for (std::size_t e = 0; e < outputs; ++e)
+            column[e] =
+                gf::InputFactor(static_cast<std::uint32_t>(input), static_cast<std::uint32_t>(e));
+    };
+    // Two inspectors, each on a thread: the file MD5 and the slice checksums.
+    std::vector<std::function<void(std::size_t, const std::uint8_t*, std::size_t)>> inspect = {
+        [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
+            inputs[inputOwner[input]].md5.Update(data, valid);
+        },
+        [&](std::size_t input, const std::uint8_t* data, std::size_t) {
+            inputs[inputOwner[input]].slices.push_back(
+                {Md5Of(data, blockSize), Crc32(0, data, blockSize)});
+        }};
+
+    const std::uint64_t chunk = CombineChunk(job.outputs, blockSize, request.memoryBudget);
+    const bool onePass = chunk == blockSize;
+    const std::int64_t readBytes = CombineReadBytes(job);
+    const std::int64_t passes = static_cast<std::int64_t>((blockSize + chunk - 1) / chunk);
+    ProgressMeter meter(request.progress, readBytes * (passes + (onePass ? 0 : 1)));
+
+    // Without one pass, the checksums take a reading of their own first.
+    if (!onePass) {
+        CombineJob hashing = job;
+        hashing.outputs = 0;
+        hashing.inspect = inspect;
+        if (Error e = Combine(hashing, fs, meter, request.memoryBudget))
+            return e;
+    } else {
+        job.inspect = inspect;
+    }
+
+    packet::Main main;
+    main.sliceSize = blockSize;
+    packet::Bytes critical;
+    Md5Digest setId{};
+    auto buildPackets = [&] {
+        for (std::size_t i : order)
+            main.recoveryFileIds.push_back(inputs[i].description.fileId);
+        const packet::Bytes mainBody = packet::EncodeMain(main);
+        setId = Md5Of(mainBody.data(), mainBody.size());
+        auto add = [&](const packet::Bytes& p) {
+            critical.insert(critical.end(), p.begin(), p.end());
+        };
+        add(packet::Build(setId, packet::kMain, mainBody));
+        for (std::size_t i : order) {
+            inputs[i].description.md5 = inputs[i].md5.Final();
+            add(packet::Build(setId, packet::kFileDescription,
+                              packet::EncodeFileDescription(inputs[i].description)));
+        }
+        for (std::size_t i : order)
+            add(packet::Build(
+                setId, packet::kSliceChecksums,
+                packet::EncodeSliceChecksums({inputs[i].description.fileId, inputs[i].slices})));
+        add(packet::Build(setId, packet::kCreator, packet::EncodeCreator(request.creator)));
+    };
+
+    const std::vector<VolumeName> volumeNames = VolumeNames(request.base, request.recoveryBlocks);
+    VolumeWriter volumes(fs, volumeNames, blockSize);
+    job.emit = [&](std::size_t output, std::uint64_t offset, const std::uint8_t* data,
+                   std::size_t size) -> Error {
+        if (!volumes.IsOpen()) {
+            buildPackets();
+            if (Error e = volumes.Open(setId, critical))
+                return e;
+        }
+        return volumes.Write(output, offset, data, size);
+    };
+    if (Error e = Combine(job, fs, meter, request.memoryBudget))
+        return e;
+    if (critical.empty())
+        buildPackets();
+    if (Error e = volumes.Finish())
+        return e;
+
+    TemporaryBeside index(fs, request.base + ".par2");
+    if (Error e = index.Open())
+        return e;
+    if (!WriteAt(fs, index.Handle(), 0, critical.data(), critical.size()))
+        return MakeError(ErrorCode::WriteFailed, index.Target(), errno);
+
+    CreateResult out;
+    out.blockSize = blockSize;
+    out.inputBlocks = static_cast<std::uint32_t>(totalBlocks);
+    if (Error e = index.Commit())
+        return e;
+    out.written.push_back(index.Target());
+    for (auto& volume : volumes.Files()) {
+        if (Error e = volume->Commit())
+            return e;
+        out.written.push_back(volume->Target());
+    }
+    meter.Finish();
+    if (result)
+        *result = std::move(out);
+    return {};
+}
+
+} // namespace zarvok::recovery

@@ -1,0 +1,118 @@
+#include "engine/recovery/FileAccess.h"
+
+#include "platform/TemporaryFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <unistd.h>
+
+namespace zarvok::recovery {
+
+FileSystem& RealOr(FileSystem* fileSystem) {
+    static FileSystem real;
+    return fileSystem ? *fileSystem : real;
+}
+
+FileHandle OpenRegular(FileSystem& fs, const std::string& name, Error& error) {
+    FileHandle file = fs.OpenRead(name, ShareMode::Shared);
+    if (!file) {
+        const int e = errno;
+        error = MakeError(e == EISDIR ? ErrorCode::NotRegularFile : ErrorCode::OpenFailed, name, e);
+        return file;
+    }
+    if (!fs.HoldsFileData(file)) {
+        error = MakeError(ErrorCode::NotRegularFile, name);
+        file.Close();
+    }
+    return file;
+}
+
+std::int64_t SizeOf(FileSystem& fs, const FileHandle& file) {
+    return fs.Seek(file, 0, SeekOrigin::End);
+}
+
+std::int64_t ReadAt(FileSystem& fs, const FileHandle& file, std::uint64_t offset, void* buffer,
+                    std::size_t size) {
+    if (fs.Seek(file, static_cast<std::int64_t>(offset), SeekOrigin::Start) < 0)
+        return -1;
+    std::size_t done = 0;
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    while (done < size) {
+        const std::int64_t n = fs.Read(file, p + done, size - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool WriteAt(FileSystem& fs, const FileHandle& file, std::uint64_t offset, const void* data,
+             std::size_t size) {
+    if (fs.Seek(file, static_cast<std::int64_t>(offset), SeekOrigin::Start) < 0)
+        return false;
+    std::size_t done = 0;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (done < size) {
+        const std::int64_t n = fs.Write(file, p + done, size - done);
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TemporaryBeside::TemporaryBeside(FileSystem& fs, std::string target)
+    : fs_(fs), target_(std::move(target)) {}
+
+TemporaryBeside::~TemporaryBeside() {
+    Discard();
+}
+
+Error TemporaryBeside::Open() {
+    file_ = CreateTemporaryBeside(target_, name_);
+    if (!file_) {
+        const int e = errno;
+        name_.clear();
+        return MakeError(ErrorCode::OpenFailed, target_, e);
+    }
+    return {};
+}
+
+Error TemporaryBeside::Commit() {
+    if (!fs_.Close(file_)) {
+        const int e = errno;
+        Discard();
+        return MakeError(ErrorCode::WriteFailed, target_, e);
+    }
+    if (std::rename(name_.c_str(), target_.c_str()) != 0) {
+        const int e = errno;
+        Discard();
+        return MakeError(ErrorCode::RenameFailed, target_, e);
+    }
+    name_.clear();
+    return {};
+}
+
+void TemporaryBeside::Discard() {
+    if (file_)
+        fs_.Close(file_);
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+    name_.clear();
+}
+
+AlignedBuffer::AlignedBuffer(std::size_t size)
+    : data_(static_cast<std::uint8_t*>(::operator new[](size ? size : 1, std::align_val_t(64)))),
+      size_(size) {}
+
+void AlignedBuffer::Free::operator()(std::uint8_t* p) const {
+    ::operator delete[](p, std::align_val_t(64));
+}
+
+} // namespace zarvok::recovery

@@ -1,0 +1,340 @@
+#include "engine/recovery/FileAccess.h"
+#include "engine/recovery/Recovery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace zarvok::recovery {
+
+namespace {
+
+// Bodies kept in memory: no packet of the core set is larger for 32768 slices.
+constexpr std::uint64_t kMaxBody = 4u << 20;
+// All bodies kept, over all files.
+constexpr std::uint64_t kMaxKept = 256u << 20;
+// Sets told apart at once; packets of further sets are ignored.
+constexpr std::size_t kMaxSets = 16;
+constexpr std::size_t kWindow = 1u << 20;
+// Blocks larger than every file of the set are accepted up to this size.
+constexpr std::uint64_t kMaxPadding = 64u << 20;
+
+struct Found {
+    std::optional<packet::Main> main;
+    std::size_t mainOrder = 0;
+    std::map<Md5Digest, packet::FileDescription> descriptions;
+    std::map<Md5Digest, std::vector<packet::SliceChecksum>> checksums;
+    std::map<std::uint32_t, std::pair<RecoverySlice, std::uint64_t>> recovery; // with data length
+    std::string creator;
+};
+
+class Scanner {
+public:
+    Scanner(FileSystem& fs, std::map<Md5Digest, Found>& sets, std::size_t& order,
+            std::uint64_t& kept, LoadReport& report)
+        : fs_(fs), sets_(sets), order_(order), kept_(kept), report_(report) {}
+
+    Error Scan(const std::string& path) {
+        Error e;
+        file_ = OpenRegular(fs_, path, e);
+        if (e) {
+            report_.filesSkipped.push_back(e);
+            return {};
+        }
+        path_ = path;
+        const std::int64_t size = SizeOf(fs_, file_);
+        if (size < 0)
+            return MakeError(ErrorCode::ReadFailed, path, errno);
+        size_ = static_cast<std::uint64_t>(size);
+        // Damage can hide packet starts behind false ones; the work of looking is
+        // bounded so a hostile file cannot make it quadratic.
+        work_ = 2 * size_ + (16u << 20);
+        report_.filesRead.push_back(path);
+        std::uint64_t pos = 0;
+        while (pos + packet::kHeaderSize <= size_) {
+            std::uint64_t at = 0;
+            if (Error err = FindMagic(pos, at))
+                return err;
+            if (at == kNone)
+                break;
+            bool valid = false;
+            std::uint64_t length = 0;
+            if (Error err = TryPacket(at, valid, length))
+                return err;
+            if (valid) {
+                pos = at + length;
+            } else {
+                ++report_.damagedPackets;
+                pos = at + 1;
+            }
+            if (work_ == 0) {
+                ++report_.damagedPackets;
+                break;
+            }
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    Error FindMagic(std::uint64_t from, std::uint64_t& at) {
+        at = kNone;
+        std::vector<std::uint8_t>& w = window_;
+        w.resize(kWindow);
+        while (from + packet::kHeaderSize <= size_) {
+            const std::int64_t got = ReadAt(fs_, file_, from, w.data(), w.size());
+            if (got < 0)
+                return MakeError(ErrorCode::ReadFailed, path_, errno);
+            if (got < 8)
+                return {};
+            const auto* begin = w.data();
+            const auto* end = begin + got;
+            const auto* hit = std::search(begin, end, packet::kMagic.begin(), packet::kMagic.end());
+            if (hit != end) {
+                at = from + static_cast<std::uint64_t>(hit - begin);
+                return {};
+            }
+            if (static_cast<std::size_t>(got) < w.size())
+                return {};
+            from += static_cast<std::uint64_t>(got) - 7;
+            Spend(static_cast<std::uint64_t>(got));
+            if (work_ == 0)
+                return {};
+        }
+        return {};
+    }
+
+    void Spend(std::uint64_t bytes) { work_ = bytes >= work_ ? 0 : work_ - bytes; }
+
+    Error TryPacket(std::uint64_t at, bool& valid, std::uint64_t& length) {
+        std::uint8_t head[packet::kHeaderSize];
+        const std::int64_t got = ReadAt(fs_, file_, at, head, sizeof head);
+        if (got < 0)
+            return MakeError(ErrorCode::ReadFailed, path_, errno);
+        if (got != static_cast<std::int64_t>(sizeof head))
+            return {};
+        const auto header = packet::ParseHeader(head);
+        if (!header)
+            return {};
+        length = header->length;
+        if (length < packet::kHeaderSize || length % 4 != 0 || length > size_ - at)
+            return {};
+        const std::uint64_t bodySize = length - packet::kHeaderSize;
+        const bool isRecovery = header->type == packet::kRecoverySlice;
+        const bool known =
+            header->type == packet::kMain || header->type == packet::kFileDescription ||
+            header->type == packet::kSliceChecksums || header->type == packet::kCreator;
+        if (known && bodySize > kMaxBody)
+            return {};
+        if (isRecovery && bodySize < 4)
+            return {};
+        Spend(length);
+
+        Md5 md5;
+        md5.Update(head + packet::kHashedFrom, packet::kHeaderSize - packet::kHashedFrom);
+        std::vector<std::uint8_t> body;
+        std::uint32_t exponent = 0;
+        if (known) {
+            body.resize(static_cast<std::size_t>(bodySize));
+            if (ReadAt(fs_, file_, at + packet::kHeaderSize, body.data(), body.size()) !=
+                static_cast<std::int64_t>(body.size()))
+                return MakeError(ErrorCode::ReadFailed, path_, errno);
+            md5.Update(body.data(), body.size());
+        } else {
+            std::vector<std::uint8_t>& w = window_;
+            w.resize(kWindow);
+            for (std::uint64_t done = 0; done < bodySize;) {
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(w.size(), bodySize - done));
+                if (ReadAt(fs_, file_, at + packet::kHeaderSize + done, w.data(), n) !=
+                    static_cast<std::int64_t>(n))
+                    return MakeError(ErrorCode::ReadFailed, path_, errno);
+                if (done == 0 && isRecovery)
+                    exponent = packet::GetU32(w.data());
+                md5.Update(w.data(), n);
+                done += n;
+            }
+        }
+        if (md5.Final() != header->hash)
+            return {};
+        valid = true;
+
+        auto it = sets_.find(header->setId);
+        if (it == sets_.end()) {
+            if (sets_.size() >= kMaxSets)
+                return {};
+            it = sets_.emplace(header->setId, Found{}).first;
+        }
+        Found& set = it->second;
+        if (known) {
+            if (kept_ + body.size() > kMaxKept)
+                return MakeError(ErrorCode::TooLarge, path_);
+            bool keptIt = false;
+            if (header->type == packet::kMain) {
+                if (!set.main) {
+                    set.main = packet::DecodeMain(body);
+                    set.mainOrder = order_++;
+                    keptIt = true;
+                }
+            } else if (header->type == packet::kFileDescription) {
+                if (auto d = packet::DecodeFileDescription(body))
+                    keptIt = set.descriptions.emplace(d->fileId, std::move(*d)).second;
+            } else if (header->type == packet::kSliceChecksums) {
+                if (auto c = packet::DecodeSliceChecksums(body))
+                    keptIt = set.checksums.emplace(c->fileId, std::move(c->slices)).second;
+            } else if (set.creator.empty()) {
+                set.creator = packet::DecodeText(body);
+            }
+            if (keptIt)
+                kept_ += body.size();
+        } else if (isRecovery && exponent < 65535 && set.recovery.size() < kMaxRecoveryBlocks) {
+            set.recovery.emplace(
+                exponent,
+                std::make_pair(RecoverySlice{path_, at + packet::kRecoveryDataOffset, exponent},
+                               bodySize - 4));
+        }
+        return {};
+    }
+
+    FileSystem& fs_;
+    std::map<Md5Digest, Found>& sets_;
+    std::size_t& order_;
+    std::uint64_t& kept_;
+    LoadReport& report_;
+    FileHandle file_;
+    std::string path_;
+    std::uint64_t size_ = 0;
+    std::uint64_t work_ = 0;
+    std::vector<std::uint8_t> window_;
+};
+
+bool PlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::string Hex(const Md5Digest& d) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : d) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+} // namespace
+
+Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
+                      FileSystem* fileSystem) {
+    FileSystem& fs = RealOr(fileSystem);
+    set = RecoverySet{};
+    std::map<Md5Digest, Found> sets;
+    std::size_t order = 0;
+    std::uint64_t kept = 0;
+    Scanner scanner(fs, sets, order, kept, set.report);
+    for (const std::string& path : paths)
+        if (Error e = scanner.Scan(path))
+            return e;
+
+    const Found* chosen = nullptr;
+    for (const auto& [id, found] : sets) {
+        if (found.main && (!chosen || found.mainOrder < chosen->mainOrder)) {
+            chosen = &found;
+            set.setId = id;
+        }
+    }
+    if (!chosen)
+        return MakeError(ErrorCode::NoRecoverySet, paths.empty() ? std::string() : paths.front());
+    const packet::Main& main = *chosen->main;
+    if (main.sliceSize == 0 || main.sliceSize % 4 != 0)
+        return MakeError(ErrorCode::BadBlockSize, paths.front());
+    set.blockSize = main.sliceSize;
+    set.creator = chosen->creator;
+
+    std::set<std::string> names;
+    std::uint64_t total = 0;
+    for (const Md5Digest& id : main.recoveryFileIds) {
+        const auto d = chosen->descriptions.find(id);
+        if (d == chosen->descriptions.end())
+            return MakeError(ErrorCode::IncompleteSet, Hex(id));
+        const packet::FileDescription& desc = d->second;
+        if (!PlainName(desc.name) || !names.insert(desc.name).second)
+            return MakeError(ErrorCode::BadFileName, desc.name);
+        const std::uint64_t blocks =
+            desc.length / set.blockSize + (desc.length % set.blockSize != 0);
+        if (blocks > kMaxInputBlocks || total + blocks > kMaxInputBlocks)
+            return MakeError(ErrorCode::TooManyBlocks, desc.name);
+        const auto c = chosen->checksums.find(id);
+        if (c == chosen->checksums.end() || c->second.size() != blocks)
+            return MakeError(ErrorCode::IncompleteSet, desc.name);
+        set.files.push_back({desc, c->second, static_cast<std::uint32_t>(total)});
+        total += blocks;
+    }
+    set.totalBlocks = static_cast<std::uint32_t>(total);
+    // Checking pads each file's last slice with zeros up to the block size: a
+    // block far larger than any file is a lie that would take hours to pad.
+    std::uint64_t largest = 0;
+    for (const SetFile& f : set.files)
+        largest = std::max(largest, f.description.length);
+    if (set.blockSize > std::max<std::uint64_t>(((largest + 3) & ~std::uint64_t{3}), kMaxPadding))
+        return MakeError(ErrorCode::BadBlockSize, paths.front());
+    for (const auto& [exponent, slice] : chosen->recovery)
+        if (slice.second == set.blockSize)
+            set.recovery.push_back(slice.first);
+    return {};
+}
+
+std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path) {
+    namespace fsys = std::filesystem;
+    const fsys::path path(par2Path);
+    const fsys::path folder = path.has_parent_path() ? path.parent_path() : fsys::path(".");
+    std::string base = path.filename().string();
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // "vol" digits ('+' or '-') digits
+    auto volumePart = [](const std::string& s) {
+        if (s.rfind("vol", 0) != 0)
+            return false;
+        const auto sign = s.find_first_of("+-", 3);
+        auto digits = [](const std::string& d) {
+            return !d.empty() &&
+                   std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        return sign != std::string::npos && digits(s.substr(3, sign - 3)) &&
+               digits(s.substr(sign + 1));
+    };
+    if (endsWith(base, ".par2"))
+        base.resize(base.size() - 5);
+    const auto dot = base.rfind('.');
+    if (dot != std::string::npos && volumePart(base.substr(dot + 1)))
+        base.resize(dot);
+
+    std::vector<std::string> volumes;
+    std::string index;
+    std::error_code ec;
+    for (const auto& entry : fsys::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code sec;
+        if (!entry.is_regular_file(sec))
+            continue;
+        if (name == base + ".par2") {
+            index = entry.path().string();
+        } else if (name.size() > base.size() + 6 && name.rfind(base + ".", 0) == 0 &&
+                   endsWith(name, ".par2") &&
+                   volumePart(name.substr(base.size() + 1, name.size() - base.size() - 6))) {
+            volumes.push_back(entry.path().string());
+        }
+    }
+    std::sort(volumes.begin(), volumes.end());
+    if (!index.empty())
+        volumes.insert(volumes.begin(), index);
+    return volumes;
+}
+
+} // namespace zarvok::recovery

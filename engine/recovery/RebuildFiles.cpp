@@ -1,0 +1,366 @@
+#include "engine/recovery/Combine.h"
+#include "engine/recovery/FileAccess.h"
+#include "engine/recovery/Galois16.h"
+#include "engine/recovery/ProgressMeter.h"
+#include "engine/recovery/Recovery.h"
+#include "engine/recovery/RegionMultiply.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace zarvok::recovery {
+
+namespace {
+
+constexpr std::size_t kFirst16k = 16384;
+// Lost blocks solved at once: the inverse matrix takes 2 m^2 bytes.
+constexpr std::size_t kMaxLost = 8192;
+// Coefficient rows of one group of lost blocks.
+constexpr std::size_t kMaxGroupMatrix = 64u << 20;
+
+// Inverts the m x m matrix a in place (Gauss-Jordan, rows as regions); false
+// when it is singular.
+bool Invert(std::vector<std::uint16_t>& a, std::size_t m, ProgressMeter& meter, bool& cancelled) {
+    // [a | I] row by row: 2m words.
+    const std::size_t width = 2 * m;
+    std::vector<std::uint16_t> w(m * width, 0);
+    for (std::size_t r = 0; r < m; ++r) {
+        std::copy(a.begin() + r * m, a.begin() + (r + 1) * m, w.begin() + r * width);
+        w[r * width + m + r] = 1;
+    }
+    auto row = [&](std::size_t r) { return reinterpret_cast<std::uint8_t*>(&w[r * width]); };
+    for (std::size_t col = 0; col < m; ++col) {
+        if (meter.Poll()) {
+            cancelled = true;
+            return false;
+        }
+        std::size_t pivot = col;
+        while (pivot < m && w[pivot * width + col] == 0)
+            ++pivot;
+        if (pivot == m)
+            return false;
+        if (pivot != col)
+            std::swap_ranges(w.begin() + pivot * width, w.begin() + (pivot + 1) * width,
+                             w.begin() + col * width);
+        const std::uint16_t scale = gf::Inverse(w[col * width + col]);
+        for (std::size_t c = 0; c < width; ++c)
+            w[col * width + c] = gf::Multiply(w[col * width + c], scale);
+        for (std::size_t r = 0; r < m; ++r) {
+            const std::uint16_t f = w[r * width + col];
+            if (r == col || f == 0)
+                continue;
+            MultiplyAccumulate(row(r), row(col), width * 2, FactorTables(f));
+        }
+    }
+    for (std::size_t r = 0; r < m; ++r)
+        std::copy(w.begin() + r * width + m, w.begin() + (r + 1) * width, a.begin() + r * m);
+    return true;
+}
+
+// Puts out the bytes of one target file in order: good blocks copied from the
+// file where it is, lost ones as they are computed; checks the MD5 at the end.
+class TargetStream {
+public:
+    TargetStream(FileSystem& fs, const RecoverySet& set, const SetFile& file,
+                 const FileCheck& check, const ByteSink& sink, ProgressMeter& meter)
+        : fs_(fs), blockSize_(set.blockSize), file_(file), check_(check), sink_(sink),
+          meter_(meter) {
+        bad_.assign(file.slices.size(), false);
+        for (std::uint32_t b : check.badBlocks)
+            bad_[b] = true;
+    }
+
+    Error Open() {
+        if (check_.status != FileStatus::Damaged && check_.status != FileStatus::Intact)
+            return {};
+        Error e;
+        handle_ = OpenRegular(fs_, check_.path, e);
+        return e;
+    }
+
+    // Bytes [offset, offset + size) of lost block (file's own number), in order.
+    Error Computed(std::uint32_t block, std::uint64_t offset, const std::uint8_t* data,
+                   std::size_t size) {
+        if (Error e = CopyGoodUpTo(block))
+            return e;
+        const std::uint64_t expected = Expected(block);
+        if (offset < expected) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(size, expected - offset));
+            if (Error e = Put(data, n))
+                return e;
+        }
+        if (offset + size >= blockSize_)
+            next_ = block + 1;
+        return {};
+    }
+
+    Error Finish() {
+        if (Error e = CopyGoodUpTo(static_cast<std::uint32_t>(file_.slices.size())))
+            return e;
+        if (written_ != file_.description.length || whole_.Final() != file_.description.md5 ||
+            first16k_.Final() != file_.description.md5First16k)
+            return MakeError(ErrorCode::ChecksumMismatch, check_.path);
+        return {};
+    }
+
+private:
+    std::uint64_t Expected(std::uint32_t block) const {
+        return std::min(blockSize_, file_.description.length - std::uint64_t{block} * blockSize_);
+    }
+
+    Error CopyGoodUpTo(std::uint32_t end) {
+        for (; next_ < end; ++next_) {
+            if (bad_[next_])
+                return {}; // its bytes come from Computed
+            const std::uint64_t start = std::uint64_t{next_} * blockSize_;
+            const std::uint64_t expected = Expected(next_);
+            if (!handle_)
+                return MakeError(ErrorCode::FileChanged, check_.path);
+            buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 4u << 20)));
+            for (std::uint64_t done = 0; done < expected;) {
+                const std::size_t n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(buffer_.size(), expected - done));
+                const std::int64_t got = ReadAt(fs_, handle_, start + done, buffer_.data(), n);
+                if (got < 0)
+                    return MakeError(ErrorCode::ReadFailed, check_.path, errno);
+                if (static_cast<std::size_t>(got) != n)
+                    return MakeError(ErrorCode::FileChanged, check_.path);
+                if (Error e = Put(buffer_.data(), n))
+                    return e;
+                done += n;
+            }
+        }
+        return {};
+    }
+
+    Error Put(const std::uint8_t* data, std::size_t size) {
+        if (written_ < kFirst16k)
+            first16k_.Update(data, std::min<std::size_t>(size, kFirst16k - written_));
+        whole_.Update(data, size);
+        written_ += size;
+        errno = 0;
+        if (!sink_(data, size))
+            return MakeError(ErrorCode::SinkFailed, check_.path, errno);
+        if (meter_.Add(static_cast<std::int64_t>(size)))
+            return MakeError(ErrorCode::Cancelled);
+        return {};
+    }
+
+    FileSystem& fs_;
+    std::uint64_t blockSize_;
+    const SetFile& file_;
+    const FileCheck& check_;
+    const ByteSink& sink_;
+    ProgressMeter& meter_;
+    std::vector<bool> bad_;
+    FileHandle handle_;
+    std::uint32_t next_ = 0;
+    std::uint64_t written_ = 0;
+    Md5 whole_;
+    Md5 first16k_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// Rebuilds the given files of the set, each to its sink.
+Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
+                     const std::vector<std::size_t>& targets, const std::vector<ByteSink>& sinks,
+                     const Progress& progress, FileSystem& fs) {
+    if (check.files.size() != set.files.size())
+        return MakeError(ErrorCode::IncompleteSet);
+    const std::uint64_t blockSize = set.blockSize;
+
+    // Every lost block of the set is an unknown, whichever files are wanted.
+    std::vector<std::uint32_t> lost;
+    std::vector<std::uint32_t> lostOwner;
+    std::vector<bool> isLost(set.totalBlocks, false);
+    for (std::size_t f = 0; f < set.files.size(); ++f)
+        for (std::uint32_t b : check.files[f].badBlocks) {
+            lost.push_back(set.files[f].firstBlock + b);
+            lostOwner.push_back(static_cast<std::uint32_t>(f));
+            isLost[set.files[f].firstBlock + b] = true;
+        }
+    const std::size_t m = lost.size();
+    if (m > set.recovery.size())
+        return MakeError(ErrorCode::NotEnoughRecovery);
+    if (m > kMaxLost)
+        return MakeError(ErrorCode::TooLarge);
+
+    // Lost blocks of the targets, in order, with their row among all lost.
+    std::vector<std::size_t> wanted;
+    std::vector<bool> isTarget(set.files.size(), false);
+    for (std::size_t t : targets)
+        isTarget[t] = true;
+    for (std::size_t k = 0; k < m; ++k)
+        if (isTarget[lostOwner[k]])
+            wanted.push_back(k);
+
+    // Inputs: every block still good, then the first m recovery slices.
+    CombineJob job;
+    job.blockSize = blockSize;
+    job.strictLength = false;
+    std::vector<std::uint32_t> present;
+    for (std::size_t f = 0; f < set.files.size(); ++f) {
+        const SetFile& file = set.files[f];
+        job.files.push_back(check.files[f].path);
+        for (std::uint32_t b = 0; b < file.slices.size(); ++b) {
+            if (isLost[file.firstBlock + b])
+                continue;
+            const std::uint64_t offset = std::uint64_t{b} * blockSize;
+            job.inputs.push_back(
+                {f, offset, std::min(blockSize, file.description.length - offset)});
+            present.push_back(file.firstBlock + b);
+        }
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        job.files.push_back(set.recovery[j].path);
+        job.inputs.push_back({job.files.size() - 1, set.recovery[j].offset, blockSize});
+    }
+
+    std::int64_t total = 0;
+    for (std::size_t t : targets)
+        total += static_cast<std::int64_t>(set.files[t].description.length);
+    const std::size_t groupSize = std::max<std::size_t>(
+        1,
+        std::min<std::size_t>(kMemoryBudget / std::max<std::uint64_t>(blockSize, 1),
+                              kMaxGroupMatrix / (2 * std::max<std::size_t>(job.inputs.size(), 1))));
+    const std::size_t groups = (wanted.size() + groupSize - 1) / groupSize;
+    const std::uint64_t chunk =
+        CombineChunk(std::min(groupSize, wanted.size()), blockSize, kMemoryBudget);
+    const std::int64_t passes = static_cast<std::int64_t>((blockSize + chunk - 1) / chunk);
+    ProgressMeter meter(progress,
+                        total + CombineReadBytes(job) * passes * static_cast<std::int64_t>(groups));
+
+    std::vector<std::unique_ptr<TargetStream>> streams(set.files.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::size_t t = targets[i];
+        streams[t] =
+            std::make_unique<TargetStream>(fs, set, set.files[t], check.files[t], sinks[i], meter);
+        if (Error e = streams[t]->Open())
+            return e;
+    }
+
+    if (!wanted.empty()) {
+        // A[j][k]: the factor of lost block k in recovery slice j.
+        std::vector<std::uint16_t> inverse(m * m);
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t k = 0; k < m; ++k)
+                inverse[j * m + k] = gf::InputFactor(lost[k], set.recovery[j].exponent);
+        bool cancelled = false;
+        if (!Invert(inverse, m, meter, cancelled))
+            return MakeError(cancelled ? ErrorCode::Cancelled : ErrorCode::Unsolvable);
+
+        // lost[k] = sum_j inverse[k][j] * (recovery_j + sum_i factor(i, j) * present_i)
+        const std::size_t inputs = job.inputs.size();
+        std::vector<std::uint16_t> rows;
+        std::vector<std::uint16_t> factors(present.size());
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t begin = g * groupSize;
+            const std::size_t count = std::min(groupSize, wanted.size() - begin);
+            rows.assign(count * inputs, 0);
+            for (std::size_t j = 0; j < m; ++j) {
+                for (std::size_t i = 0; i < present.size(); ++i)
+                    factors[i] = gf::InputFactor(present[i], set.recovery[j].exponent);
+                for (std::size_t r = 0; r < count; ++r) {
+                    const std::uint16_t f = inverse[wanted[begin + r] * m + j];
+                    std::uint16_t* row = &rows[r * inputs];
+                    MultiplyAccumulate(reinterpret_cast<std::uint8_t*>(row),
+                                       reinterpret_cast<const std::uint8_t*>(factors.data()),
+                                       present.size() * 2, FactorTables(f));
+                    row[present.size() + j] = f;
+                }
+                if (meter.Poll())
+                    return MakeError(ErrorCode::Cancelled);
+            }
+            job.outputs = count;
+            job.coefficients = [&rows, count, inputs](std::size_t input, std::uint16_t* column) {
+                for (std::size_t r = 0; r < count; ++r)
+                    column[r] = rows[r * inputs + input];
+            };
+            job.emit = [&](std::size_t output, std::uint64_t offset, const std::uint8_t* data,
+                           std::size_t size) -> Error {
+                const std::size_t k = wanted[begin + output];
+                const SetFile& file = set.files[lostOwner[k]];
+                return streams[lostOwner[k]]->Computed(lost[k] - file.firstBlock, offset, data,
+                                                       size);
+            };
+            if (Error e = Combine(job, fs, meter, kMemoryBudget))
+                return e;
+        }
+    }
+    for (std::size_t t : targets)
+        if (Error e = streams[t]->Finish())
+            return e;
+    meter.Finish();
+    return {};
+}
+
+} // namespace
+
+Error RebuildFile(const RecoverySet& set, const SetCheck& check, const std::string& folder,
+                  std::size_t fileIndex, const ByteSink& sink, const Progress& progress,
+                  FileSystem* fileSystem) {
+    (void)folder; // the paths are those check found
+    if (fileIndex >= set.files.size())
+        return MakeError(ErrorCode::IncompleteSet);
+    return RebuildTargets(set, check, {fileIndex}, {sink}, progress, RealOr(fileSystem));
+}
+
+Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::string& folder,
+                  RepairResult* result, const Progress& progress, FileSystem* fileSystem,
+                  const RebuiltCheck& extraCheck) {
+    (void)folder;
+    FileSystem& fs = RealOr(fileSystem);
+    if (check.files.size() != set.files.size())
+        return MakeError(ErrorCode::IncompleteSet);
+    if (!check.Repairable())
+        return MakeError(ErrorCode::NotEnoughRecovery);
+    std::vector<std::size_t> targets;
+    for (std::size_t f = 0; f < check.files.size(); ++f) {
+        if (check.files[f].status == FileStatus::NotRegular)
+            return MakeError(ErrorCode::NotRegularFile, check.files[f].path);
+        if (check.files[f].status != FileStatus::Intact)
+            targets.push_back(f);
+    }
+    if (targets.empty())
+        return {};
+    std::vector<std::unique_ptr<TemporaryBeside>> temporaries;
+    std::vector<std::uint64_t> offsets(targets.size(), 0);
+    std::vector<ByteSink> sinks;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        temporaries.push_back(std::make_unique<TemporaryBeside>(fs, check.files[targets[i]].path));
+        if (Error e = temporaries.back()->Open())
+            return e;
+        sinks.push_back([&fs, &temporaries, &offsets, &extraCheck, &targets,
+                         i](const std::uint8_t* data, std::size_t size) {
+            if (!WriteAt(fs, temporaries[i]->Handle(), offsets[i], data, size))
+                return false;
+            if (extraCheck.seen)
+                extraCheck.seen(targets[i], data, size);
+            offsets[i] += size;
+            return true;
+        });
+    }
+    if (Error e = RebuildTargets(set, check, targets, sinks, progress, fs)) {
+        if (e.code == ErrorCode::SinkFailed)
+            e.code = ErrorCode::WriteFailed;
+        return e;
+    }
+    if (extraCheck.accept)
+        for (std::size_t t : targets)
+            if (Error e = extraCheck.accept(t))
+                return e;
+    RepairResult out;
+    for (auto& t : temporaries) {
+        if (Error e = t->Commit())
+            return e;
+        out.rebuilt.push_back(t->Target());
+    }
+    if (result)
+        *result = std::move(out);
+    return {};
+}
+
+} // namespace zarvok::recovery

@@ -1,0 +1,68 @@
+// Recovery files from the window: the page menu's item for the split, and the
+// merge of a whole series that rebuilds a lost piece.
+#include "WindowFixture.h"
+#include "platform/qt/FileNameEdit.h"
+#include "platform/qt/FileNameList.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <filesystem>
+
+namespace zarvok::test {
+namespace {
+
+constexpr std::int64_t kKb = 1024;
+
+TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteThem) {
+    const std::string source = Path("data.bin");
+    WriteFile(source, RandomBytes(5000 * kKb + 123));
+    Create({source});
+    QAction* item = Part<QAction>("recoveryAction");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(item->text(), QStringLiteral("&R生成恢复文件 10%"));
+
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    EXPECT_FALSE(Exists(Path("data.bin.par2")));
+
+    item->trigger();
+    Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    EXPECT_TRUE(Exists(Path("data.bin.sha256")));
+    EXPECT_TRUE(Exists(Path("data.bin.par2")));
+    EXPECT_TRUE(Exists(Path("data.bin.vol0+1.par2"))); // 10% of 4 pieces, rounded up
+    EXPECT_TRUE(dialogs_.ScriptUsedUp());
+}
+
+TEST_F(WindowTest, MergeOfAWholeSeriesRebuildsAMissingPieceAndSaysWhich) {
+    const std::string source = Path("data.bin");
+    const std::string bytes = RandomBytes(5000 * kKb + 123, 3);
+    WriteFile(source, bytes);
+    Create({source});
+    Part<QAction>("recoveryAction")->trigger();
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    ASSERT_TRUE(Exists(Path("data.bin.vol0+1.par2")));
+    std::filesystem::remove(Path("data$bin.003"));
+
+    Part<FileNameList>("mergeList")->clear();
+    dialogs_.ChooseFile(QString::fromStdString(Path("data$bin.002")));
+    Part<QAction>("addSeriesAction")->trigger();
+    EXPECT_EQ(Part<FileNameList>("mergeList")->Names(),
+              (std::vector<std::string>{Path("data$bin.001"), Path("data$bin.002"),
+                                        Path("data$bin.004")}));
+    const std::string joined = Path("joined.bin");
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(joined));
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(ReadFile(joined), bytes);
+    const std::vector<QString> said = dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2].toStdString(), "已用恢复文件重建: data$bin.003");
+    EXPECT_FALSE(Exists(Path("data$bin.003"))); // the pieces stay as they are
+}
+
+} // namespace
+} // namespace zarvok::test

@@ -33,6 +33,7 @@ public:
 private:
     bool FindPieces();
     Outcome Stream();
+    std::string RebuiltNames() const;
     bool LeaveOutUnlisted();
     bool NameOutput();
     bool CopyPieces(const FileHandle& output);
@@ -89,12 +90,8 @@ Outcome JoinRun::Run() {
         NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, error->error));
         return outcome_.Get();
     }
-    if (!rebuilt_.empty()) {
-        std::string names;
-        for (const std::string& name : rebuilt_)
-            names += (names.empty() ? "" : ", ") + name;
-        observer_.Message(texts::PiecesRebuilt(names), MessageKind::Notice);
-    }
+    if (!rebuilt_.empty())
+        observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
     observer_.Message(checks_
                           ? texts::MergeDoneChecked(checks_->ItemsChecked(),
                                                     checks_->Checksums().Whole() != nullptr, true)
@@ -110,8 +107,26 @@ Outcome JoinRun::Stream() {
     if (!stream)
         return outcome_.Fail(texts::kCannotCreate + texts::Describe(stream.Error())),
                outcome_.Get();
-    return SendToStream(series_.pieces, *stream, request_.output,
-                        checks_ ? &checks_->Checksums() : nullptr, observer_, files_);
+    if (!rebuilding_)
+        return SendToStream(series_.pieces, *stream, request_.output,
+                            checks_ ? &checks_->Checksums() : nullptr, observer_, files_);
+    // Every piece was checked against the recovery files already: the intact ones
+    // go out as they are, the others rebuilt (and checked against the set), in
+    // order. A stream cannot be read back for the checksum file's hashers.
+    output_ = request_.output;
+    checks_.reset();
+    if (!CopyPieces(*stream) || !CheckWhole())
+        return outcome_.Get();
+    observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
+    observer_.Message(texts::kMergeDone, MessageKind::Notice);
+    return outcome_.Get();
+}
+
+std::string JoinRun::RebuiltNames() const {
+    std::string names;
+    for (const std::string& name : rebuilt_)
+        names += (names.empty() ? "" : ", ") + name;
+    return names;
 }
 
 // The series, its checksum file, and no piece missing.

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
+#include "engine/Sha256.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zarvok;
@@ -345,6 +347,80 @@ TEST(UnreachableFolder, IsReportedNotAskedAbout) {
     EXPECT_THAT(observer.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
                                                  ErrorText(EACCES) + ")"));
     EXPECT_TRUE(files.created.empty());
+}
+
+} // namespace
+
+namespace {
+
+std::string DigestOf(const std::string& bytes) {
+    Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return hash.HexDigest();
+}
+
+// Standard input made a pipe fed by a thread, for the test's life.
+class PipedStandardInput {
+public:
+    explicit PipedStandardInput(std::string bytes) : saved_(::dup(STDIN_FILENO)) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            throw std::runtime_error("pipe");
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        writer_ = std::thread([fd = ends[1], bytes = std::move(bytes)] {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+    }
+    ~PipedStandardInput() {
+        writer_.join();
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+    std::thread writer_;
+};
+
+// From a pipe nothing can be read again: the bytes a full disk did not take wait
+// for the next disk, and the checksum file still lists the whole piece.
+TEST(SplitFromPipeTest, TheDiskQuestionLosesNoByte) {
+    TempFolder dir;
+    const std::string bytes = RandomBytes(300 * 1024 + 5, 9);
+    std::filesystem::create_directory(dir / "disk1");
+    FakeObserver observer;
+    FaultFileSystem files;
+    files.refuseCopyRange = EXDEV;
+    files.freeBytes = [](const std::string&) { return std::int64_t{1} << 40; };
+    files.writeRoom = 150 * 1024 + 100; // the write itself meets the full medium
+    observer.Answer(true, [&] {
+        std::filesystem::rename(dir / "p$bin.001", dir / "disk1/p$bin.001");
+        files.writeRoom.reset();
+    });
+    {
+        const PipedStandardInput input(bytes);
+        EXPECT_EQ(SplitFile({.source = "-",
+                             .firstPieceName = dir / "p$bin.000",
+                             .pieceSize = 200 * 1024,
+                             .checksums = true},
+                            observer, files),
+                  Outcome::Done);
+    }
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    const std::string first = ReadFile(dir / "disk1/p$bin.001") + ReadFile(dir / "p$bin.001");
+    EXPECT_TRUE(SameBytes(first + ReadFile(dir / "p$bin.002"), bytes));
+    EXPECT_FALSE(Exists(dir / "p$bin.003")) << "no empty piece at the pipe's end";
+    const std::string checksums = ReadFile(dir / "p.bin.sha256");
+    EXPECT_NE(checksums.find(DigestOf(bytes.substr(0, 200 * 1024)) + "  p$bin.001\n"),
+              std::string::npos);
+    EXPECT_NE(checksums.find(DigestOf(bytes) + "  p.bin\n"), std::string::npos) << checksums;
 }
 
 } // namespace

@@ -29,6 +29,9 @@ void WindowJobObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
         parts_.dialogs->MessageDlg(parts_.window, QString::fromStdString(text),
                                    DialogKind::Information, DialogButtons::Ok);
+    else if (kind == MessageKind::Damaged)
+        parts_.dialogs->MessageDlg(parts_.window, QString::fromStdString(text), DialogKind::Warning,
+                                   DialogButtons::Ok);
     else
         parts_.dialogs->ShowMessage(parts_.window, QString::fromStdString(text));
 }

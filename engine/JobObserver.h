@@ -28,9 +28,11 @@ struct Question {
     friend bool operator==(const Question&, const Question&) = default;
 };
 
-// How a message reads: an error or refusal, or a notice of the merge (too few
-// files, the output in the list, the merge done).
-enum class MessageKind { Error, Notice };
+// How a message reads: an error or refusal; a file that differs from its
+// checksum line (a result known to be wrong, which the window marks with a
+// warning icon); or a notice of the merge (too few files, the output in the
+// list, the merge done).
+enum class MessageKind { Error, Damaged, Notice };
 
 // What a job reports while it runs, and how it reaches the user. Every call comes
 // on the caller's thread, in the job's own order. Texts are UTF-8; file names are

@@ -43,7 +43,7 @@ private:
     bool CopyAgainWithRecovery(const FileHandle& output);
     bool PieceDiffers(const std::string& text);
     bool CheckWhole();
-    bool NothingWritten(const std::string& text);
+    bool NothingWritten(const std::string& text, MessageKind kind = MessageKind::Error);
 
     const JoinRequest& request_;
     JobObserver& observer_;
@@ -238,7 +238,7 @@ bool JoinRun::PieceDiffers(const std::string& text) {
         mismatch_ = text;
         return false;
     }
-    return NothingWritten(text);
+    return NothingWritten(text, MessageKind::Damaged);
 }
 
 // Pieces numbered past the last the checksum file lists are an older split's.
@@ -347,7 +347,8 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     if (checks_) {
         checks_->ItemDone(piece, outputSize);
         if (const auto bad = checks_->FirstMismatch(false))
-            return NothingWritten(texts::PieceDiffers(bad->item, output_, false));
+            return NothingWritten(texts::PieceDiffers(bad->item, output_, false),
+                                  MessageKind::Damaged);
     }
     outputSize = at;
     rebuilt_.push_back(FileNameOf(piece));
@@ -397,12 +398,12 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
 // A whole file known to be wrong never takes the output's name.
 bool JoinRun::CheckWhole() {
     if (checks_ && checks_->CheckWhole() == ChecksumVerifier::Whole::Differs)
-        return NothingWritten(texts::WholeFileDiffers(output_));
+        return NothingWritten(texts::WholeFileDiffers(output_), MessageKind::Damaged);
     return true;
 }
 
-bool JoinRun::NothingWritten(const std::string& text) {
-    outcome_.Fail(text);
+bool JoinRun::NothingWritten(const std::string& text, MessageKind kind) {
+    outcome_.Fail(text, kind);
     observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);
     return false;
 }

@@ -127,7 +127,8 @@ void MergeRun::Finish() {
     const ChecksumVerifier::Whole whole = checks_->CheckWhole();
     if (whole == ChecksumVerifier::Whole::Differs) {
         // A result known to be wrong is no success.
-        outcome_.Fail(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false));
+        outcome_.Fail(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false),
+                      MessageKind::Damaged);
         return;
     }
     observer_.Message(texts::MergeDoneChecked(checks_->ItemsChecked(),
@@ -181,7 +182,7 @@ bool MergeRun::StopAtMismatch(const ChecksumVerifier::Mismatch& bad, const FileH
         outcome_.Report(texts::WriteFailed(output_, errno));
         return false;
     }
-    outcome_.Report(texts::PieceDiffers(bad.item, output_, true));
+    outcome_.Report(texts::PieceDiffers(bad.item, output_, true), MessageKind::Damaged);
     return false;
 }
 

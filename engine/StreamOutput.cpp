@@ -66,8 +66,8 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
     std::vector<char> buffer(kHashChunk);
     std::vector<std::string> sent;
     int checked = 0;
-    const auto stopped = [&](const std::string& text) {
-        outcome.Fail(text);
+    const auto stopped = [&](const std::string& text, MessageKind kind = MessageKind::Error) {
+        outcome.Fail(text, kind);
         observer.Message(texts::StreamSent(shownAs, sent), MessageKind::Notice);
         return outcome.Get();
     };
@@ -84,7 +84,7 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
         if (!HashWhole(files, *from, itemHash, whole, buffer))
             return stopped(texts::ReadFailed(item, errno));
         if (line && itemHash.HexDigest() != line->hexDigest)
-            return stopped(texts::PieceDiffers(item, shownAs, false));
+            return stopped(texts::PieceDiffers(item, shownAs, false), MessageKind::Damaged);
         checked += line ? 1 : 0;
 
         const std::int64_t size = files.Seek(*from, 0, SeekOrigin::End);
@@ -110,7 +110,7 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
     }
     const ChecksumEntry* wholeLine = checksums ? checksums->Whole() : nullptr;
     if (wholeLine && whole.HexDigest() != wholeLine->hexDigest)
-        return outcome.Fail(texts::WholeFileDiffers(shownAs)), outcome.Get();
+        return outcome.Fail(texts::WholeFileDiffers(shownAs), MessageKind::Damaged), outcome.Get();
     observer.Message(checksums ? texts::MergeDoneChecked(checked, wholeLine != nullptr, true)
                                : std::string(texts::kMergeDone),
                      MessageKind::Notice);

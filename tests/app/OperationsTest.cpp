@@ -114,9 +114,11 @@ TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message).back().toStdString(),
+    // With a warning icon, unlike the plain error boxes: the result is known wrong.
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back().toStdString(),
               "错误: " + Path("data$bin.003") + " 与校验文件不符, 合并已停止; " +
                   Path("joined.bin") + " 只含此前的文件");
+    EXPECT_EQ(dialogs_.asked().back().dlgKind, DialogKind::Warning);
     EXPECT_EQ(ReadFile(Path("joined.bin")).size(), 2 * 1423u * kKb);
 }
 

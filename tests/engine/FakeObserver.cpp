@@ -39,6 +39,8 @@ bool FakeObserver::Ask(const Question& question) {
 void FakeObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
         boxes.push_back({BoxKind::Dialog, text, "", MsgDlgType::Information, MsgDlgButtons::Ok});
+    else if (kind == MessageKind::Damaged)
+        boxes.push_back({BoxKind::Dialog, text, "", MsgDlgType::Warning, MsgDlgButtons::Ok});
     else
         boxes.push_back({BoxKind::Message, text, "", MsgDlgType::Information, MsgDlgButtons::Ok});
 }

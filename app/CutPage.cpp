@@ -5,6 +5,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/Sizes.h"
 #include "platform/StrToInt.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/PositionSlider.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The default of both size edits and slider positions, and the threshold below
 // which a source's size is written into the size edits.
-constexpr int kDefaultSizeKb = 1423;
+constexpr int kDefaultSizeKb = static_cast<int>(kFloppyPieceKb);
 
 const QString kSplitSizeCaption = QStringLiteral("设置切割后小文件的大小(Kb):");
 const QString kExtractStartCaption = QStringLiteral("设置截取文件的起始位置(kb):");

@@ -2,6 +2,7 @@
 // colours, caption, hint and state at start.
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "engine/Sizes.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FontFallbacks.h"
@@ -41,9 +42,11 @@ struct SizePreset {
 // file system), the largest file FAT32 holds (4 GiB less a byte, in whole KB), and
 // what a 25 MB mail limit takes once base64 has added its third.
 constexpr SizePreset kSizePresets[] = {
-    {"2.88M", 2846},       {"1.44M", 1423},       {"1.20M", 1184},
-    {"720K", 713},         {"360K", 353},         {"CD 700M", 716800},
-    {"DVD 4.7G", 4590208}, {"FAT32 4G", 4194303}, {"邮件附件 25M", 18000},
+    {"2.88M", 2846},         {"1.44M", kFloppyPieceKb},
+    {"1.20M", 1184},         {"720K", 713},
+    {"360K", 353},           {"CD 700M", 716800},
+    {"DVD 4.7G", 4590208},   {"FAT32 4G", 4194303},
+    {"邮件附件 25M", 18000},
 };
 
 template <typename Widget>
@@ -92,7 +95,7 @@ constexpr int kSliderWidth = kSizeEditLeft - 4 - 8;
 
 QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int top) {
     auto* edit = Make<QLineEdit>(page, name, kSizeEditLeft, top, kSizeEditWidth, 21);
-    edit->setText(QStringLiteral("1423"));
+    edit->setText(QString::number(kFloppyPieceKb));
     edit->setToolTip(QStringLiteral("单位为KB"));
     edit->setFont(FallbackFont(FontFamily::SansSerif, 11));
     edit->setAcceptDrops(false);
@@ -102,7 +105,7 @@ QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int top) {
 PositionSlider* MakeSlider(QWidget* page, const char* name, int top) {
     auto* slider = Make<PositionSlider>(page, name, 8, top, kSliderWidth, 25);
     slider->SetMax(2048);
-    slider->SetPosition(1423);
+    slider->SetPosition(static_cast<int>(kFloppyPieceKb));
     slider->setSingleStep(1);
     slider->setPageStep(2);
     return slider;

@@ -1,12 +1,14 @@
 #include "cli/JobProgress.h"
 
+#include "engine/Sizes.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace zarvok::cli {
 
 namespace {
-constexpr std::int64_t kKbBytes = 1024;
+constexpr std::int64_t kKbBytes = kBlock;
 } // namespace
 
 void JobProgress::SetPlan(std::vector<PlannedItem> items) {

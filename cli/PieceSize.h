@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Sizes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,7 +9,7 @@
 
 namespace zarvok::cli {
 
-inline constexpr std::int64_t kKb = 1024;
+inline constexpr std::int64_t kKb = kBlock;
 // The smallest piece the split makes.
 inline constexpr std::int64_t kSmallestPiece = kKb;
 
@@ -18,14 +20,14 @@ struct SizePresetName {
     const char* says; // for --help
 };
 inline constexpr SizePresetName kSizePresetNames[] = {
-    {"floppy", 1423, "1.44 MB floppy disk (the default)"},
+    {"floppy", kFloppyPieceKb, "1.44 MB floppy disk (the default)"},
     {"cd", 716800, "700 MB CD"},
     {"dvd", 4590208, "4.7 GB single-layer DVD"},
     {"fat32", 4194303, "largest file FAT32 holds: 4 GiB less 1 KB"},
     {"mail", 18000, "25 MB mail limit, once base64 has added its third"},
 };
 // "floppy": what the split cuts when no size is given.
-inline constexpr std::int64_t kDefaultPieceSize = 1423 * kKb;
+inline constexpr std::int64_t kDefaultPieceSize = kFloppyPieceKb * kKb;
 
 // Reads --size: a preset name; a whole number of KB as the window reads it
 // (StrToInt: decimal, or '$' and hex digits, with an optional sign); or a

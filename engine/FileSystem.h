@@ -59,6 +59,9 @@ public:
     virtual std::int64_t Write(const FileHandle& file, const void* buffer, std::size_t count) {
         return FileWrite(file, buffer, count);
     }
+    // Writes all count bytes, in as many writes as it takes; false (errno set,
+    // ENOSPC for a write that moves nothing) when one fails.
+    bool WriteAll(const FileHandle& file, const void* buffer, std::size_t count);
     // Copies up to count bytes in the kernel from the current position of from to
     // the current position of to, advancing both; the count moved, 0 at the end of
     // from, -1 on failure (errno EXDEV, ENOSYS, EINVAL, ... where the kernel cannot).

@@ -9,7 +9,7 @@
 
 namespace zarvok {
 
-// The three jobs run to completion in the caller's thread and report through the
+// The jobs run to completion in the caller's thread and report through the
 // observer. Every question and failure reaches the user there; the Outcome sums it
 // up for callers that need to know (the terminal's exit status).
 // Done: the whole job was done. Cancelled: the user said Cancel or No at a

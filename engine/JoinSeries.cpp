@@ -316,13 +316,9 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     std::int64_t at = outputSize;
     int writeError = 0;
     const recovery::ByteSink sink = [&](const std::uint8_t* data, std::size_t size) {
-        for (std::size_t done = 0; done < size;) {
-            const std::int64_t n = files_.Write(output, data + done, size - done);
-            if (n <= 0) {
-                writeError = n == 0 ? ENOSPC : errno;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
+        if (!files_.WriteAll(output, data, size)) {
+            writeError = errno;
+            return false;
         }
         if (checks_)
             checks_->Copied(piece, output, at, static_cast<std::int64_t>(size));

@@ -48,6 +48,12 @@ std::string Sha256::HexDigest() const {
     return text;
 }
 
+std::string Sha256::HexOf(std::string_view bytes) {
+    Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return hash.HexDigest();
+}
+
 void Sha256::Reset() {
     if (EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256: EVP_DigestInit_ex failed");

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zarvok {
 
@@ -22,6 +23,9 @@ public:
     // lowercase hex digits. Feeding may go on afterwards.
     std::string HexDigest() const;
     void Reset();
+
+    // The hex digest of bytes, in one call.
+    static std::string HexOf(std::string_view bytes);
 
 private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;

@@ -53,18 +53,7 @@ bool WriteAt(FileSystem& fs, const FileHandle& file, std::uint64_t offset, const
              std::size_t size) {
     if (fs.Seek(file, static_cast<std::int64_t>(offset), SeekOrigin::Start) < 0)
         return false;
-    std::size_t done = 0;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (done < size) {
-        const std::int64_t n = fs.Write(file, p + done, size - done);
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return fs.WriteAll(file, data, size);
 }
 
 TemporaryBeside::TemporaryBeside(FileSystem& fs, std::string target)

@@ -1,5 +1,6 @@
 // The designed colours of the window's texts: kept on a light palette, lightened
 // (hue kept) to WCAG AA on a dark one, following a theme switched while running.
+#include "DarkPalette.h"
 #include "WindowFixture.h"
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/ReadableColor.h"
@@ -25,21 +26,6 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kTeal(0, 128, 128);
 const QColor kBlue(0, 0, 255);
-
-// A dark theme as qt6ct's "darker" and Adwaita-dark give it.
-QPalette DarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Base, QColor(45, 45, 45));
-    dark.setColor(QPalette::AlternateBase, QColor(60, 60, 60));
-    dark.setColor(QPalette::Text, QColor(238, 238, 236));
-    dark.setColor(QPalette::Button, QColor(60, 60, 60));
-    dark.setColor(QPalette::ButtonText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
-}
 
 // One coloured text: what it is written in, on what, and the designed colour
 // (invalid where the palette's own text colour is meant).

@@ -9,6 +9,7 @@
 //
 // From the top of the checkout, after building the target:
 //   QT_QPA_PLATFORM=offscreen build/tests/app/window_screenshots docs/screenshots
+#include "DarkPalette.h"
 #include "app/MainWindow.h"
 #include "engine/FileSystem.h"
 #include "engine/PieceNames.h"
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+
+using zarvok::test::DarkPalette;
 
 namespace {
 
@@ -48,21 +51,6 @@ template <class T> T* Part(MainWindow& window, const char* name) {
 
 const std::string kSource = "/home/user/文档/一个很长很长的文件名的年度报告.doc";
 constexpr int kPieces = 1100;
-
-// A dark theme as qt6ct's "darker" and Adwaita-dark give it.
-QPalette DarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Base, QColor(45, 45, 45));
-    dark.setColor(QPalette::AlternateBase, QColor(60, 60, 60));
-    dark.setColor(QPalette::Text, QColor(238, 238, 236));
-    dark.setColor(QPalette::Button, QColor(60, 60, 60));
-    dark.setColor(QPalette::ButtonText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
-}
 
 int holdMs = 0;
 

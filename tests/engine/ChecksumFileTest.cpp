@@ -53,14 +53,6 @@ ShellResult RunShell(const std::string& command) {
     return run;
 }
 
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().native());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<ChecksumEntry> Parse(const std::string& text) {
     const auto entries = ParseChecksumLines(text, "x.sha256");
     return entries ? *entries : std::vector<ChecksumEntry>{};

@@ -353,12 +353,6 @@ TEST(UnreachableFolder, IsReportedNotAskedAbout) {
 
 namespace {
 
-std::string DigestOf(const std::string& bytes) {
-    Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
-}
-
 // Standard input made a pipe fed by a thread, for the test's life.
 class PipedStandardInput {
 public:
@@ -418,9 +412,9 @@ TEST(SplitFromPipeTest, TheDiskQuestionLosesNoByte) {
     EXPECT_TRUE(SameBytes(first + ReadFile(dir / "p$bin.002"), bytes));
     EXPECT_FALSE(Exists(dir / "p$bin.003")) << "no empty piece at the pipe's end";
     const std::string checksums = ReadFile(dir / "p.bin.sha256");
-    EXPECT_NE(checksums.find(DigestOf(bytes.substr(0, 200 * 1024)) + "  p$bin.001\n"),
+    EXPECT_NE(checksums.find(Sha256::HexOf(bytes.substr(0, 200 * 1024)) + "  p$bin.001\n"),
               std::string::npos);
-    EXPECT_NE(checksums.find(DigestOf(bytes) + "  p.bin\n"), std::string::npos) << checksums;
+    EXPECT_NE(checksums.find(Sha256::HexOf(bytes) + "  p.bin\n"), std::string::npos) << checksums;
 }
 
 } // namespace

@@ -37,14 +37,6 @@ private:
     std::filesystem::path previous_;
 };
 
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().native());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class JoinSeriesTest : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }

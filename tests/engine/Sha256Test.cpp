@@ -15,15 +15,7 @@
 using namespace zarvok;
 using namespace zarvok::test;
 
-namespace {
-
-std::string DigestOf(const std::string& bytes) {
-    Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
-}
-
-} // namespace
+namespace {} // namespace
 
 // The FIPS 180-2 examples and one of a million bytes.
 TEST(Sha256, KnownDigests) {
@@ -39,7 +31,7 @@ TEST(Sha256, KnownDigests) {
          "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DigestOf(c.bytes), c.digest) << c.bytes.size() << " bytes";
+        EXPECT_EQ(Sha256::HexOf(c.bytes), c.digest) << c.bytes.size() << " bytes";
 }
 
 TEST(Sha256, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
@@ -51,18 +43,18 @@ TEST(Sha256, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
         hash.Update(bytes.data() + done, n);
         done += n;
     }
-    EXPECT_EQ(hash.HexDigest(), DigestOf(bytes));
+    EXPECT_EQ(hash.HexDigest(), Sha256::HexOf(bytes));
 }
 
 TEST(Sha256, ADigestMidwayLeavesTheHashOpenAndResetStartsAgain) {
     Sha256 hash;
     hash.Update("ab", 2);
-    EXPECT_EQ(hash.HexDigest(), DigestOf("ab"));
+    EXPECT_EQ(hash.HexDigest(), Sha256::HexOf("ab"));
     hash.Update("c", 1);
-    EXPECT_EQ(hash.HexDigest(), DigestOf("abc"));
+    EXPECT_EQ(hash.HexDigest(), Sha256::HexOf("abc"));
     hash.Reset();
     hash.Update("xyz", 3);
-    EXPECT_EQ(hash.HexDigest(), DigestOf("xyz"));
+    EXPECT_EQ(hash.HexDigest(), Sha256::HexOf("xyz"));
 }
 
 // Sizes about the 1 MiB chunk, read whole and in short reads.
@@ -78,7 +70,7 @@ TEST(HashFile, HashesTheWholeFile) {
             files.chunkCap = chunkCap;
             const Expected<std::string> digest = HashNamedFile(files, dir / "f");
             ASSERT_TRUE(digest);
-            EXPECT_EQ(*digest, DigestOf(bytes));
+            EXPECT_EQ(*digest, Sha256::HexOf(bytes));
         }
     }
 }

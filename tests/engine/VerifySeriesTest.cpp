@@ -16,12 +16,6 @@ using Result = FileCheck::Result;
 
 namespace {
 
-std::string DigestOf(const std::string& bytes) {
-    Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
-}
-
 struct Seen {
     std::string name;
     Result result;
@@ -47,9 +41,9 @@ protected:
     void SetUp() override {
         WriteFile(dir / "p$q.001", "one");
         WriteFile(dir / "p$q.002", "two");
-        entries = {{DigestOf("one"), "p$q.001"},
-                   {DigestOf("two"), "p$q.002"},
-                   {DigestOf("onetwo"), "src.bin"}};
+        entries = {{Sha256::HexOf("one"), "p$q.001"},
+                   {Sha256::HexOf("two"), "p$q.002"},
+                   {Sha256::HexOf("onetwo"), "src.bin"}};
     }
     Expected<SeriesCheck> Verify(const std::string& given) {
         EXPECT_FALSE(WriteChecksumFile(files, dir / "p.q.sha256", entries));
@@ -80,10 +74,10 @@ TEST_F(VerifySeriesTest, OnlyFilesOfItsFolderAreRead) {
     std::filesystem::rename(dir / "p$q.002", dir / "sub/p$q.002");
     std::filesystem::create_symlink("/dev/zero", dir / "p$q.003");
     entries.insert(entries.end() - 1,
-                   {{DigestOf("two"), "sub/p$q.002"},
-                    {DigestOf("secret"), "../" + FileNameOf(dir.Path()) + "/outside"},
-                    {DigestOf(""), "p$q.003"},
-                    {DigestOf(""), "../../dev/zero"}});
+                   {{Sha256::HexOf("two"), "sub/p$q.002"},
+                    {Sha256::HexOf("secret"), "../" + FileNameOf(dir.Path()) + "/outside"},
+                    {Sha256::HexOf(""), "p$q.003"},
+                    {Sha256::HexOf(""), "../../dev/zero"}});
     const auto check = Verify(dir / "p.q.sha256");
     ASSERT_TRUE(check);
     EXPECT_EQ(Found(*check), (std::vector<Seen>{{"p$q.001", Result::Matches, false},

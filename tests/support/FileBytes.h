@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zarvok::test {
 
@@ -14,5 +15,7 @@ void WriteFile(const std::string& name, const std::string& bytes);
 // All of name, read without any lock as another program would; throws when it cannot be opened.
 std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
+// The names in folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 } // namespace zarvok::test

@@ -59,7 +59,7 @@ protected:
     FakeObserver split;
     FakeObserver merged;
     const std::string source = dir / "report.doc";
-    const std::string manifest = dir / "report.doc.sha256";
+    const std::string checksumFile = dir / "report.doc.sha256";
     const std::string bytes = RandomBytes(5 * 1024 + 300, 21);
     const int descriptorsBefore_ = OpenDescriptorCount();
 };
@@ -69,7 +69,7 @@ TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMerge
     ASSERT_EQ(Split(2048, split), Outcome::Done);
     EXPECT_THAT(split.boxes, IsEmpty());
 
-    const auto entries = ParseChecksumLines(ReadFile(manifest), manifest);
+    const auto entries = ParseChecksumLines(ReadFile(checksumFile), checksumFile);
     ASSERT_TRUE(entries);
     std::vector<std::string> names;
     for (const ChecksumEntry& entry : *entries)
@@ -116,7 +116,7 @@ TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
         SplitFile({.source = source, .firstPieceName = MakePieceName(source), .pieceSize = 2048},
                   split, files),
         Outcome::Done);
-    EXPECT_FALSE(Exists(manifest));
+    EXPECT_FALSE(Exists(checksumFile));
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
     EXPECT_EQ(merged.BoxTexts().back(), "合并结束");
 }
@@ -127,15 +127,15 @@ TEST_F(ChecksumJobsTest, AForeignFileUnderTheNameIsKept) {
     for (const std::string& foreign :
          {std::string("my own notes\n"),
           std::string(64, 'a') + "  other.iso\n"}) { // a checksum file of other files
-        WriteFile(manifest, foreign);
+        WriteFile(checksumFile, foreign);
         FakeObserver observer;
         EXPECT_EQ(Split(2048, observer), Outcome::Done);
-        EXPECT_EQ(ReadFile(manifest), foreign);
+        EXPECT_EQ(ReadFile(checksumFile), foreign);
         EXPECT_THAT(observer.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
     }
     // One of these pieces from an earlier split is replaced.
     FakeObserver again;
-    WriteFile(manifest, std::string(64, 'b') + "  report$doc.001\n");
+    WriteFile(checksumFile, std::string(64, 'b') + "  report$doc.001\n");
     EXPECT_EQ(Split(2048, again), Outcome::Done);
     EXPECT_THAT(again.boxes, IsEmpty());
     EXPECT_TRUE(CheckedBySha256sum());
@@ -167,16 +167,16 @@ namespace {
 TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
     WriteFile(source, bytes);
     ASSERT_EQ(Split(2048, split), Outcome::Done);
-    const std::string good = ReadFile(manifest);
+    const std::string good = ReadFile(checksumFile);
 
-    WriteFile(manifest, "garbage\n");
+    WriteFile(checksumFile, "garbage\n");
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 注意: 没有使用校验文件:" + manifest +
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 注意: 没有使用校验文件:" + checksumFile +
                                             " (不是 SHA-256 校验文件) - 分块没有校验");
 
     std::string wrongWhole = good;
     wrongWhole[wrongWhole.rfind('\n', wrongWhole.size() - 2) + 1] ^= 1;
-    WriteFile(manifest, wrongWhole);
+    WriteFile(checksumFile, wrongWhole);
     FakeObserver again;
     again.Answer(true);
     EXPECT_EQ(
@@ -190,11 +190,11 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
 // hangs the split nor is replaced.
 TEST_F(ChecksumJobsTest, AFifoUnderTheChecksumFilesNameIsKept) {
     WriteFile(source, bytes);
-    ASSERT_EQ(::mkfifo(manifest.c_str(), 0600), 0);
-    const int writer = ::open(manifest.c_str(), O_RDWR);
+    ASSERT_EQ(::mkfifo(checksumFile.c_str(), 0600), 0);
+    const int writer = ::open(checksumFile.c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     EXPECT_EQ(Split(2048, split), Outcome::Done);
-    EXPECT_TRUE(std::filesystem::is_fifo(manifest));
+    EXPECT_TRUE(std::filesystem::is_fifo(checksumFile));
     EXPECT_THAT(split.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
     ::close(writer);
 }
@@ -208,15 +208,15 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
         EXPECT_THAT(observer.BoxTexts(),
                     ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (Input/output error)"));
-        EXPECT_FALSE(Exists(manifest));
+        EXPECT_FALSE(Exists(checksumFile));
         files.readAtFailName.clear();
     }
     FakeObserver observer;
     files.replaceError = EROFS;
     EXPECT_EQ(Split(2048, observer), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能写校验文件:" + manifest + " (Read-only file system)"));
-    EXPECT_FALSE(Exists(manifest));
+                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (Read-only file system)"));
+    EXPECT_FALSE(Exists(checksumFile));
 }
 
 } // namespace

@@ -74,9 +74,7 @@ protected:
     // Handles pending events; a running job calls it at most once per
     // eventInterval.
     virtual void processEvents();
-    virtual std::chrono::milliseconds eventInterval() const {
-        return std::chrono::milliseconds(50);
-    }
+    virtual std::chrono::milliseconds eventInterval() const { return kEventInterval; }
 
 private:
     // The job running now: the cut page's (a split or an extraction) or the merge.

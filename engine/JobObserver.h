@@ -7,6 +7,10 @@
 
 namespace zarvok {
 
+// How often a running job hands control to its front end at most: a window stays
+// live, and a repaint (up to half a millisecond) costs nothing that shows.
+inline constexpr std::chrono::milliseconds kEventInterval{50};
+
 // A question a job asks on its way; the answer is true for OK / Yes.
 struct Question {
     enum class Kind {
@@ -61,9 +65,7 @@ public:
     // not start another job from inside it.
     virtual void ProcessEvents() {}
     // Zero hands control to the front end before every chunk.
-    virtual std::chrono::milliseconds EventInterval() const {
-        return std::chrono::milliseconds(50);
-    }
+    virtual std::chrono::milliseconds EventInterval() const { return kEventInterval; }
     // Read by the merge before every chunk: true stops it where it is.
     virtual bool CancelRequested() const { return false; }
 };

@@ -1,9 +1,11 @@
 #include "engine/recovery/ProgressMeter.h"
 
+#include "engine/JobObserver.h"
+
 namespace zarvok::recovery {
 
 namespace {
-constexpr auto kInterval = std::chrono::milliseconds(50);
+constexpr auto kInterval = kEventInterval;
 }
 
 ProgressMeter::ProgressMeter(const Progress& progress, std::int64_t total)

@@ -26,7 +26,7 @@ namespace {
 constexpr int kDefaultSizeKb = 1423;
 
 const QString kSplitSizeCaption = TrQ("Piece size (KB):");
-const QString kExtractStartCaption = TrQ("Start of the segment (KB):");
+const QString kExtractStartCaption = TrQ("Segment start (KB):");
 
 // A position two above another, within the slider's range.
 int TwoAbove(const PositionSlider& slider, int position) {

@@ -335,7 +335,7 @@ void MainWindow::buildCutPage() {
     sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 80);
     // Sizes are typed in digits; no input method in between.
     sizeEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16}, TrQ("End of the segment (KB):"));
+    endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16}, TrQ("Segment end (KB):"));
     endEdit_ = MakeSizeEdit(page, "endEdit", 120);
     endSlider_ = MakeSlider(page, "endSlider", 122);
     targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, TrQ("First piece name:"));
@@ -356,7 +356,7 @@ void MainWindow::buildMergePage() {
     mergeList_->SetItemHeight(14);
     mergeList_->setToolTip(TrQ("Right-click for the menu"));
     outputLabel_ =
-        MakeLabel(page, "outputLabel", {16, 150, 144, 16}, TrQ("Save the merged file as:"));
+        MakeLabel(page, "outputLabel", {16, 150, 144, 16}, TrQ("Merged file name:"));
     outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
                                TrQ("Type the path to save under here"));
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));

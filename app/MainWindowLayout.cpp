@@ -355,8 +355,7 @@ void MainWindow::buildMergePage() {
     mergeList_ = Make<FileNameList>(page, "mergeList", 8, 24, 249, 113);
     mergeList_->SetItemHeight(14);
     mergeList_->setToolTip(TrQ("Right-click for the menu"));
-    outputLabel_ =
-        MakeLabel(page, "outputLabel", {16, 150, 144, 16}, TrQ("Merged file name:"));
+    outputLabel_ = MakeLabel(page, "outputLabel", {16, 150, 144, 16}, TrQ("Merged file name:"));
     outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
                                TrQ("Type the path to save under here"));
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));

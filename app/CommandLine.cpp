@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/Translate.h"
 #include "zarvok/Version.h"
 
 #include <algorithm>
@@ -58,21 +59,19 @@ std::vector<std::string> QtArguments::leftArguments() const {
 }
 
 std::string ProgramHelpText() {
-    return R"(Usage: zarvok [FILE]
+    return Tr(R"(Usage: zarvok [FILE]
   or:  zarvok -- FILE
-用法: zarvok [文件]
 Opens the Zarvok window, which splits a file into pieces, extracts a stretch of
 a file and merges files into one. Given exactly one FILE, the cut page starts
 with it as the file to split.
-打开 Zarvok 窗口: 切割、截取与合并文件。给出一个文件时, 切割页以它为源文件。
 
 Options:
-  -h, --help  show this help and exit (显示本帮助后退出)
-  --version   show the version and exit (显示版本后退出)
+  -h, --help  show this help and exit
+  --version   show the version and exit
   --          what follows is the file, even when its name starts with '-'
 Qt's own options, such as -platform or -style, go to Qt.
 Only one copy runs for each user. For the terminal: zarvok-cli --help.
-)";
+)");
 }
 
 std::string ProgramVersionText() {

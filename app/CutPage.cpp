@@ -1,4 +1,5 @@
 // The cut page: the source and target names, the sizes and sliders, the two
+#include "platform/qt/QtTranslate.h"
 // modes and the Go command.
 #include "app/MainWindow.h"
 #include "app/WindowJobObserver.h"
@@ -25,8 +26,8 @@ namespace {
 // which a source's size is written into the size edits.
 constexpr int kDefaultSizeKb = static_cast<int>(kFloppyPieceKb);
 
-const QString kSplitSizeCaption = QStringLiteral("设置切割后小文件的大小(Kb):");
-const QString kExtractStartCaption = QStringLiteral("设置截取文件的起始位置(kb):");
+const QString kSplitSizeCaption = TrQ("Piece size (KB):");
+const QString kExtractStartCaption = TrQ("Segment start (KB):");
 
 // A position two above another, within the slider's range.
 int TwoAbove(const PositionSlider& slider, int position) {
@@ -106,17 +107,17 @@ void MainWindow::setCutMode(bool extract) {
     for (QWidget* endOfRange : {static_cast<QWidget*>(endLabel_), static_cast<QWidget*>(endSlider_),
                                 static_cast<QWidget*>(endEdit_)})
         endOfRange->setVisible(extract);
-    goAction_->setText(extract ? QStringLiteral("&Go,执行截取") : QStringLiteral("&Go,进行切割"));
+    goAction_->setText(extract ? TrQ("&Go, extract") : TrQ("&Go, split"));
     // Esc, shown beside it, cancels any running job.
-    cancelCutAction_->setText(extract ? QStringLiteral("&N取消截取\tEsc")
-                                      : QStringLiteral("&N取消切割\tEsc"));
+    cancelCutAction_->setText(extract ? TrQ("Cancel extractio&n\tEsc")
+                                      : TrQ("Cancel the split (&N)\tEsc"));
 }
 
 void MainWindow::startCut() {
     if (operationRunning())
         return;
     if (extractModeAction_->isChecked()) {
-        if (!askOkCancel("从文件中截取片断 - 确认吗?", "注意..."))
+        if (!askOkCancel(Tr("Extract a segment from the file?"), Tr("Attention...")))
             return;
         // Both numbers must convert before any file is opened.
         const ExtractRequest request{sourceEdit_->Name(), targetEdit_->Name(),
@@ -127,7 +128,7 @@ void MainWindow::startCut() {
         ExtractSegment(request, observer, files_);
         return;
     }
-    if (!askOkCancel("执行切割文件 - 确认吗?", "注意..."))
+    if (!askOkCancel(Tr("Split the file?"), Tr("Attention...")))
         return;
     // Whole KB in 64 bits: pieces of 2 GB and more work. The split itself refuses
     // a size below 1 KB, with a message, before it opens anything.
@@ -161,8 +162,8 @@ void MainWindow::probeSourceSize() {
         files_.Close(source);
     }
     const std::int64_t sizeKb = std::max<std::int64_t>(size, 0) / 1024;
-    sizeSlider_->setToolTip(QStringLiteral("文件大小为 ") + QString::number(sizeKb) +
-                            QStringLiteral("Kb"));
+    sizeSlider_->setToolTip(
+        QString::fromStdString(TrFormat("The file holds {0} KB", {std::to_string(sizeKb)})));
     // The sliders count in int; a source beyond their reach stops at the largest.
     const int bound = static_cast<int>(std::min<std::int64_t>(sizeKb, INT_MAX));
     sizeSlider_->SetMax(bound);

@@ -7,6 +7,7 @@
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
+#include "platform/qt/QtTranslate.h"
 #include "shell/DesktopCommands.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ std::string CurrentDirectory() {
 }
 
 // Put before the title while a close waits for the running job.
-const QString kClosePendingMarker = QStringLiteral("待退出(Esc) - ");
+const QString kClosePendingMarker = TrQ("Closing (Esc) - ");
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The window's layout: every widget, page and menu with its place, size, font,
+#include "platform/qt/QtTranslate.h"
 // colours, caption, hint and state at start.
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
@@ -42,11 +43,15 @@ struct SizePreset {
 // file system), the largest file FAT32 holds (4 GiB less a byte, in whole KB), and
 // what a 25 MB mail limit takes once base64 has added its third.
 constexpr SizePreset kSizePresets[] = {
-    {"2.88M", 2846},         {"1.44M", kFloppyPieceKb},
-    {"1.20M", 1184},         {"720K", 713},
-    {"360K", 353},           {"CD 700M", 716800},
-    {"DVD 4.7G", 4590208},   {"FAT32 4G", 4194303},
-    {"邮件附件 25M", 18000},
+    {"2.88M", 2846},
+    {"1.44M", kFloppyPieceKb},
+    {"1.20M", 1184},
+    {"720K", 713},
+    {"360K", 353},
+    {"CD 700M", 716800},
+    {"DVD 4.7G", 4590208},
+    {"FAT32 4G", 4194303},
+    {N_("Mail attachment 25M"), 18000},
 };
 
 template <typename Widget>
@@ -96,7 +101,7 @@ constexpr int kSliderWidth = kSizeEditLeft - 4 - 8;
 QLineEdit* MakeSizeEdit(QWidget* page, const char* name, int top) {
     auto* edit = Make<QLineEdit>(page, name, kSizeEditLeft, top, kSizeEditWidth, 21);
     edit->setText(QString::number(kFloppyPieceKb));
-    edit->setToolTip(QStringLiteral("单位为KB"));
+    edit->setToolTip(TrQ("In KB"));
     edit->setFont(FallbackFont(FontFamily::SansSerif, 11));
     edit->setAcceptDrops(false);
     return edit;
@@ -154,8 +159,8 @@ QMenu* MakeMenu(QWidget* owner, const char* name) {
 
 void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Zarvok ") + QLatin1String(kVersion) +
-                   QStringLiteral("版        1999.05"));
+    setWindowTitle(
+        QString::fromStdString(TrFormat("Zarvok {0}        1999.05", {std::string(kVersion)})));
     setWindowIcon(WindowIcon());
     // Fixed size: a frame that cannot be resized and offers no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -173,9 +178,9 @@ void MainWindow::buildLayout() {
     mergePage_->setObjectName(QStringLiteral("mergePage"));
     cutPage_ = new QWidget;
     cutPage_->setObjectName(QStringLiteral("cutPage"));
-    cutPage_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
-    pages_->addTab(mergePage_, QStringLiteral("合并文件"));
-    pages_->addTab(cutPage_, QStringLiteral("切割文件"));
+    cutPage_->setToolTip(TrQ("Right-click for the menu"));
+    pages_->addTab(mergePage_, TrQ("Merge files"));
+    pages_->addTab(cutPage_, TrQ("Split files"));
 
     buildMenus();
     buildCutPage();
@@ -254,20 +259,20 @@ void MainWindow::applyAccessibleNames() {
 
 void MainWindow::buildMenus() {
     trayMenu_ = MakeMenu(this, "trayMenu");
-    showWindowAction_ = AddMenuItem(trayMenu_, "showWindowAction", QStringLiteral("&S显示主画面"));
-    trayHelpAction_ = AddMenuItem(trayMenu_, "trayHelpAction", QStringLiteral("&H帮助"));
-    aboutAction_ = AddMenuItem(trayMenu_, "aboutAction", QStringLiteral("&b关于"));
+    showWindowAction_ = AddMenuItem(trayMenu_, "showWindowAction", TrQ("&Show the window"));
+    trayHelpAction_ = AddMenuItem(trayMenu_, "trayHelpAction", TrQ("&Help"));
+    aboutAction_ = AddMenuItem(trayMenu_, "aboutAction", TrQ("A&bout"));
     trayMenu_->addSeparator();
-    addFileManagerEntryAction_ = AddMenuItem(trayMenu_, "addFileManagerEntryAction",
-                                             QStringLiteral("&A将功能添加到系统菜单"));
+    addFileManagerEntryAction_ =
+        AddMenuItem(trayMenu_, "addFileManagerEntryAction", TrQ("&Add to the file manager's menu"));
     removeFileManagerEntryAction_ = AddMenuItem(trayMenu_, "removeFileManagerEntryAction",
-                                                QStringLiteral("&D将功能从系统菜单中删除"));
-    exitAction_ = AddMenuItem(trayMenu_, "exitAction", QStringLiteral("&x退出程序"));
+                                                TrQ("&Delete from the file manager's menu"));
+    exitAction_ = AddMenuItem(trayMenu_, "exitAction", TrQ("E&xit"));
 
     pageMenu_ = MakeMenu(this, "pageMenu");
-    stayOnTopAction_ = AddMenuItem(pageMenu_, "stayOnTopAction", QStringLiteral("&S保持在最前面"));
+    stayOnTopAction_ = AddMenuItem(pageMenu_, "stayOnTopAction", TrQ("&Stay on top"));
     stayOnTopAction_->setCheckable(true);
-    helpAction_ = AddMenuItem(pageMenu_, "helpAction", QStringLiteral("&H帮助"));
+    helpAction_ = AddMenuItem(pageMenu_, "helpAction", TrQ("&Help"));
     helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
     helpAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     // The tray menu's own commands, here too: a tray menu opens by mouse only,
@@ -277,9 +282,8 @@ void MainWindow::buildMenus() {
     pageMenu_->addAction(addFileManagerEntryAction_);
     pageMenu_->addAction(removeFileManagerEntryAction_);
     pageMenu_->addSeparator();
-    cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", QStringLiteral("&C显示切割文件界面"));
-    extractModeAction_ =
-        AddMenuItem(pageMenu_, "extractModeAction", QStringLiteral("&I显示截取文件界面"));
+    cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", TrQ("&Cut into pieces"));
+    extractModeAction_ = AddMenuItem(pageMenu_, "extractModeAction", TrQ("Ex&tract a segment"));
     cutModeGroup_ = new QActionGroup(this);
     cutModeGroup_->setObjectName(QStringLiteral("cutModeGroup"));
     cutModeGroup_->setExclusive(true);
@@ -288,89 +292,83 @@ void MainWindow::buildMenus() {
         cutModeGroup_->addAction(item);
     }
     cutModeAction_->setChecked(true);
-    checksumsAction_ = AddMenuItem(pageMenu_, "checksumsAction", QStringLiteral("&K生成校验文件"));
+    checksumsAction_ = AddMenuItem(pageMenu_, "checksumsAction", TrQ("Write chec&ksum files"));
     checksumsAction_->setCheckable(true);
     checksumsAction_->setChecked(true);
-    recoveryAction_ =
-        AddMenuItem(pageMenu_, "recoveryAction",
-                    QStringLiteral("&R生成恢复文件 %1%").arg(MainWindow::kRecoveryPercent));
+    recoveryAction_ = AddMenuItem(
+        pageMenu_, "recoveryAction",
+        QString::fromStdString(TrFormat("Write &recovery files {0}%",
+                                        {std::to_string(MainWindow::kRecoveryPercent)})));
     recoveryAction_->setCheckable(true);
     pageMenu_->addSeparator();
     // Both captions follow the mode (setCutMode).
     goAction_ = AddMenuItem(pageMenu_, "goAction", QString());
     cancelCutAction_ = AddMenuItem(pageMenu_, "cancelCutAction", QString());
     pageMenu_->addSeparator();
-    quitAction_ = AddMenuItem(pageMenu_, "quitAction", QStringLiteral("&x退出程序"));
+    quitAction_ = AddMenuItem(pageMenu_, "quitAction", TrQ("E&xit"));
 
     sizePresetMenu_ = MakeMenu(this, "sizePresetMenu");
     for (const SizePreset& preset : kSizePresets) {
-        QAction* item = sizePresetMenu_->addAction(QString::fromUtf8(preset.caption));
+        QAction* item = sizePresetMenu_->addAction(TrQ(preset.caption));
         const int kb = preset.kb;
         connect(item, &QAction::triggered, this,
                 [this, kb] { runHandler([this, kb] { applySizePreset(kb); }); });
     }
 
     mergeListMenu_ = MakeMenu(this, "mergeListMenu");
-    sortAction_ = AddMenuItem(mergeListMenu_, "sortAction", QStringLiteral("&S按文件名排序"));
+    sortAction_ = AddMenuItem(mergeListMenu_, "sortAction", TrQ("&Sort by name"));
     sortAction_->setCheckable(true);
     sortAction_->setChecked(true);
-    addFilesAction_ =
-        AddMenuItem(mergeListMenu_, "addFilesAction", QStringLiteral("&A添加合并文件"));
+    addFilesAction_ = AddMenuItem(mergeListMenu_, "addFilesAction", TrQ("&Add files"));
     addSeriesAction_ =
-        AddMenuItem(mergeListMenu_, "addSeriesAction", QStringLiteral("&W添加整套分块..."));
+        AddMenuItem(mergeListMenu_, "addSeriesAction", TrQ("Add a &whole series..."));
     removeSelectedAction_ =
-        AddMenuItem(mergeListMenu_, "removeSelectedAction", QStringLiteral("&D删除选定文件"));
+        AddMenuItem(mergeListMenu_, "removeSelectedAction", TrQ("&Delete the selected files"));
     mergeListMenu_->addSeparator();
-    mergeAction_ = AddMenuItem(mergeListMenu_, "mergeAction", QStringLiteral("&C执行文件合并"));
-    cancelMergeAction_ =
-        AddMenuItem(mergeListMenu_, "cancelMergeAction", QStringLiteral("&N取消文件合并"));
+    mergeAction_ = AddMenuItem(mergeListMenu_, "mergeAction", TrQ("&Combine the files"));
+    cancelMergeAction_ = AddMenuItem(mergeListMenu_, "cancelMergeAction", TrQ("Ca&ncel the merge"));
 }
 
 void MainWindow::buildCutPage() {
     QWidget* page = cutPage_;
-    sourceLabel_ =
-        MakeLabel(page, "sourceLabel", {16, 16, 100, 16}, QStringLiteral("被切割文件名:"));
+    sourceLabel_ = MakeLabel(page, "sourceLabel", {16, 16, 100, 16}, TrQ("File to split:"));
     pickSourceButton_ = MakePictureButton(page, "pickSourceButton", 236, 29, OpenFolderPicture(),
-                                          QStringLiteral("调入要切割的文件名"));
+                                          TrQ("Choose the file to split"));
     sourceEdit_ = MakeNameEdit(page, "sourceEdit", {13, 32, 214, 22}, QString(),
-                               QStringLiteral("在此键入要切割的文件名及路径"));
+                               TrQ("Type the path of the file to split here"));
     // Its caption follows the mode (setCutMode).
     sizeLabel_ = MakeLabel(page, "sizeLabel", {16, 64, 205, 16}, QString());
     sizeSlider_ = MakeSlider(page, "sizeSlider", 80);
     sizeEdit_ = MakeSizeEdit(page, "sizeEdit", 80);
     // Sizes are typed in digits; no input method in between.
     sizeEdit_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    endLabel_ =
-        MakeLabel(page, "endLabel", {16, 106, 173, 16}, QStringLiteral("设置截取块结束位置(Kb):"));
+    endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16}, TrQ("Segment end (KB):"));
     endEdit_ = MakeSizeEdit(page, "endEdit", 120);
     endSlider_ = MakeSlider(page, "endSlider", 122);
-    targetLabel_ =
-        MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QStringLiteral("切割后的小文件名:"));
+    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, TrQ("First piece name:"));
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
-                               QStringLiteral("在此键入切割后要存盘的小文件名"));
+                               TrQ("Type the name of the first piece here"));
     targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
     pickTargetButton_ = MakePictureButton(page, "pickTargetButton", 236, 168, FloppyPicture(),
-                                          QStringLiteral("调入要存盘的文件名"));
-    cutProgress_ = MakeGauge(page, "cutProgress", QStringLiteral("显示切割文件的进度"));
+                                          TrQ("Choose the name to save under"));
+    cutProgress_ = MakeGauge(page, "cutProgress", TrQ("Progress of the split"));
     cutPicture_ = MakePicture(page, "cutPicture", QUrl(QString::fromLatin1(kHomePage)).host());
 }
 
 void MainWindow::buildMergePage() {
     QWidget* page = mergePage_;
 
-    mergeListLabel_ =
-        MakeLabel(page, "mergeListLabel", {8, 8, 112, 16}, QStringLiteral("合并文件列表："));
+    mergeListLabel_ = MakeLabel(page, "mergeListLabel", {8, 8, 112, 16}, TrQ("Files to merge:"));
     mergeList_ = Make<FileNameList>(page, "mergeList", 8, 24, 249, 113);
     mergeList_->SetItemHeight(14);
-    mergeList_->setToolTip(QStringLiteral("按鼠标右键弹出菜单"));
-    outputLabel_ =
-        MakeLabel(page, "outputLabel", {16, 150, 144, 16}, QStringLiteral("合并后存盘文件名："));
+    mergeList_->setToolTip(TrQ("Right-click for the menu"));
+    outputLabel_ = MakeLabel(page, "outputLabel", {16, 150, 144, 16}, TrQ("Merged file name:"));
     outputEdit_ = MakeNameEdit(page, "outputEdit", {13, 168, 212, 24}, QStringLiteral("Saved.dat"),
-                               QStringLiteral("在此键入要存盘的文件名及路径"));
+                               TrQ("Type the path to save under here"));
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));
     pickOutputButton_ = MakePictureButton(page, "pickOutputButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("Load File Name Which Want to Save"));
-    mergeProgress_ = MakeGauge(page, "mergeProgress", QStringLiteral("显示执行合并文件时的进度"));
+    mergeProgress_ = MakeGauge(page, "mergeProgress", TrQ("Progress of the merge"));
     mergePicture_ = MakePicture(page, "mergePicture", QString::fromLatin1(kMail));
 }
 

@@ -10,12 +10,13 @@
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FileNames.h"
+#include "platform/qt/QtTranslate.h"
 
 namespace zarvok {
 
 namespace {
 
-const QString kListHint = QStringLiteral("按鼠标右键弹出菜单");
+const QString kListHint = TrQ("Right-click for the menu");
 
 } // namespace
 
@@ -53,7 +54,7 @@ void MainWindow::addSeries() {
                 seriesItems_ = mergeList_->Names();
             }
         } else {
-            showMessage(texts::kCannotJoin + texts::Describe(series.Error()));
+            showMessage(texts::CannotJoinText() + texts::Describe(series.Error()));
         }
     }
     mergeList_->setToolTip(kListHint);

@@ -11,6 +11,7 @@
 #include "engine/SeriesRecovery.h"
 #include "engine/VerifySeries.h"
 #include "platform/Errors.h"
+#include "platform/Translate.h"
 
 #include <cstdio>
 #include <exception>
@@ -65,12 +66,14 @@ void TellOfManyPieces(const CliArguments& arguments, std::int64_t pieceSize,
     const std::int64_t count = PieceCountOf(*sourceSize, pieceSize);
     if (count <= 999)
         return;
-    std::string text = "zarvok-cli: split: this makes " + std::to_string(count) + " pieces of " +
-                       (pieceSize % kKb == 0 ? std::to_string(pieceSize / kKb) + " KB"
-                                             : std::to_string(pieceSize) + " bytes");
+    std::string text =
+        TrFormat("zarvok-cli: split: this makes {0} pieces of {1}",
+                 {std::to_string(count), pieceSize % kKb == 0
+                                             ? TrFormat("{0} KB", {std::to_string(pieceSize / kKb)})
+                                             : TrFormat("{0} bytes", {std::to_string(pieceSize)})});
     if (!arguments.sizeGiven && arguments.pieceCount == 0)
-        text += ", the default size of a 1.44 MB floppy; --size sets another (--size dvd, "
-                "--size 1G)";
+        text += Tr(", the default size of a 1.44 MB floppy; --size sets another (--size dvd, "
+                   "--size 1G)");
     observer.Notice(text);
 }
 
@@ -89,8 +92,8 @@ void ReportRecovery(const std::string& checksumFile, TerminalObserver& observer,
     const std::string base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
     FoundRecovery found = FindSeriesRecovery(files, base + ".par2");
     if (!found.recovery) {
-        observer.Report("zarvok-cli: verify: no recovery files beside " + checksumFile +
-                        " to rebuild them");
+        observer.Report(TrFormat("zarvok-cli: verify: no recovery files beside {0} to rebuild them",
+                                 {checksumFile}));
         return;
     }
     EventPump pump(observer);
@@ -101,13 +104,14 @@ void ReportRecovery(const std::string& checksumFile, TerminalObserver& observer,
     const SeriesRecovery& recovery = *found.recovery;
     const std::size_t badPieces = recovery.BadFiles().size();
     if (recovery.check.Repairable())
-        observer.Report(
-            "zarvok-cli: verify: the recovery files can rebuild the " + std::to_string(badPieces) +
-            " missing or damaged piece(s): zarvok-cli repair " + recovery.files.front());
+        observer.Report(TrFormat("zarvok-cli: verify: the recovery files can rebuild the {0} "
+                                 "missing or damaged piece(s): zarvok-cli repair {1}",
+                                 {std::to_string(badPieces), recovery.files.front()}));
     else
-        observer.Report("zarvok-cli: verify: the recovery files cannot rebuild the " +
-                        std::to_string(badPieces) + " missing or damaged piece(s): " +
-                        std::to_string(recovery.BlocksShort()) + " more recovery block(s) needed");
+        observer.Report(
+            TrFormat("zarvok-cli: verify: the recovery files cannot rebuild the {0} "
+                     "missing or damaged piece(s): {1} more recovery block(s) needed",
+                     {std::to_string(badPieces), std::to_string(recovery.BlocksShort())}));
 }
 
 // Prints what the check of every listed file found; Done only when every piece
@@ -116,8 +120,8 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
                FileSystem& files) {
     const Expected<SeriesCheck> check = VerifySeries(files, pieceOrChecksumFile);
     if (!check) {
-        observer.Report("zarvok-cli: verify: cannot use the checksum file of " +
-                        pieceOrChecksumFile + ": " + texts::Describe(check.Error()));
+        observer.Report(TrFormat("zarvok-cli: verify: cannot use the checksum file of {0}: {1}",
+                                 {pieceOrChecksumFile, texts::Describe(check.Error())}));
         return Outcome::Failed;
     }
     std::string bad;
@@ -125,19 +129,19 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
         std::string result;
         switch (file.result) {
         case FileCheck::Result::Matches:
-            result = "OK";
+            result = Tr("OK");
             break;
         case FileCheck::Result::Differs:
-            result = "FAILED (differs from its checksum)";
+            result = Tr("FAILED (differs from its checksum)");
             break;
         case FileCheck::Result::Missing:
-            result = file.wholeFile ? "not there (not joined yet)" : "MISSING";
+            result = file.wholeFile ? Tr("not there (not joined yet)") : Tr("MISSING");
             break;
         case FileCheck::Result::Unreadable:
-            result = "FAILED (" + texts::Reason(*file.error) + ")";
+            result = TrFormat("FAILED ({0})", {texts::Reason(*file.error)});
             break;
         case FileCheck::Result::NotInFolder:
-            result = "NOT CHECKED (not a file of the checksum file's folder)";
+            result = Tr("NOT CHECKED (not a file of the checksum file's folder)");
             break;
         }
         if (file.result != FileCheck::Result::Matches || !observer.Quiet())
@@ -146,11 +150,11 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
             bad += (bad.empty() ? "" : ", ") + file.name;
     }
     if (!bad.empty()) {
-        observer.Report("zarvok-cli: verify: missing or damaged: " + bad);
+        observer.Report(TrFormat("zarvok-cli: verify: missing or damaged: {0}", {bad}));
         ReportRecovery(check->checksumFile, observer, files);
         return Outcome::Failed;
     }
-    observer.Notice("zarvok-cli: verify: every piece matches " + check->checksumFile);
+    observer.Notice(TrFormat("zarvok-cli: verify: every piece matches {0}", {check->checksumFile}));
     return Outcome::Done;
 }
 
@@ -177,8 +181,8 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Merge: {
         MergeRequest request{.items = arguments.items, .output = arguments.output, .verify = true};
         if (PutPiecesInNumberOrder(request.items))
-            observer.Notice("zarvok-cli: merge: the pieces were given out of number order (as a "
-                            "shell glob sorts them past 999); merging them in number order");
+            observer.Notice(Tr("zarvok-cli: merge: the pieces were given out of number order (as "
+                               "a shell glob sorts them past 999); merging them in number order"));
         observer.SetProgressPlan(MergePlan(request.items, request.output));
         TerminalObserver::InstallInterruptCancel();
         return MergeFiles(request, observer, files);
@@ -218,7 +222,7 @@ ExitCode RunCommand(const CliArguments& arguments) {
     } catch (const PlatformError& error) {
         observer.Report(error.what());
     } catch (const std::bad_alloc&) {
-        observer.Report("out of memory");
+        observer.Report(Tr("out of memory"));
     } catch (const std::exception& error) {
         observer.Report(error.what());
     }
@@ -228,16 +232,17 @@ ExitCode RunCommand(const CliArguments& arguments) {
         return ExitDone;
     case Outcome::Cancelled:
         if (observer.QuestionRefused()) {
-            observer.Report("zarvok-cli: " + name +
-                            " failed: a question was answered Cancel for want of an answer");
+            observer.Report(TrFormat(
+                "zarvok-cli: {0} failed: a question was answered Cancel for want of an answer",
+                {name}));
             return ExitFailed;
         }
-        observer.Report("zarvok-cli: " + name + " cancelled");
+        observer.Report(TrFormat("zarvok-cli: {0} cancelled", {name}));
         return ExitCancelled;
     case Outcome::Failed:
         break;
     }
-    observer.Report("zarvok-cli: " + name + " failed");
+    observer.Report(TrFormat("zarvok-cli: {0} failed", {name}));
     return ExitFailed;
 }
 

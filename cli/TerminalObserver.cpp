@@ -1,6 +1,7 @@
 #include "cli/TerminalObserver.h"
 
 #include "cli/TerminalText.h"
+#include "platform/Translate.h"
 
 #include <csignal>
 #include <cstdio>
@@ -79,14 +80,14 @@ void TerminalObserver::Message(const std::string& text, MessageKind kind) {
 }
 
 void TerminalObserver::ChecksumFileWritten(const std::string& path) {
-    Notice("zarvok-cli: checksums of the pieces in " + path);
+    Notice(TrFormat("zarvok-cli: checksums of the pieces in {0}", {path}));
 }
 
 void TerminalObserver::RecoveryFilesWritten(const std::vector<std::string>& paths) {
     std::string names;
     for (const std::string& path : paths)
         names += (names.empty() ? "" : ", ") + path;
-    Report("zarvok-cli: recovery files of the pieces: " + names);
+    Report(TrFormat("zarvok-cli: recovery files of the pieces: {0}", {names}));
 }
 
 bool TerminalObserver::CancelRequested() const {

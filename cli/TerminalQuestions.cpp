@@ -1,6 +1,7 @@
 #include "cli/TerminalQuestions.h"
 
 #include "cli/TerminalText.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,8 +93,8 @@ bool TerminalQuestions::Ask(const std::string& question, QuestionKind kind,
     if (mode_ == AnswerMode::AlwaysYes)
         return AnswerUnattended(prompt, kind, askedAgainUnchanged);
     if (inFd_ < 0) {
-        Say(prompt + Negative(kind) + " (no terminal to ask; --yes answers " + Positive(kind) +
-            ")\n");
+        Say(prompt + Negative(kind) +
+            TrFormat(" (no terminal to ask; --yes answers {0})", {Positive(kind)}) + "\n");
         refused_ = true;
         return false;
     }
@@ -107,7 +108,7 @@ bool TerminalQuestions::AskPerson(const std::string& prompt, QuestionKind kind) 
         if (!ReadLine(inFd_, line)) {
             WriteAll(outFd_, std::string("\n"));
             if (!stderrIsPrompt_)
-                Say(prompt + Negative(kind) + " (no answer)\n");
+                Say(prompt + Negative(kind) + Tr(" (no answer)") + "\n");
             return false;
         }
         const std::string answer = Lower(Trimmed(line));
@@ -128,8 +129,10 @@ bool TerminalQuestions::AnswerUnattended(const std::string& prompt, QuestionKind
                                          bool askedAgainUnchanged) {
     repeats_ = askedAgainUnchanged ? repeats_ + 1 : 1;
     if (repeats_ > kMaxUnattendedRepeats) {
-        Say(prompt + Negative(kind) + " (asked again with nothing changed after " +
-            std::to_string(kMaxUnattendedRepeats) + " answers " + Positive(kind) + ")\n");
+        Say(prompt + Negative(kind) +
+            TrFormat(" (asked again with nothing changed after {0} answers {1})",
+                     {std::to_string(kMaxUnattendedRepeats), Positive(kind)}) +
+            "\n");
         refused_ = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/FileError.h"
 #include "platform/Errors.h"
+#include "platform/Translate.h"
 
 #include <cstdint>
 #include <string>
@@ -20,27 +21,37 @@ inline std::string NameAndReason(const std::string& name, int error) {
     return NameAndReason(name, ErrorText(error));
 }
 // The reason a device, a FIFO or a /proc file is refused as a source.
-inline const char* const kNotRegularFile = "不是普通文件";
-inline const char* const kIsLink = "是符号链接";
-inline const char* const kOutsideFolder = "不是校验文件所在文件夹中的文件";
-inline const char* const kNotAChecksumFile = "不是 SHA-256 校验文件";
-inline const char* const kNotAPieceName = "不是存盘文件的名字";
+inline const char* NotRegularFileText() {
+    return Tr("not a regular file");
+}
+inline const char* IsLinkText() {
+    return Tr("a symbolic link");
+}
+inline const char* OutsideFolderText() {
+    return Tr("not a file of the checksum file's folder");
+}
+inline const char* NotAChecksumFileText() {
+    return Tr("not a SHA-256 checksum file");
+}
+inline const char* NotAPieceNameText() {
+    return Tr("not the name of a piece");
+}
 // Why the file failed, as the user reads it.
 inline std::string Reason(const FileError& error) {
     switch (error.fault) {
     case FileFault::SystemError:
         return ErrorText(error.error);
     case FileFault::NotRegular:
-        return kNotRegularFile;
+        return NotRegularFileText();
     case FileFault::IsLink:
-        return kIsLink;
+        return IsLinkText();
     case FileFault::OutsideFolder:
-        return kOutsideFolder;
+        return OutsideFolderText();
     case FileFault::TooBig:
     case FileFault::NotChecksumFile:
-        return kNotAChecksumFile;
+        return NotAChecksumFileText();
     case FileFault::NotAPieceName:
-        return kNotAPieceName;
+        return NotAPieceNameText();
     }
     return ErrorText(error.error);
 }
@@ -49,162 +60,214 @@ inline std::string Describe(const FileError& error) {
     return error.file + " (" + Reason(error) + ")";
 }
 // The reason an output is refused that is a file the operation reads.
-inline const char* const kIsTheSource = "是被读取的文件";
+inline const char* IsTheSourceText() {
+    return Tr("is the file being read");
+}
 // The reason an output is refused that another file has replaced during the merge.
-inline const char* const kReplacedMeanwhile = "已被另一文件替换";
+inline const char* ReplacedMeanwhileText() {
+    return Tr("replaced by another file meanwhile");
+}
 // A folder whose free space cannot be asked (no search right, a loop of links).
 inline std::string FolderUnreachable(const std::string& folder, int error) {
-    return "错误: 不能访问文件夹:" + NameAndReason(folder, error);
+    return TrFormat("Error: cannot reach the folder:{0}", {NameAndReason(folder, error)});
 }
 
 // Split.
-inline const char* const kPieceTooSmall = "错误: 切割文件的大小不能小于 1 KB";
-inline const char* const kCannotReadSource = "错误: 不能读文件:";
-inline const char* const kDiskFull = "磁盘已满 - 请插入新盘?";
-inline const char* const kDiskFullCaption = "注意";
-inline const char* const kCannotCreatePiece = "错误: 不能建立存盘文件,再试吗?";
-inline const char* const kCannotCreatePieceCaption = "警告";
+inline const char* PieceTooSmallText() {
+    return Tr("Error: a piece cannot be smaller than 1 KB");
+}
+inline const char* CannotReadSourceText() {
+    return Tr("Error: cannot read the file:");
+}
+inline const char* DiskFullText() {
+    return Tr("Disk full - insert a new disk?");
+}
+inline const char* DiskFullCaptionText() {
+    return Tr("Attention");
+}
+inline const char* CannotCreatePieceText() {
+    return Tr("Error: cannot create the piece. Try again?");
+}
+inline const char* CannotCreatePieceCaptionText() {
+    return Tr("Warning");
+}
 inline std::string DiskFull(const std::string& folder) {
-    return std::string(kDiskFull) + " " + folder;
+    return std::string(DiskFullText()) + " " + folder;
 }
 inline std::string CannotCreatePiece(const std::string& piece, const std::string& reason) {
-    return std::string(kCannotCreatePiece) + " " + NameAndReason(piece, reason);
+    return std::string(CannotCreatePieceText()) + " " + NameAndReason(piece, reason);
 }
 // The name of the next piece leads to the source itself.
 inline std::string PieceIsSource(const std::string& piece) {
-    return "错误: 存盘文件 " + piece + " 就是要切割的文件";
+    return TrFormat("Error: the piece {0} is the file being split", {piece});
 }
 
 // Recovery files are computed from a source that can be read again.
-inline const char* const kRecoveryNeedsAFile = "错误: 从标准输入切割时不能生成恢复文件";
+inline const char* RecoveryNeedsAFileText() {
+    return Tr("Error: no recovery files when splitting standard input");
+}
 
 // Checksums.
 inline std::string CannotHash(const std::string& name, int error) {
-    return "错误: 不能计算校验值:" + NameAndReason(name, error);
+    return TrFormat("Error: cannot compute the checksum:{0}", {NameAndReason(name, error)});
 }
-inline const char* const kCannotWriteChecksums = "错误: 不能写校验文件:";
+inline const char* CannotWriteChecksumsText() {
+    return Tr("Error: cannot write the checksum file:");
+}
 // A file under the checksum file's name that holds something else is never replaced.
 inline std::string ChecksumFileKept(const std::string& path) {
-    return "注意: " + path + " 已存在, 但不是这些分块的校验文件, 没有改写它; 本次切割没有校验文件";
+    return TrFormat("Note: {0} exists but is not the checksum file of these pieces; it was left "
+                    "alone, and this split has no checksum file",
+                    {path});
 }
 
 // A checksum file that is there but cannot be used.
 inline std::string ChecksumFileUnusable(const FileError& error) {
-    return "错误: 不能使用校验文件:" + Describe(error);
+    return TrFormat("Error: cannot use the checksum file:{0}", {Describe(error)});
 }
 inline std::string ChecksumFileNotUsed(const FileError& error) {
-    return "注意: 没有使用校验文件:" + Describe(error) + " - 分块没有校验";
+    return TrFormat("Note: checksum file not used:{0} - the pieces were not checked",
+                    {Describe(error)});
 }
 inline std::string WholeFileDiffers(const std::string& output) {
-    return "错误: 合并后的整个文件与校验文件不符:" + output;
+    return TrFormat("Error: the joined file does not match the checksum file:{0}", {output});
 }
 // Pieces of the folder past the last one the checksum file lists: an older split's.
 inline std::string PiecesLeftOut(const std::string& names) {
-    return "注意: 校验文件没有列出 " + names + ", 这些文件不属于这套分块, 没有合并";
+    return TrFormat("Note: the checksum file does not list {0}; they are not of this series and "
+                    "were not joined",
+                    {names});
 }
 // The output of a join is something a file cannot replace.
-inline const char* const kNotReplaceable = "不是普通文件, 不能替换";
+inline const char* NotReplaceableText() {
+    return Tr("not a regular file, cannot be replaced");
+}
 
 // A series whose pieces' name names no file (".001"): the output must be given.
 inline std::string NoOutputName(const std::string& piece) {
-    return "错误: 不能从 " + piece + " 得出合并后的文件名, 请指定输出文件";
+    return TrFormat("Error: {0} gives no name for the joined file; name the output", {piece});
 }
 
 // A whole series from one piece.
-inline const char* const kCannotJoin = "错误: 不能找到整套分块:";
+inline const char* CannotJoinText() {
+    return Tr("Error: cannot find the whole series:");
+}
 inline std::string MissingPieces(const std::string& names) {
-    return "错误: 缺少分块: " + names + " - 没有合并";
+    return TrFormat("Error: missing pieces: {0} - nothing joined", {names});
 }
 inline std::string SeriesIncomplete(const std::string& names) {
-    return "注意: 缺少分块: " + names + " - 列表中的这套分块不完整";
+    return TrFormat("Note: missing pieces: {0} - the series in the list is incomplete", {names});
 }
 // What a stream stopped early received whole, so the reader knows what it has.
 inline std::string StreamSent(const std::string& stream, const std::vector<std::string>& sent) {
     if (sent.empty())
-        return "注意: 没有文件送到 " + stream;
-    return "注意: 已完整送到 " + stream + " 的文件: " + sent.front() +
-           (sent.size() > 1 ? " 至 " + sent.back() : std::string());
+        return TrFormat("Note: no file went to {0}", {stream});
+    if (sent.size() == 1)
+        return TrFormat("Note: files sent whole to {0}: {1}", {stream, sent.front()});
+    return TrFormat("Note: files sent whole to {0}: {1} to {2}",
+                    {stream, sent.front(), sent.back()});
 }
 inline std::string NothingWritten(const std::string& output) {
-    return "注意: 没有写入 " + output;
+    return TrFormat("Note: nothing written to {0}", {output});
 }
 inline std::string JoinCancelled(const std::string& output) {
-    return "合并已取消 - 没有写入 " + output;
+    return TrFormat("Join cancelled - nothing written to {0}", {output});
 }
 
 // A split stopped by the cancel command: what stays on disk. `complete` pieces
 // from first to lastComplete; `partial` is the piece it was writing, if any.
 inline std::string SplitCancelled(long long complete, const std::string& first,
                                   const std::string& lastComplete, const std::string& partial) {
-    std::string text = "切割已取消";
+    std::string text = Tr("Split cancelled");
     if (complete == 1)
-        text += " - 已写好的 1 个分块保留: " + first;
+        text += TrFormat(" - the 1 finished piece is kept: {0}", {first});
     else if (complete > 1)
-        text += " - 已写好的 " + std::to_string(complete) + " 个分块保留: " + first + " 至 " +
-                lastComplete;
+        text += TrFormat(" - the {0} finished pieces are kept: {1} to {2}",
+                         {std::to_string(complete), first, lastComplete});
     if (!partial.empty())
-        text += (complete > 0 ? "; " : " - ") + partial + " 只写了一部分";
+        text += (complete > 0 ? "; " : " - ") + TrFormat("{0} is only partly written", {partial});
     return text;
 }
 
 // Extraction.
-inline const char* const kCannotReadSegmentSource = "错误: 不能读取文件:";
-inline const char* const kCannotCreate = "错误: 不能建立文件:";
-inline const char* const kNegativeStart = "错误: 开始位置不能小于 0 KB";
+inline const char* CannotReadSegmentSourceText() {
+    return Tr("Error: cannot read the source file:");
+}
+inline const char* CannotCreateText() {
+    return Tr("Error: cannot create the file:");
+}
+inline const char* NegativeStartText() {
+    return Tr("Error: the start cannot be below 0 KB");
+}
 // An end below the start: the range error of the window's platform, as it stands.
 inline std::string ExtractCancelled(const std::string& target, std::int64_t keptKb) {
-    return "截取已取消 - " + target + " 只含所截取的前 " + std::to_string(keptKb) + " KB";
+    return TrFormat("Extraction cancelled - {0} holds only the first {1} KB of the range",
+                    {target, std::to_string(keptKb)});
 }
 inline const char* const kRangeError = "Value must be between 1 and 2147483647";
 
 // Merge.
-inline const char* const kTooFewFiles = "在文件列表框中无足够文件";
-inline const char* const kCannotOpen = "不能打开文件:";
-inline const char* const kMergeDone = "合并结束";
+inline const char* TooFewFilesText() {
+    return Tr("Not enough files in the file list");
+}
+inline const char* CannotOpenText() {
+    return Tr("Cannot open the file:");
+}
+inline const char* MergeDoneText() {
+    return Tr("Merge done");
+}
 // A merge stopped by the cancel command: what stays of the output.
 inline std::string MergeCancelled(const std::string& output, int itemsWhole, bool partItem) {
-    return "合并已取消 - " + output + " 只含前 " + std::to_string(itemsWhole) + " 个文件" +
-           (partItem ? "和下一个文件的一部分" : "");
+    return partItem ? TrFormat("Merge cancelled - {0} holds only the first {1} files and part of "
+                               "the next one",
+                               {output, std::to_string(itemsWhole)})
+                    : TrFormat("Merge cancelled - {0} holds only the first {1} files",
+                               {output, std::to_string(itemsWhole)});
 }
 inline std::string PieceDiffers(const std::string& item, const std::string& output,
                                 bool outputKept) {
-    return "错误: " + item + " 与校验文件不符, 合并已停止" +
-           (outputKept ? "; " + output + " 只含此前的文件" : std::string());
+    return outputKept
+               ? TrFormat("Error: {0} does not match the checksum file, the merge stopped; "
+                          "{1} holds only the files before it",
+                          {item, output})
+               : TrFormat("Error: {0} does not match the checksum file, the merge stopped", {item});
 }
 inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMatches) {
-    std::string text =
-        std::string(kMergeDone) + " - " + std::to_string(pieces) + " 个分块与校验文件相符";
+    std::string text = std::string(MergeDoneText()) + " - " +
+                       TrFormat("{0} pieces match the checksum file", {std::to_string(pieces)});
     if (wholeChecked)
-        text += wholeMatches ? ", 整个文件也相符" : ", 但整个文件与校验文件不符";
+        text += wholeMatches ? Tr(", and so does the whole file")
+                             : Tr(", but the whole file does not match the checksum file");
     return text;
 }
 
 inline std::string SameFileInList(const std::string& output) {
-    return "有一相同文件:" + output + " 在列表框中";
+    return TrFormat("The same file:{0} is in the list", {output});
 }
 inline std::string ConfirmMerge(const std::string& output) {
-    return "将这些文件合并到 " + output + " - 确认吗?";
+    return TrFormat("Merge these files into {0}?", {output});
 }
 inline std::string CannotOpenOutput(const std::string& output, const std::string& reason) {
-    return "打开文件 :" + output + " 出错! (" + reason + ")";
+    return TrFormat("Error opening the file :{0}! ({1})", {output, reason});
 }
 
 // Any operation.
 inline std::string WriteFailed(const std::string& name, int error) {
-    return "错误: 写文件出错:" + name + " (" + ErrorText(error) + ")";
+    return TrFormat("Error: writing the file failed:{0} ({1})", {name, ErrorText(error)});
 }
 inline std::string ReadFailed(const std::string& name, int error) {
-    return "错误: 读文件出错:" + name + " (" + ErrorText(error) + ")";
+    return TrFormat("Error: reading the file failed:{0} ({1})", {name, ErrorText(error)});
 }
 // The source held fewer bytes than it had when the operation measured it.
 inline std::string SplitSourceEnded(const std::string& source) {
-    return "错误: 文件提前结束:" + source + " - 切割没有完成";
+    return TrFormat("Error: the file ended early:{0} - the split is not finished", {source});
 }
 inline std::string SegmentShort(const std::string& source, const std::string& target) {
-    return "注意: 文件 " + source + " 在所选范围内提前结束, " + target + " 比要求的短";
+    return TrFormat("Note: the file {0} ends within the chosen range; {1} is shorter than asked",
+                    {source, target});
 }
 inline std::string MergeItemShort(const std::string& item, const std::string& output) {
-    return "错误: 文件提前结束:" + item + " - " + output + " 不完整";
+    return TrFormat("Error: the file ended early:{0} - {1} is incomplete", {item, output});
 }
 
 } // namespace zarvok::texts

@@ -23,13 +23,13 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
     // Not shared: the segment is cut from a file nobody changes meanwhile.
     const Expected<FileHandle> opened = OpenSourceFile(files, sourceName, ShareMode::NotShared);
     if (!opened) {
-        observer.Message(texts::kCannotReadSegmentSource + texts::Describe(opened.Error()),
+        observer.Message(texts::CannotReadSegmentSourceText() + texts::Describe(opened.Error()),
                          MessageKind::Error);
         return Outcome::Failed;
     }
     const FileHandle& source = *opened;
     if (start < 0) {
-        observer.Message(texts::kNegativeStart, MessageKind::Error);
+        observer.Message(texts::NegativeStartText(), MessageKind::Error);
         return Outcome::Failed;
     }
     if (files.Seek(source, start * kBlock, SeekOrigin::Start) != start * kBlock) {
@@ -51,10 +51,10 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
         target = files.Create(targetName);
         reason = ErrorText(errno);
     } else {
-        reason = texts::kIsTheSource;
+        reason = texts::IsTheSourceText();
     }
     if (!target) {
-        observer.Message(texts::kCannotCreate + texts::NameAndReason(targetName, reason),
+        observer.Message(texts::CannotCreateText() + texts::NameAndReason(targetName, reason),
                          MessageKind::Error);
         return Outcome::Failed;
     }

@@ -22,9 +22,9 @@ std::string Question::Text() const {
 std::string Question::Caption() const {
     switch (kind) {
     case Kind::DiskFull:
-        return texts::kDiskFullCaption;
+        return texts::DiskFullCaptionText();
     case Kind::RetryCreatePiece:
-        return texts::kCannotCreatePieceCaption;
+        return texts::CannotCreatePieceCaptionText();
     case Kind::ConfirmMerge:
     case Kind::ConfirmRepair:
         break; // the warning box's own

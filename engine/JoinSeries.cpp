@@ -78,7 +78,8 @@ Outcome JoinRun::Run() {
 
     Expected<PendingOutput> output = PendingOutput::Create(files_, target_);
     if (!output) {
-        NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, output.Error().error));
+        NothingWritten(texts::CannotCreateText() +
+                       texts::NameAndReason(output_, output.Error().error));
         return outcome_.Get();
     }
     bool copied = CopyPieces(output->Handle());
@@ -87,7 +88,7 @@ Outcome JoinRun::Run() {
     if (!copied || !CheckWhole())
         return outcome_.Get();
     if (const auto error = output->Place()) {
-        NothingWritten(texts::kCannotCreate + texts::NameAndReason(output_, error->error));
+        NothingWritten(texts::CannotCreateText() + texts::NameAndReason(output_, error->error));
         return outcome_.Get();
     }
     if (!rebuilt_.empty())
@@ -95,7 +96,7 @@ Outcome JoinRun::Run() {
     observer_.Message(checks_
                           ? texts::MergeDoneChecked(checks_->ItemsChecked(),
                                                     checks_->Checksums().Whole() != nullptr, true)
-                          : std::string(texts::kMergeDone),
+                          : std::string(texts::MergeDoneText()),
                       MessageKind::Notice);
     return outcome_.Get();
 }
@@ -105,7 +106,7 @@ Outcome JoinRun::Run() {
 Outcome JoinRun::Stream() {
     Expected<FileHandle> stream = OpenStreamOutput(files_, request_.output);
     if (!stream)
-        return outcome_.Fail(texts::kCannotCreate + texts::Describe(stream.Error())),
+        return outcome_.Fail(texts::CannotCreateText() + texts::Describe(stream.Error())),
                outcome_.Get();
     if (!rebuilding_)
         return SendToStream(series_.pieces, *stream, request_.output,
@@ -118,7 +119,7 @@ Outcome JoinRun::Stream() {
     if (!CopyPieces(*stream) || !CheckWhole())
         return outcome_.Get();
     observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
-    observer_.Message(texts::kMergeDone, MessageKind::Notice);
+    observer_.Message(texts::MergeDoneText(), MessageKind::Notice);
     return outcome_.Get();
 }
 
@@ -133,7 +134,7 @@ std::string JoinRun::RebuiltNames() const {
 bool JoinRun::FindPieces() {
     Expected<Series> series = FindSeries(files_, request_.anyPiece);
     if (!series)
-        return outcome_.Fail(texts::kCannotJoin + texts::Describe(series.Error()));
+        return outcome_.Fail(texts::CannotJoinText() + texts::Describe(series.Error()));
     series_ = std::move(*series);
     FoundChecksums found = FindChecksums(files_, series_.pieces.front());
     // A join promises a checked result: a checksum file it cannot use stops it.
@@ -198,7 +199,7 @@ bool JoinRun::UseRecovery(const std::optional<std::string>& failure) {
         return outcome_.Fail(*problem);
     }
     if (!found.recovery->check.Repairable()) {
-        outcome_.Fail(failure ? *failure : texts::kCannotJoin + series_.stem);
+        outcome_.Fail(failure ? *failure : texts::CannotJoinText() + series_.stem);
         outcome_.Report(texts::NotEnoughRecovery(found.recovery->BadFiles().size(),
                                                  found.recovery->BlocksShort()));
         return false;
@@ -280,9 +281,9 @@ bool JoinRun::NameOutput() {
     Expected<std::string> target = ResolveOutputFile(files_, output_);
     if (!target)
         return outcome_.Fail(
-            texts::kCannotCreate +
+            texts::CannotCreateText() +
             texts::NameAndReason(output_, target.Error().fault == FileFault::NotRegular
-                                              ? texts::kNotReplaceable
+                                              ? texts::NotReplaceableText()
                                               : texts::Reason(target.Error())));
     target_ = *target;
     if (const auto targetId = files_.Identity(target_))
@@ -338,7 +339,7 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     case recovery::ErrorCode::SinkFailed:
         return NothingWritten(texts::WriteFailed(output_, writeError));
     default:
-        return NothingWritten(texts::kCannotUseRecovery + texts::DescribeRecovery(error));
+        return NothingWritten(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
     }
     if (checks_) {
         checks_->ItemDone(piece, outputSize);
@@ -355,7 +356,7 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     const std::string& piece = series_.pieces[index];
     Expected<FileHandle> from = OpenSourceFile(files_, piece, ShareMode::Shared);
     if (!from)
-        return NothingWritten(texts::kCannotOpen + texts::Describe(from.Error()));
+        return NothingWritten(texts::CannotOpenText() + texts::Describe(from.Error()));
     const std::int64_t size = files_.Seek(*from, 0, SeekOrigin::End);
     if (size < 0 || files_.Seek(*from, 0, SeekOrigin::Start) != 0)
         return NothingWritten(texts::ReadFailed(piece, errno));

@@ -88,7 +88,7 @@ Outcome MergeRun::Run() {
 Outcome MergeRun::Stream() {
     Expected<FileHandle> stream = OpenStreamOutput(files_, output_);
     if (!stream) {
-        outcome_.Report(texts::kCannotCreate + texts::Describe(stream.Error()));
+        outcome_.Report(texts::CannotCreateText() + texts::Describe(stream.Error()));
         return outcome_.Get();
     }
     FoundChecksums found;
@@ -115,13 +115,13 @@ void MergeRun::Finish() {
         return;
     }
     if (checksumsUnusable_) {
-        observer_.Message(std::string(texts::kMergeDone) + " - " +
+        observer_.Message(std::string(texts::MergeDoneText()) + " - " +
                               texts::ChecksumFileNotUsed(*checksumsUnusable_),
                           MessageKind::Notice);
         return;
     }
     if (!checks_) {
-        observer_.Message(texts::kMergeDone, MessageKind::Notice);
+        observer_.Message(texts::MergeDoneText(), MessageKind::Notice);
         return;
     }
     const ChecksumVerifier::Whole whole = checks_->CheckWhole();
@@ -188,7 +188,7 @@ bool MergeRun::StopAtMismatch(const ChecksumVerifier::Mismatch& bad, const FileH
 
 bool MergeRun::Checked() {
     if (items_.size() < 2) {
-        outcome_.Report(texts::kTooFewFiles, MessageKind::Notice);
+        outcome_.Report(texts::TooFewFilesText(), MessageKind::Notice);
         return false;
     }
     outputId_ = files_.Identity(output_);
@@ -213,7 +213,7 @@ bool MergeRun::IsOutput(const std::string& item) const {
 bool MergeRun::CopyStep() {
     Expected<FileHandle> first = OpenSourceFile(files_, items_[0], ShareMode::Shared);
     if (!first) {
-        outcome_.Report(texts::kCannotOpen + texts::Describe(first.Error()));
+        outcome_.Report(texts::CannotOpenText() + texts::Describe(first.Error()));
         return false;
     }
     const std::int64_t firstSize = MeasureForGauge(*first, items_[0]);
@@ -226,13 +226,13 @@ bool MergeRun::CopyStep() {
         for (const std::string& item : items_)
             readsOutput = readsOutput || files_.Identity(item) == target;
     FileHandle output;
-    std::string reason = texts::kIsTheSource;
+    std::string reason = texts::IsTheSourceText();
     if (!readsOutput) {
         output = files_.Create(output_);
         reason = ErrorText(errno);
     }
     if (!output) {
-        outcome_.Report(texts::kCannotCreate + texts::NameAndReason(output_, reason));
+        outcome_.Report(texts::CannotCreateText() + texts::NameAndReason(output_, reason));
         return false;
     }
     outputId_ = files_.Identity(output);
@@ -252,7 +252,7 @@ bool MergeRun::CopyStep() {
 
     if (Expected<FileHandle> second = OpenSourceFile(files_, items_[1], ShareMode::Shared);
         !second) {
-        outcome_.Report(texts::kCannotOpen + texts::Describe(second.Error()));
+        outcome_.Report(texts::CannotOpenText() + texts::Describe(second.Error()));
     } else {
         const std::int64_t secondSize = MeasureForGauge(*second, items_[1]);
         const Copied copied =
@@ -273,7 +273,7 @@ bool MergeRun::CopyStep() {
 // One more item onto the end of the output.
 bool MergeRun::AppendStep(const std::string& item) {
     FileHandle output = files_.OpenWrite(output_);
-    std::string outputReason = output ? texts::kReplacedMeanwhile : ErrorText(errno);
+    std::string outputReason = output ? texts::ReplacedMeanwhileText() : ErrorText(errno);
     Expected<FileHandle> second = OpenSourceFile(files_, item, ShareMode::Shared);
     // Only ever the file this merge writes: not one put under its name meanwhile.
     if (!output || (outputId_ && files_.Identity(output) != outputId_)) {
@@ -281,7 +281,7 @@ bool MergeRun::AppendStep(const std::string& item) {
         return true;
     }
     if (!second) {
-        outcome_.Report(texts::kCannotOpen + texts::Describe(second.Error()));
+        outcome_.Report(texts::CannotOpenText() + texts::Describe(second.Error()));
         return true;
     }
     const std::int64_t size = MeasureForGauge(*second, item);

@@ -13,37 +13,37 @@ std::string RecoveryReason(const recovery::Error& error) {
     case ErrorCode::RenameFailed:
         return ErrorText(error.sysError);
     case ErrorCode::NotRegularFile:
-        return kNotRegularFile;
+        return NotRegularFileText();
     case ErrorCode::FileChanged:
-        return "读取时被改动";
+        return Tr("changed while it was read");
     case ErrorCode::Cancelled:
-        return "已取消";
+        return Tr("cancelled");
     case ErrorCode::NoInputFiles:
-        return "没有要保护的文件";
+        return Tr("no files to protect");
     case ErrorCode::DuplicateName:
-        return "名字重复";
+        return Tr("a name occurs twice");
     case ErrorCode::BadBlockSize:
-        return "块大小无效";
+        return Tr("invalid block size");
     case ErrorCode::TooManyBlocks:
-        return "超过 32768 个块";
+        return Tr("more than 32768 blocks");
     case ErrorCode::TooManyRecoveryBlocks:
-        return "超过 65535 个恢复块";
+        return Tr("more than 65535 recovery blocks");
     case ErrorCode::NoRecoverySet:
-        return "没有可用的 PAR 2.0 恢复数据";
+        return Tr("no usable PAR 2.0 recovery data");
     case ErrorCode::IncompleteSet:
-        return "恢复数据不完整";
+        return Tr("the recovery data is incomplete");
     case ErrorCode::BadFileName:
-        return "恢复数据中的文件名无效";
+        return Tr("an invalid file name in the recovery data");
     case ErrorCode::NotEnoughRecovery:
-        return "恢复数据不够";
+        return Tr("not enough recovery data");
     case ErrorCode::Unsolvable:
-        return "恢复数据不能解出丢失的块";
+        return Tr("the recovery data cannot solve the lost blocks");
     case ErrorCode::ChecksumMismatch:
-        return "重建的数据与校验值不符";
+        return Tr("the rebuilt data does not match its checksum");
     case ErrorCode::SinkFailed:
         return ErrorText(error.sysError);
     case ErrorCode::TooLarge:
-        return "恢复数据过大";
+        return Tr("the recovery data is too large");
     case ErrorCode::None:
         break;
     }
@@ -56,31 +56,33 @@ std::string DescribeRecovery(const recovery::Error& error) {
 }
 
 std::string TooManyPiecesForRecovery(long long pieces, std::uint32_t limit) {
-    return "错误: 将有 " + std::to_string(pieces) + " 个存盘文件, 超过 " + std::to_string(limit) +
-           " 个不能带恢复文件";
+    return TrFormat("Error: there would be {0} pieces; more than {1} cannot have recovery files",
+                    {std::to_string(pieces), std::to_string(limit)});
 }
 
 std::string RecoveryFilesWritten(const std::string& index, std::size_t volumes,
                                  std::uint32_t blocks) {
-    return "恢复文件: " + index + " 和 " + std::to_string(volumes) + " 个卷文件 (" +
-           std::to_string(blocks) + " 个恢复块)";
+    return TrFormat("Recovery files: {0} and {1} volume files ({2} recovery blocks)",
+                    {index, std::to_string(volumes), std::to_string(blocks)});
 }
 
 std::string PiecesRebuilt(const std::string& names) {
-    return "已用恢复文件重建: " + names;
+    return TrFormat("Rebuilt from the recovery files: {0}", {names});
 }
 
 std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort) {
-    return "错误: 恢复数据不够: " + std::to_string(badPieces) + " 个存盘文件损坏或缺少, 还需要 " +
-           std::to_string(blocksShort) + " 个恢复块";
+    return TrFormat("Error: not enough recovery data: {0} pieces damaged or missing, {1} more "
+                    "recovery blocks needed",
+                    {std::to_string(badPieces), std::to_string(blocksShort)});
 }
 
 std::string RecoveryCanRepair(std::size_t badPieces) {
-    return "恢复文件能重建 " + std::to_string(badPieces) + " 个损坏或缺少的存盘文件";
+    return TrFormat("The recovery files can rebuild {0} damaged or missing pieces",
+                    {std::to_string(badPieces)});
 }
 
 std::string ConfirmRepair(const std::string& names) {
-    return "用恢复文件重建 " + names + " 吗?";
+    return TrFormat("Rebuild {0} from the recovery files?", {names});
 }
 
 } // namespace zarvok::texts

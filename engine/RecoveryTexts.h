@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/recovery/RecoveryError.h"
+#include "platform/Translate.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,12 @@ std::string RecoveryReason(const recovery::Error& error);
 // "file (reason)", or the reason alone where no file is concerned.
 std::string DescribeRecovery(const recovery::Error& error);
 
-inline const char* const kCannotWriteRecovery = "错误: 不能写恢复文件:";
-inline const char* const kCannotUseRecovery = "错误: 不能使用恢复文件:";
+inline const char* CannotWriteRecoveryText() {
+    return Tr("Error: cannot write the recovery files:");
+}
+inline const char* CannotUseRecoveryText() {
+    return Tr("Error: cannot use the recovery files:");
+}
 std::string TooManyPiecesForRecovery(long long pieces, std::uint32_t limit);
 std::string RecoveryFilesWritten(const std::string& index, std::size_t volumes,
                                  std::uint32_t blocks);
@@ -21,7 +26,11 @@ std::string PiecesRebuilt(const std::string& names);
 std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort);
 std::string RecoveryCanRepair(std::size_t badPieces);
 std::string ConfirmRepair(const std::string& names);
-inline const char* const kAllPiecesWhole = "每个存盘文件都完好, 无需修复";
-inline const char* const kNoRecoveryFiles = "错误: 找不到恢复文件:";
+inline const char* AllPiecesWholeText() {
+    return Tr("Every piece is whole; nothing to repair");
+}
+inline const char* NoRecoveryFilesText() {
+    return Tr("Error: no recovery files found:");
+}
 
 } // namespace zarvok::texts

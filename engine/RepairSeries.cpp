@@ -30,7 +30,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
     FoundRecovery found = FindSeriesRecovery(files, request.pieceOrRecoveryFile);
     if (!found.recovery) {
         outcome.Fail(found.unusable ? *found.unusable
-                                    : texts::kNoRecoveryFiles + request.pieceOrRecoveryFile);
+                                    : texts::NoRecoveryFilesText() + request.pieceOrRecoveryFile);
         return outcome.Get();
     }
     SeriesRecovery& recovery = *found.recovery;
@@ -43,7 +43,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
     }
     const std::vector<std::string> bad = recovery.BadFiles();
     if (bad.empty()) {
-        observer.Message(texts::kAllPiecesWhole, MessageKind::Notice);
+        observer.Message(texts::AllPiecesWholeText(), MessageKind::Notice);
         return outcome.Get();
     }
     if (!recovery.check.Repairable()) {
@@ -96,7 +96,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         return outcome.Get();
     }
     if (error) {
-        outcome.Fail(texts::kCannotUseRecovery + texts::DescribeRecovery(error));
+        outcome.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
         return outcome.Get();
     }
     observer.Message(texts::PiecesRebuilt(Joined(bad)), MessageKind::Notice);

@@ -42,7 +42,7 @@ FoundRecovery Load(FileSystem& files, std::vector<std::string> paths) {
     recovery.folder = DirectoryOf(paths.front());
     if (const recovery::Error error = recovery::LoadRecoverySet(paths, recovery.set, &files)) {
         found.unusable =
-            texts::kCannotUseRecovery +
+            texts::CannotUseRecoveryText() +
             texts::DescribeRecovery(error.file.empty()
                                         ? recovery::Error{error.code, error.sysError, paths.front()}
                                         : error);
@@ -91,7 +91,7 @@ FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPa
         const std::vector<std::string> paths = recovery::RecoveryFilesBeside(pieceOrPar2);
         if (paths.empty())
             return {std::nullopt,
-                    texts::kNoRecoveryFiles + texts::NameAndReason(pieceOrPar2, ENOENT)};
+                    texts::NoRecoveryFilesText() + texts::NameAndReason(pieceOrPar2, ENOENT)};
         return Load(files, paths);
     }
     const std::string checksumFile = ChecksumFileNameFor(pieceOrPar2);
@@ -137,7 +137,7 @@ std::optional<std::string> CheckSeriesRecovery(FileSystem& files, SeriesRecovery
     if (error.code == recovery::ErrorCode::Cancelled)
         return std::string();
     if (error)
-        return texts::kCannotUseRecovery + texts::DescribeRecovery(error);
+        return texts::CannotUseRecoveryText() + texts::DescribeRecovery(error);
     return std::nullopt;
 }
 

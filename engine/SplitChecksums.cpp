@@ -62,7 +62,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
             return {How::KeptOther, path, texts::ChecksumFileKept(path)};
     }
     if (const auto error = WriteChecksumFile(files_, path, entries))
-        return {How::Failed, path, texts::kCannotWriteChecksums + texts::Describe(*error)};
+        return {How::Failed, path, texts::CannotWriteChecksumsText() + texts::Describe(*error)};
     return {How::Written, path, {}};
 }
 

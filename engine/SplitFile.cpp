@@ -142,14 +142,14 @@ bool SplitRun::OpenSource() {
         streaming_ = true;
         source_ = files_.OpenStandardInput();
         if (!source_)
-            return Fail(texts::kCannotReadSource + texts::NameAndReason(sourceName_, errno));
+            return Fail(texts::CannotReadSourceText() + texts::NameAndReason(sourceName_, errno));
         sourceLeft_ = std::numeric_limits<std::int64_t>::max();
         sourceId_ = files_.Identity(source_);
         return true;
     }
     Expected<FileHandle> source = OpenSourceFile(files_, sourceName_, ShareMode::Shared);
     if (!source)
-        return Fail(texts::kCannotReadSource + texts::Describe(source.Error()));
+        return Fail(texts::CannotReadSourceText() + texts::Describe(source.Error()));
     source_ = std::move(*source);
     sourceSize_ = sourceLeft_ = files_.Seek(source_, 0, SeekOrigin::End);
     if (sourceLeft_ < 0)
@@ -268,7 +268,7 @@ bool SplitRun::RecoveryFits() {
         return true;
     // The recovery data is computed from the source at the end: a pipe is gone by then.
     if (streaming_)
-        return Fail(texts::kRecoveryNeedsAFile);
+        return Fail(texts::RecoveryNeedsAFileText());
     const long long pieces = (sourceSize_ + pieceSize_ - 1) / pieceSize_;
     if (pieces > static_cast<long long>(recovery::kMaxInputBlocks))
         return Fail(texts::TooManyPiecesForRecovery(pieces, recovery::kMaxInputBlocks));
@@ -298,7 +298,7 @@ void SplitRun::WriteRecoveryFiles() {
         recovery::Error named = error;
         if (named.file.empty())
             named.file = request.base + ".par2";
-        Fail(texts::kCannotWriteRecovery + texts::DescribeRecovery(named));
+        Fail(texts::CannotWriteRecoveryText() + texts::DescribeRecovery(named));
         return;
     }
     observer_.RecoveryFilesWritten(result.written);
@@ -412,7 +412,7 @@ std::uint32_t RecoveryAmount::BlocksFor(long long pieces) const {
 
 Outcome SplitFile(const SplitRequest& request, JobObserver& observer, FileSystem& files) {
     if (request.pieceSize < kBlock) {
-        observer.Message(texts::kPieceTooSmall, MessageKind::Error);
+        observer.Message(texts::PieceTooSmallText(), MessageKind::Error);
         return Outcome::Failed;
     }
     return SplitRun(request, observer, files).Run(request.firstPieceName);

@@ -74,7 +74,7 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
     for (const std::string& item : items) {
         Expected<FileHandle> from = OpenSourceFile(files, item, ShareMode::Shared);
         if (!from)
-            return stopped(texts::kCannotOpen + texts::Describe(from.Error()));
+            return stopped(texts::CannotOpenText() + texts::Describe(from.Error()));
         const ChecksumEntry* line = nullptr;
         if (checksums && DirectoryOf(item) == checksums->Folder())
             line = checksums->Find(FileNameOf(item));
@@ -112,7 +112,7 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
     if (wholeLine && whole.HexDigest() != wholeLine->hexDigest)
         return outcome.Fail(texts::WholeFileDiffers(shownAs), MessageKind::Damaged), outcome.Get();
     observer.Message(checksums ? texts::MergeDoneChecked(checked, wholeLine != nullptr, true)
-                               : std::string(texts::kMergeDone),
+                               : std::string(texts::MergeDoneText()),
                      MessageKind::Notice);
     return outcome.Get();
 }

@@ -1,6 +1,7 @@
 #include "shell/AboutBox.h"
 
 #include "platform/qt/FontFallbacks.h"
+#include "platform/qt/QtTranslate.h"
 #include "platform/qt/ReadableColor.h"
 #include "platform/qt/SvgPicture.h"
 #include "platform/qt/WindowPlacement.h"
@@ -75,7 +76,7 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
       desktop_(desktop) {
     initAboutPictures();
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("关于Zarvok ") + QLatin1String(kVersion) + QStringLiteral("版"));
+    setWindowTitle(QString::fromStdString(TrFormat("About Zarvok {0}", {std::string(kVersion)})));
     setFixedSize(298, 213);
     setFont(FallbackFont(FontFamily::SansSerif, 11));
     // Closing the box must never end the program, even while the main window is
@@ -103,7 +104,7 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     copyrightLabel_ = label(panel_, "copyrightLabel", QStringLiteral("Copyright © 1999 Zarvok"),
                             QRect(8, 78, 101, 13));
     makerLabel_ =
-        label(panel_, "makerLabel", QStringLiteral("Zarvok开发组 北京"), QRect(8, 98, 129, 12));
+        label(panel_, "makerLabel", TrQ("Zarvok developers, Beijing"), QRect(8, 98, 129, 12));
     makerLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
     makerLabel_->setWordWrap(true);
     mailLink_ =

@@ -1,5 +1,6 @@
 #include "shell/HelpLocator.h"
 
+#include "platform/qt/QtTranslate.h"
 #include "shell/DesktopServices.h"
 
 #include <QCoreApplication>
@@ -12,14 +13,20 @@ namespace zarvok {
 
 namespace {
 
-const QString kShareSubpath = QStringLiteral("zarvok/") + QLatin1String(kHelpFileName);
+const QString kShareFolder = QStringLiteral("zarvok/");
 
 } // namespace
 
-QStringList HelpFileCandidates(const QString& programDir) {
+QString TranslatedHelpFileName() {
+    // The catalogue names the page of its language.
+    return TrQ("zarvok.html");
+}
+
+QStringList HelpFileCandidates(const QString& programDir, const QString& fileName) {
     const QDir dir(programDir);
+    const QString kShareSubpath = kShareFolder + fileName;
     QStringList candidates{
-        dir.absoluteFilePath(QLatin1String(kHelpFileName)),
+        dir.absoluteFilePath(fileName),
         QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../share/") + kShareSubpath)),
     };
     for (const QString& dataDir :
@@ -33,7 +40,10 @@ QStringList HelpFileCandidates(const QString& programDir) {
 }
 
 QString FindHelpFile(const QString& programDir) {
-    for (const QString& path : HelpFileCandidates(programDir)) {
+    QStringList candidates = HelpFileCandidates(programDir, TranslatedHelpFileName());
+    if (TranslatedHelpFileName() != QLatin1String(kHelpFileName))
+        candidates += HelpFileCandidates(programDir);
+    for (const QString& path : candidates) {
         if (QFileInfo(path).isFile()) {
             return path;
         }

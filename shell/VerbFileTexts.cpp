@@ -1,5 +1,6 @@
 #include "shell/VerbFileTexts.h"
 
+#include "platform/qt/QtTranslate.h"
 #include "shell/ExecQuoting.h"
 
 #include <QDir>
@@ -11,19 +12,20 @@ namespace {
 const QString kHeader = QStringLiteral("# Written by Zarvok (\"&A将功能添加到系统菜单\");\n"
                                        "# \"&D将功能从系统菜单中删除\" deletes it.\n");
 
-const QString kVerbNotAdded = QStringLiteral("错误: 不能将功能添加到系统菜单:");
-const QString kMoveProgram = QStringLiteral(" - 请把程序移到别的文件夹后再添加");
+const QString kVerbNotAdded = TrQ("Error: cannot add to the file manager's menu:");
+const QString kMoveProgram = TrQ(" - move the program to another folder and add it again");
 
 // Why no file manager could start the program at `path` from the verb, and what
 // to do; nullopt when every format carries it.
 std::optional<QString> uncarriedReason(const QString& path) {
     if (!QDir::isAbsolutePath(path)) {
-        return QStringLiteral("(不是完整路径)");
+        return TrQ("(not a full path)");
     }
     for (const QChar c : path) {
         // Exec has no spelling of a control character that the launchers agree on.
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            return QStringLiteral("(路径中有换行符等控制字符, 文件管理器的菜单文件不能记录它)") +
+            return TrQ("(the path holds a control character such as a line break, which the file "
+                       "manager's menu file cannot record)") +
                    kMoveProgram;
         }
     }
@@ -31,13 +33,15 @@ std::optional<QString> uncarriedReason(const QString& path) {
     // KIO (KDE) and GLib (GNOME, Caja) look for the program in the Exec key
     // before they expand it, and find no "100%%" folder.
     if (path.contains(u'%')) {
-        return QStringLiteral("(路径中有 % 字符, KDE 和 GNOME 不能从菜单启动这样的程序)") +
+        return TrQ("(the path holds a % character; KDE and GNOME cannot start such a program from "
+                   "a menu)") +
                kMoveProgram;
     }
     // KIO skips words holding '=' (variable settings) when it looks for the
     // program, whatever their quoting.
     if (path.contains(u'=')) {
-        return QStringLiteral("(路径中有 = 字符, KDE 不能从菜单启动这样的程序)") + kMoveProgram;
+        return TrQ("(the path holds a = character; KDE cannot start such a program from a menu)") +
+               kMoveProgram;
     }
     return std::nullopt;
 }

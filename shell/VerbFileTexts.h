@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/qt/QtTranslate.h"
 
 #include <QString>
 #include <optional>
@@ -6,7 +7,7 @@
 namespace zarvok {
 
 // The verb's menu text in every file manager.
-inline const QString kVerbMenuText = QStringLiteral("用Zarvok拆分");
+inline const QString kVerbMenuText = TrQ("Split with Zarvok");
 
 // What "&A将功能添加到系统菜单" tells the user when the verb files cannot start
 // `programPath`; nothing is written then. nullopt when every format carries it:

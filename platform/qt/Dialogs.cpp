@@ -1,5 +1,7 @@
 #include "platform/qt/Dialogs.h"
 
+#include "platform/qt/QtTranslate.h"
+
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -74,7 +76,7 @@ bool QtDialogs::MessageDlg(QWidget* parent, const QString& text, DialogKind kind
                            DialogButtons buttons) {
     const bool warning = kind == DialogKind::Warning;
     const auto icon = warning ? QMessageBox::Warning : QMessageBox::Information;
-    const QString caption = warning ? QStringLiteral("警告") : QStringLiteral("信息");
+    const QString caption = warning ? TrQ("Warning") : TrQ("Information");
     if (buttons == DialogButtons::Ok)
         return RunBox(parent, icon, caption, text, QMessageBox::Ok, QMessageBox::Ok) ==
                QMessageBox::Ok;

@@ -1,5 +1,7 @@
 #include "platform/qt/QtTranslations.h"
 
+#include "platform/Translate.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -7,9 +9,13 @@
 namespace zarvok {
 
 bool InstallQtTranslations(QCoreApplication& application) {
+    // Qt's own buttons speak the language our texts do; English needs nothing.
+    const std::string& language = CurrentLanguage();
+    if (language.empty())
+        return false;
     auto* translator = new QTranslator(&application);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), folder)) {
         delete translator;
         return false;
     }

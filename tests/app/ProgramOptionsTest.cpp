@@ -57,7 +57,8 @@ TEST_F(ProgramOptionsTest, HelpAndVersionPrintAndEndWithoutDisplayWhileAnotherCo
 
     const Outcome help = Run({QStringLiteral("some.doc"), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0) << help.err;
-    EXPECT_EQ(help.out.rfind("Usage: zarvok [FILE]\n", 0), 0u) << help.out;
+    // The tests run in a Chinese locale.
+    EXPECT_EQ(help.out.rfind("用法: zarvok [文件]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
 }

@@ -62,16 +62,15 @@ TEST_F(CliIntegrityTest, VerifyNamesDamagedAndMissingPieces) {
     SplitSource(5000, "1");
     CliResult run = Run({"verify", "x$bin.002"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("x$bin.005: OK"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("x$bin.005: 正确"), std::string::npos) << run.err;
 
     Damage("x$bin.003");
     std::filesystem::remove(folder_ / "x$bin.005");
     run = Run({"verify", "x.bin.sha256"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("x$bin.003: FAILED"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("x$bin.005: MISSING"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("missing or damaged: x$bin.003, x$bin.005"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("x$bin.003: 失败 (与校验值不符)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("x$bin.005: 缺少"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("缺少或损坏: x$bin.003, x$bin.005"), std::string::npos) << run.err;
 }
 
 // Past 999 the pieces are found in number order, whichever piece is given.

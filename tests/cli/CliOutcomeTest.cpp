@@ -119,7 +119,8 @@ TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
 TEST_F(CliOutcomeTest, MergeWithoutTerminalOrYesIsRefusedAndWritesNothing) {
     const CliResult run = Run({"merge", "joined", "a", "b"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] No (no terminal"), std::string::npos)
+    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] No (没有可以提问的终端"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("合并结束"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "joined"));
@@ -151,7 +152,9 @@ TEST_F(CliOutcomeTest, UnansweredRetryOfAPieceEndsInsteadOfLooping) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(Count(run.err, kRetryCreate), 4) << run.err; // 3 times OK, then Cancel
     EXPECT_EQ(Count(run.err, "[OK/Cancel] OK (--yes)"), 3) << run.err;
-    EXPECT_NE(run.err.find("[OK/Cancel] Cancel (asked again"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[OK/Cancel] Cancel (已回答 3 次 OK, 仍无变化地再问)"),
+              std::string::npos)
+        << run.err;
 
     run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -222,7 +225,7 @@ TEST_P(CliSignalTest, StopsASplitAndKeepsItsPieces) {
     interrupter.join();
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("切割已取消 - 已写好的"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("zarvok-cli: split cancelled"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zarvok-cli: split 已取消"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "p.001"), std::string(1024, 'x'));
     EXPECT_FALSE(Exists(folder_ / "p.16384")) << "stopped before the end";
     EXPECT_FALSE(Exists(folder_ / "p.sha256"));
@@ -340,7 +343,7 @@ TEST_F(CliOutcomeTest, PiecesGivenInGlobOrderAreMergedInNumberOrder) {
     }
     const CliResult run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("out of number order"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("分块没有按编号顺序给出"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadFile(folder_ / "joined") == expected);
 }
 

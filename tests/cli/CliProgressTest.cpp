@@ -70,7 +70,7 @@ TEST_F(CliProgressTest, ManyPiecesAreAnnouncedBeforeTheSplit) {
     WriteFile(folder_ / "k1000", RandomBytes(1000 * 1024, 14));
     CliResult run = Run({"split", "k1000", "--size", "1", "--no-checksum"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "zarvok-cli: split: this makes 1000 pieces of 1 KB\n");
+    EXPECT_EQ(run.err, "zarvok-cli: split: 这样会切成 1000 个 1 KB 的分块\n");
 
     run = Run({"split", "k1000", "--size", "1", "--no-checksum", "--quiet", "--to", "q.000"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -84,10 +84,10 @@ TEST_F(CliProgressTest, ManyPiecesAreAnnouncedBeforeTheSplit) {
     std::filesystem::resize_file(folder_ / "a", 1000LL * 1423 * 1024 + 1);
     run = Run({"split", "a", "--to", "nowhere/p.000"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_TRUE(run.err.starts_with("zarvok-cli: split: this makes 1001 pieces of 1423 KB, the "
-                                    "default size of a 1.44 MB floppy;"))
+    EXPECT_TRUE(run.err.starts_with("zarvok-cli: split: 这样会切成 1001 个 1423 KB 的分块, 这是 "
+                                    "1.44 MB 软盘的默认大小;"))
         << run.err;
-    EXPECT_EQ(Count(run.err, "this makes"), 1) << run.err;
+    EXPECT_EQ(Count(run.err, "这样会切成"), 1) << run.err;
 }
 
 // The redrawn lines of a terminal's output: each between a carriage return and

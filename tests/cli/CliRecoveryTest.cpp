@@ -191,13 +191,13 @@ TEST_F(CliRecoveryTest, VerifySaysWhetherTheRecoveryFilesCanRepair) {
     std::filesystem::remove(Piece(2));
     const CliResult can = Run({"verify", "x$bin.001"});
     EXPECT_EQ(can.exitCode, 1);
-    EXPECT_NE(can.err.find("can rebuild the 1 missing or damaged piece"), std::string::npos)
+    EXPECT_NE(can.err.find("恢复文件能重建这 1 个缺少或损坏的存盘文件"), std::string::npos)
         << can.err;
     EXPECT_NE(can.err.find("zarvok-cli repair x.bin.par2"), std::string::npos) << can.err;
     Flip(3);
     const CliResult cannot = Run({"verify", "x.bin.sha256"});
     EXPECT_EQ(cannot.exitCode, 1);
-    EXPECT_NE(cannot.err.find("1 more recovery block(s) needed"), std::string::npos) << cannot.err;
+    EXPECT_NE(cannot.err.find("还需要 1 个恢复块"), std::string::npos) << cannot.err;
 }
 
 } // namespace

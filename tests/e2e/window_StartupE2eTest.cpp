@@ -69,19 +69,32 @@ protected:
     QTemporaryDir folder_;
 };
 
-TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
-    auto program = session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path());
+// The window in the language of the locale it starts in.
+struct WindowLanguage {
+    const char* name;
+    QMap<QString, QString> environment;
+    QString caption;
+};
+
+class WindowLanguageE2eTest : public WindowE2eTest,
+                              public testing::WithParamInterface<WindowLanguage> {};
+
+TEST_P(WindowLanguageE2eTest, ShowsCaptionSizeAndBothPages) {
+    const WindowLanguage& language = GetParam();
+    auto program =
+        session_.Start(QStringLiteral(ZARVOK_PROGRAM), {}, folder_.path(), language.environment);
     const unsigned long window = session_.WaitForWindow(kWindowPattern);
     ASSERT_NE(window, 0u);
-    EXPECT_EQ(session_.Title(window), kCaption);
+    EXPECT_EQ(session_.Title(window), language.caption);
     EXPECT_EQ(session_.ClientSize(window), QSize(281, 280));
 
-    const QString cutPage = Artifact(QStringLiteral("cut-page.png"));
+    const QString suffix = QLatin1String(language.name) + QStringLiteral(".png");
+    const QString cutPage = Artifact(QStringLiteral("cut-page-") + suffix);
     ASSERT_TRUE(session_.Screenshot(window, cutPage));
     std::cout << "cut page: " << cutPage.toStdString() << std::endl;
 
     // The merge tab is the first one, at the left of the tab row.
-    const QString mergePage = Artifact(QStringLiteral("merge-page.png"));
+    const QString mergePage = Artifact(QStringLiteral("merge-page-") + suffix);
     // The white of the empty merge list, larger than the cut page's edits, tells
     // it is shown.
     const QString white = QStringLiteral("#ffffff");
@@ -97,7 +110,7 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
     for (const QString& page : {cutPage, mergePage}) {
         SCOPED_TRACE(page.toStdString());
         EXPECT_GT(ColourCount(page), 50) << "a page of several colours, not a blank";
-        // The Chinese captions of the labels are drawn in teal.
+        // The captions of the labels are drawn in teal.
         EXPECT_GT(PixelsOfColour(page, QStringLiteral("#008080")), 100);
     }
     EXPECT_GT(PixelsOfColour(mergePage, white), cutWhite + 10000);
@@ -109,6 +122,18 @@ TEST_F(WindowE2eTest, ShowsCaptionSizeAndBothPagesInChinese) {
     ASSERT_TRUE(WaitForExit(*program));
     EXPECT_EQ(program->exitCode(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowLanguageE2eTest,
+                         testing::Values(WindowLanguage{"zh_CN", {}, kCaption},
+                                         WindowLanguage{
+                                             "en",
+                                             {{QStringLiteral("LANG"), QStringLiteral("C")},
+                                              {QStringLiteral("LANGUAGE"), QString()}},
+                                             QStringLiteral("Zarvok ") + QLatin1String(kVersion) +
+                                                 QStringLiteral("        1999.05")}),
+                         [](const testing::TestParamInfo<WindowLanguage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A box of the program, as the window manager shows it: its caption, the
 // program's icon, and no maximise.

@@ -147,7 +147,7 @@ TEST_F(JoinSeriesTest, AnOutputThatIsNoRegularFileIsNeverReplaced) {
         fresh.Answer(true);
         EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "folder"}, fresh, files),
                   Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::kNotReplaceable)));
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::NotReplaceableText())));
         EXPECT_FALSE(fresh.AllAnswered()) << "refused before the question";
     }
     FakeObserver streamed;
@@ -169,15 +169,17 @@ TEST_F(JoinSeriesTest, AnUnusableChecksumFileStopsTheJoin) {
         std::string reason;
     } cases[] = {
         {"unparseable", [&] { WriteFile(checksums, "not a checksum file\n"); },
-         texts::kNotAChecksumFile},
+         texts::NotAChecksumFileText()},
         {"a link",
          [&] {
              WriteFile(dir / "elsewhere", good);
              std::filesystem::create_symlink(dir / "elsewhere", checksums);
          },
-         texts::kIsLink},
-        {"a folder", [&] { std::filesystem::create_directory(checksums); }, texts::kNotRegularFile},
-        {"a FIFO held open", [&] { ::mkfifo(checksums.c_str(), 0600); }, texts::kNotRegularFile},
+         texts::IsLinkText()},
+        {"a folder", [&] { std::filesystem::create_directory(checksums); },
+         texts::NotRegularFileText()},
+        {"a FIFO held open", [&] { ::mkfifo(checksums.c_str(), 0600); },
+         texts::NotRegularFileText()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

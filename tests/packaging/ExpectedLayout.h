@@ -25,6 +25,8 @@ inline std::vector<std::string> ExpectedFiles() {
         "share/man/man1/zarvok-cli.1.gz",
         "share/bash-completion/completions/zarvok-cli",
         "share/zarvok/zarvok.html",
+        "share/zarvok/zarvok.zh_CN.html",
+        "share/locale/zh_CN/LC_MESSAGES/zarvok.mo",
         "share/doc/zarvok/copyright",
         "share/doc/zarvok/changelog.gz",
     };

@@ -310,7 +310,7 @@ TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) 
 TEST_F(InstalledLayout, InstalledProgramFindsItsHelpPage) {
     const fs::path programDir = Usr() / "bin";
     ASSERT_TRUE(fs::is_regular_file(programDir / "zarvok"));
-    const fs::path help = Usr() / "share/zarvok/zarvok.html";
+    const fs::path help = Usr() / "share/zarvok/zarvok.zh_CN.html";
     EXPECT_EQ(zarvok::FindHelpFile(QString::fromStdString(programDir.string())).toStdString(),
               help.string());
     EXPECT_NE(ReadFile(help).find("<html"), std::string::npos);

@@ -72,6 +72,15 @@ TEST_F(HelpLookup, AFolderOfThatNameIsNoHelpFile) {
     EXPECT_EQ(FindHelpFile(programDir), root.filePath("prefix/share/zarvok/zarvok.html"));
 }
 
+// The tests run in a Chinese locale: its page comes before the English one,
+// which stays the fallback.
+TEST_F(HelpLookup, PrefersThePageOfTheProgramsLanguage) {
+    writePage(programDir + "/zarvok.html");
+    EXPECT_EQ(FindHelpFile(programDir), programDir + "/zarvok.html");
+    writePage(root.filePath("prefix/share/zarvok/zarvok.zh_CN.html"));
+    EXPECT_EQ(FindHelpFile(programDir), root.filePath("prefix/share/zarvok/zarvok.zh_CN.html"));
+}
+
 TEST_F(HelpLookup, OpensTheHelpPageWithTheDesktopsViewer) {
     writePage(root.filePath("prefix/share/zarvok/zarvok.html"));
     RecordingDesktopServices desktop;

@@ -1,0 +1,67 @@
+// The terminal speaks the locale's language from its first line to its last.
+#include "CliRunner.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zarvok::cli::test {
+namespace {
+
+using namespace zarvok::test;
+
+struct Locale {
+    const char* lang;
+    bool chinese;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool HasNonAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+TEST(CliLanguageTest, JoinOfADamagedSeriesInEachLanguage) {
+    TempFolder folder;
+    WriteFile(folder / "x.bin", RandomBytes(5000, 7));
+    ASSERT_EQ(RunCli({"split", "x.bin", "--size", "1"}, folder.Path()).exitCode, 0);
+    std::filesystem::remove(folder / "x.bin");
+    std::string piece = ReadFile(folder / "x$bin.003");
+    piece[10] ^= 1;
+    WriteFile(folder / "x$bin.003", piece);
+    std::filesystem::remove(folder / "x$bin.005");
+
+    for (const Locale locale : {Locale{"C", false}, Locale{"zh_CN.UTF-8", true}}) {
+        const CliResult run = RunCli({"join", "x$bin.001", "--yes"}, folder.Path(), [&] {
+            ::unsetenv("LANGUAGE");
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_MESSAGES");
+            ::setenv("LANG", locale.lang, 1);
+        });
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines)
+            EXPECT_EQ(HasNonAscii(line), locale.chinese) << locale.lang << ": " << line;
+        const std::string last =
+            locale.chinese ? "zarvok-cli: join 失败" : "zarvok-cli: join failed";
+        EXPECT_EQ(lines.back(), last) << run.err;
+    }
+}
+
+} // namespace
+} // namespace zarvok::cli::test

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     // Standard input, to read in order.
     virtual FileHandle OpenStandardInput();
 
+    // Opens an existing file for reading without a share lock: a reader that must
+    // not keep a writer of the same file out.
+    virtual FileHandle OpenUnlocked(const std::string& name) {
+        return FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    }
     // Opens a file another file names: never through a link at name, never
     // waiting on a FIFO. Whether it is a regular file is the caller's to check.
     virtual FileHandle OpenNoFollow(const std::string& name) { return FileOpenNoFollow(name); }

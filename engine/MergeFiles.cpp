@@ -147,7 +147,7 @@ bool MergeRun::StartChecks() {
     if (!checks_ || !IsOutput(items_[0]))
         return true;
     // No share lock: the hasher's handle must not keep the append from opening it.
-    const FileHandle first(::open(items_[0].c_str(), O_RDONLY | O_CLOEXEC));
+    const FileHandle first = files_.OpenUnlocked(items_[0]);
     const std::int64_t size = first ? files_.Seek(first, 0, SeekOrigin::End) : -1;
     if (size < 0) {
         outcome_.Report(texts::ReadFailed(items_[0], errno));

@@ -79,7 +79,7 @@ Error TemporaryBeside::Commit() {
         Discard();
         return MakeError(ErrorCode::WriteFailed, target_, e);
     }
-    if (std::rename(name_.c_str(), target_.c_str()) != 0) {
+    if (!fs_.Rename(name_, target_)) {
         const int e = errno;
         Discard();
         return MakeError(ErrorCode::RenameFailed, target_, e);
@@ -92,7 +92,7 @@ void TemporaryBeside::Discard() {
     if (file_)
         fs_.Close(file_);
     if (!name_.empty())
-        ::unlink(name_.c_str());
+        fs_.Remove(name_);
     name_.clear();
 }
 

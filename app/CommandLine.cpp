@@ -79,7 +79,8 @@ std::string ProgramVersionText() {
 }
 
 std::string UnknownOptionText(const std::string& option) {
-    return "zarvok: unknown option '" + option + "'\nTry 'zarvok --help' for more.\n";
+    return "zarvok: " + TrFormat("unknown option {0}", {"'" + option + "'"}) + "\n" +
+           TrFormat("Try '{0} --help' for more.", {"zarvok"}) + "\n";
 }
 
 } // namespace zarvok

@@ -4,6 +4,7 @@
 #include "engine/PieceNames.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
+#include "platform/Translate.h"
 
 #include <getopt.h>
 
@@ -29,10 +30,10 @@ Command CommandNamed(const std::string& name) {
     if (name == "--version")
         return Command::Version;
     if (!name.empty() && name[0] == '-')
-        throw UsageError(
-            "a command must come first (split, extract, merge, join, verify or repair), not " +
-            name);
-    throw UsageError("unknown command '" + name + "'");
+        throw UsageError(TrFormat(
+            "a command must come first (split, extract, merge, join, verify or repair), not {0}",
+            {name}));
+    throw UsageError(TrFormat("unknown command '{0}'", {name}));
 }
 
 // The size fields take what StrToInt takes; a text it refuses is a usage error
@@ -52,10 +53,10 @@ void RequirePieceNameTemplate(const std::string& firstPiece) {
     const auto slash = firstPiece.rfind('/');
     const std::string name = slash == std::string::npos ? firstPiece : firstPiece.substr(slash + 1);
     if (name.size() <= 3)
-        throw UsageError("--to '" + firstPiece +
-                         "' leaves no piece name: its last 3 characters make way for the piece "
-                         "numbers, so give a name before them (backup.000 gives backup.001, "
-                         "backup.002, ...)");
+        throw UsageError(TrFormat("--to '{0}' leaves no piece name: its last 3 characters make way "
+                                  "for the piece numbers, so give a name before them (backup.000 "
+                                  "gives backup.001, backup.002, ...)",
+                                  {firstPiece}));
 }
 
 struct Options {
@@ -135,11 +136,12 @@ Options ReadOptions(const std::vector<std::string>& words) {
             options.progress = true;
             break;
         case ':':
-            throw UsageError("option " + std::string(args[optind - 1]) + " needs a value");
+            throw UsageError(TrFormat("option {0} needs a value", {args[optind - 1]}));
         default:
             if (optopt != 0)
-                throw UsageError(std::string("unknown option -") + static_cast<char>(optopt));
-            throw UsageError("unknown option " + std::string(args[optind - 1]));
+                throw UsageError(TrFormat("unknown option {0}",
+                                          {std::string("-") + static_cast<char>(optopt)}));
+            throw UsageError(TrFormat("unknown option {0}", {args[optind - 1]}));
         }
     }
     for (int i = optind; i < argc; ++i)
@@ -153,11 +155,11 @@ RecoveryAmount RecoveryAmountOf(const std::string& text) {
     const std::int64_t value =
         WholeNumber("--recovery", percent ? text.substr(0, text.size() - 1) : text);
     if (value < 1)
-        throw UsageError("--recovery: at least 1");
+        throw UsageError(TrFormat("{0}: at least 1", {"--recovery"}));
     if (percent && value > 100)
-        throw UsageError("--recovery: at most 100%");
+        throw UsageError(TrFormat("{0}: at most 100%", {"--recovery"}));
     if (value > 32768)
-        throw UsageError("--recovery: at most 32768 pieces");
+        throw UsageError(TrFormat("{0}: at most 32768 pieces", {"--recovery"}));
     return {percent ? RecoveryAmount::Unit::Percent : RecoveryAmount::Unit::Pieces,
             static_cast<std::uint32_t>(value)};
 }
@@ -166,16 +168,17 @@ void RequireOperands(const Options& options, std::size_t least, std::size_t most
                      const std::string& usage) {
     const std::size_t count = options.operands.size();
     if (count < least)
-        throw UsageError("missing arguments; usage: " + usage);
+        throw UsageError(TrFormat("missing arguments; usage: {0}", {usage}));
     if (count > most)
-        throw UsageError("too many arguments (" + options.operands[most] + "); usage: " + usage);
+        throw UsageError(
+            TrFormat("too many arguments ({0}); usage: {1}", {options.operands[most], usage}));
 }
 
 } // namespace
 
 CliArguments ParseArguments(const std::vector<std::string>& argv) {
     if (argv.size() < 2)
-        throw UsageError("no command given (split, extract, merge, join or verify)");
+        throw UsageError(Tr("no command given (split, extract, merge, join, verify or repair)"));
     CliArguments arguments;
     arguments.command = CommandNamed(argv[1]);
     if (arguments.command == Command::Help || arguments.command == Command::Version)
@@ -191,14 +194,14 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     arguments.progress = options.progress;
     const std::vector<std::string>& operands = options.operands;
     if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
-        throw UsageError(std::string(options.piecesGiven ? "--pieces" : "--no-checksum") +
-                         " is an option of split only");
+        throw UsageError(TrFormat("{0} is an option of split only",
+                                  {options.piecesGiven ? "--pieces" : "--no-checksum"}));
     if (arguments.command != Command::Split && options.recoveryGiven)
-        throw UsageError("--recovery is an option of split only");
+        throw UsageError(TrFormat("{0} is an option of split only", {"--recovery"}));
     if ((arguments.command == Command::Verify || arguments.command == Command::Join ||
          arguments.command == Command::Repair) &&
         options.sizeGiven)
-        throw UsageError("--size is an option of split only");
+        throw UsageError(TrFormat("{0} is an option of split only", {"--size"}));
 
     switch (arguments.command) {
     case Command::Split:
@@ -206,13 +209,13 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                         "zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE]");
         arguments.source = operands[0];
         if (options.sizeGiven && options.piecesGiven)
-            throw UsageError("--size and --pieces exclude each other");
+            throw UsageError(Tr("--size and --pieces exclude each other"));
         arguments.sizeGiven = options.sizeGiven;
         arguments.pieceSize = options.sizeGiven ? ParsePieceSize(options.size) : kDefaultPieceSize;
         if (options.piecesGiven) {
             arguments.pieceCount = WholeNumber("--pieces", options.pieces);
             if (arguments.pieceCount < 1)
-                throw UsageError("--pieces: at least 1");
+                throw UsageError(TrFormat("{0}: at least 1", {"--pieces"}));
         }
         arguments.checksums = !options.noChecksum;
         if (options.toGiven)
@@ -223,7 +226,7 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         break;
     case Command::Extract:
         if (options.sizeGiven)
-            throw UsageError("--size is no option of extract: it takes START_KB END_KB");
+            throw UsageError(Tr("--size is no option of extract: it takes START_KB END_KB"));
         RequireOperands(options, 3, 3, "zarvok-cli extract SOURCE START_KB END_KB [--to TARGET]");
         arguments.source = operands[0];
         arguments.startKb = WholeNumber("START_KB", operands[1]);
@@ -237,20 +240,21 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                             ? "zarvok-cli verify PIECE_OR_CHECKSUM_FILE"
                             : "zarvok-cli join PIECE [--to OUTPUT]");
         if (arguments.command == Command::Verify && options.toGiven)
-            throw UsageError("--to is no option of verify");
+            throw UsageError(Tr("--to is no option of verify"));
         arguments.source = operands[0];
         arguments.target = options.to;
         break;
     case Command::Repair:
         RequireOperands(options, 1, 1, "zarvok-cli repair PIECE_OR_PAR2_FILE [--yes]");
         if (options.toGiven)
-            throw UsageError("--to is no option of repair: pieces are rebuilt in place");
+            throw UsageError(Tr("--to is no option of repair: pieces are rebuilt in place"));
         arguments.source = operands[0];
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)
-            throw UsageError(std::string(options.sizeGiven ? "--size" : "--to") +
-                             " is no option of merge: the output is its first argument");
+            throw UsageError(
+                TrFormat("{0} is no option of merge: the output is its first argument",
+                         {options.sizeGiven ? "--size" : "--to"}));
         RequireOperands(options, 2, SIZE_MAX, "zarvok-cli merge OUTPUT ITEM...");
         arguments.output = operands[0];
         arguments.items.assign(operands.begin() + 1, operands.end());

@@ -1,16 +1,34 @@
 #include "cli/HelpText.h"
 
 #include "cli/PieceSize.h"
+#include "platform/Translate.h"
 
 #include <cstdio>
 
 namespace zarvok::cli {
 
+namespace {
+
+// The presets as --size takes them, a line each.
+std::string PresetLines() {
+    std::string lines;
+    for (const SizePresetName& preset : kSizePresetNames) {
+        char line[256];
+        std::snprintf(line, sizeof line, "    %-8s %7lld KB, %s\n", preset.name,
+                      static_cast<long long>(preset.kb), Tr(preset.says));
+        lines += line;
+    }
+    return lines;
+}
+
+} // namespace
+
 // The one text of the commands, options and exit codes: --help prints it, and
-// the man page is made from it (help2man) at build time.
+// the man pages are made from it (help2man) at build time, one per language.
+// A paragraph is a text of its own in the catalogues, so a translator works on
+// one at a time and a change to one leaves the others translated.
 std::string HelpText() {
-    std::string text =
-        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
+    std::string text = Tr(R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
   or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
@@ -20,7 +38,8 @@ Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
 Positions are whole KB of 1024 bytes, written as in the window: decimal, or '$'
 and hexadecimal digits, with an optional sign.
-
+)");
+    text += Tr(R"(
 Piece sizes (--size):
   a whole number is KB, read as positions are: 1423, $400
   a number with a unit, decimals allowed: 1.5G, 700M, 640K, 2T. Every unit is
@@ -28,14 +47,15 @@ Piece sizes (--size):
   MiB 1024 KB (not 1000), and so on. The piece size is in bytes, rounded down
   (1.44M is 1509949 bytes); below 1 KB, 0 and negative sizes are refused.
   the window's presets by name:
-@PRESETS@
-
+)");
+    text += PresetLines();
+    text += Tr(R"(
 Commands:
   split SOURCE
          Cut SOURCE into pieces of SIZE each (default 1423 KB, the floppy
-         preset, the window's "1.44M"); the last piece holds the rest. The pieces are named from the
-         first piece name less its last three characters, numbered 001, 002,
-         ...; by default the first piece name is SOURCE with every '.' of the
+         preset, the window's "1.44M"); the last piece holds the rest. The
+         pieces are named from the first piece name less its last three
+         characters, numbered 001, 002, ...; by default the first piece name is SOURCE with every '.' of the
          file's own name made '$' and ".000" added, so report.doc gives
          report$doc.001, report$doc.002, ... Existing pieces of those names are
          replaced; a first piece name whose own name is 3 characters or fewer
@@ -51,14 +71,16 @@ Commands:
          made from SOURCE, so that any N pieces (or N% of them) may be lost or
          damaged and still be rebuilt; 'par2 verify report.doc.par2' reads
          them. More than 32768 pieces cannot carry recovery data.
-
+)");
+    text += Tr(R"(
   extract SOURCE START_KB END_KB
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
          into TARGET (default: SOURCE.part, replaced if it exists). A start
          below 0 or an end below the start is an error. A range past the end of
          SOURCE gives a shorter file; you are told, and the exit status is 1.
          Ctrl-C cancels the copy; what was copied stays.
-
+)");
+    text += Tr(R"(
   merge OUTPUT ITEM...
          Join the ITEMs, in the order given, into OUTPUT: a new OUTPUT (an
          existing file of that name is replaced) gets them all; when the first
@@ -72,7 +94,8 @@ Commands:
          lists is checked as it is copied: one that differs stops the merge,
          with OUTPUT cut back to the pieces before it; the end says whether the
          whole file matched too.
-
+)");
+    text += Tr(R"(
   join PIECE
          Find every piece of the series PIECE belongs to (any piece of any
          NAME.001, NAME.002, ... run, past 999 too: Zarvok's, split -d's,
@@ -95,13 +118,15 @@ Commands:
          'sha256sum -c --ignore-missing NAME.sha256' in their folder checks
          every piece there (plain 'sha256sum -c' also wants the whole file,
          which is not joined yet, and fails).
-
+)");
+    text += Tr(R"(
   verify PIECE_OR_CHECKSUM_FILE
          Check every piece the checksum file lists (and the whole file, when it
          is there) and print each file's result. The exit status is 0 only when
          every listed piece is present and matches. When some are missing or
          damaged, it says whether the recovery files can rebuild them.
-
+)");
+    text += Tr(R"(
   repair PIECE_OR_PAR2_FILE
          Find the recovery files of the series (from a piece: NAME.par2 and its
          volumes, else any .par2 file beside it that lists the piece; the
@@ -113,11 +138,13 @@ Commands:
          missing and how many more recovery blocks are needed, changes
          nothing, and the exit status is 1. Recovery files of any PAR 2.0
          client (par2 create) serve too.
-
+)");
+    text += Tr(R"(
 Every command refuses a source that is no regular file (a device, a FIFO, a
 file of /proc). Only the file's own name trades its dots for dollars: folders
 keep their names.
-
+)");
+    text += Tr(R"(
 Options:
   -s, --size=SIZE      (split) piece size: KB, a number with a unit, or a
                        preset (see Piece sizes): 1423, 1.5G, 700MiB, dvd
@@ -139,28 +166,35 @@ Options:
                        one at the end
   -h, --help           show this text and exit
       --version        show the version and exit
-
+)");
+    text += Tr(R"(
 Round trip with recovery files:
   zarvok-cli split report.doc --recovery 10%
   rm 'report$doc.003'
   zarvok-cli join 'report$doc.001'      (report.doc, the lost piece rebuilt)
-
+)");
+    text += TrFormat(R"(
 Questions:
-The merge, join and repair ask for confirmation; the split asks "磁盘已满 - 请插入新盘?"
-when the target's file system is full and "错误: 不能建立存盘文件,再试吗?" when a
-piece cannot be created. They are asked on the terminal: answer y or OK to go
-on, n or Cancel to stop. With --yes they are answered OK / Yes.
-With no terminal and no --yes they are answered Cancel and the run fails. A run
-nobody answers never loops: a question that comes back with nothing changed
-after 3 answers OK is answered Cancel, and the run fails.
-
+The merge, join and repair ask for confirmation; the split asks
+"{0}" when the target's file system is full and
+"{1}" when a piece cannot be created.
+They are asked on the terminal: answer y or OK to go on, n or Cancel to stop.
+With --yes they are answered OK / Yes. With no terminal and no --yes they are
+answered Cancel and the run fails. A run nobody answers never loops: a question
+that comes back with nothing changed after 3 answers OK is answered Cancel, and
+the run fails.
+)",
+                     {Tr("Disk full - insert a new disk?"),
+                      Tr("Error: cannot create the piece. Try again?")});
+    text += Tr(R"(
 Progress:
 Messages and questions go to standard error (questions to the terminal), never
 to standard output. On a terminal, a running job shows one line that fits its
 width: bytes done of the total, speed, time left and the current piece. Where
 standard error is no terminal (a log), nothing is shown unless --progress.
 Ctrl-C, SIGTERM and SIGHUP cancel a running job; a second one ends it at once.
-
+)");
+    text += Tr(R"(
 Exit status:
   0  the whole job was done
   1  it failed: a file could not be read or written, a check refused it, a
@@ -169,15 +203,7 @@ Exit status:
   2  the command line is wrong
   3  it was cancelled: you answered a question Cancel or No, or pressed Ctrl-C
      (or it got SIGTERM or SIGHUP)
-)";
-    std::string presets;
-    for (const SizePresetName& preset : kSizePresetNames) {
-        char line[128];
-        std::snprintf(line, sizeof line, "    %-8s %7lld KB, %s\n", preset.name,
-                      static_cast<long long>(preset.kb), preset.says);
-        presets += line;
-    }
-    text.replace(text.find("@PRESETS@\n"), std::string("@PRESETS@\n").size(), presets);
+)");
     return text;
 }
 

@@ -111,12 +111,11 @@ std::optional<std::int64_t> SizeOf(const std::string& text) {
 std::int64_t ParsePieceSize(const std::string& text) {
     const auto bytes = SizeOf(text);
     if (!bytes)
-        throw UsageError("--size: '" + text +
-                         "' is not a size: give KB (1423), a number with a unit (1.5G, 700MiB) "
-                         "or a preset (" +
-                         PresetList() + ")");
+        throw UsageError(TrFormat("--size: '{0}' is not a size: give KB (1423), a number with a "
+                                  "unit (1.5G, 700MiB) or a preset ({1})",
+                                  {text, PresetList()}));
     if (*bytes < kSmallestPiece)
-        throw UsageError("--size: '" + text + "' is below the smallest piece, 1 KB");
+        throw UsageError(TrFormat("--size: '{0}' is below the smallest piece, 1 KB", {text}));
     return *bytes;
 }
 
@@ -126,16 +125,19 @@ std::optional<std::int64_t> PieceSizeForCount(std::int64_t sourceSize, std::int6
         return std::max(sourceSize, kSmallestPiece);
     const std::int64_t size = (sourceSize + count - 1) / count;
     if (size < kSmallestPiece) {
-        reason = std::to_string(count) + " pieces of " + std::to_string(sourceSize) +
-                 " bytes would be smaller than 1 KB; " + std::to_string(sourceSize / kKb) +
-                 (sourceSize / kKb == 1 ? " piece" : " pieces") + " at most";
+        const std::int64_t most = sourceSize / kKb;
+        reason = TrFormat(
+            most == 1 ? N_("{0} pieces of {1} bytes would be smaller than 1 KB; 1 piece at most")
+                      : N_("{0} pieces of {1} bytes would be smaller than 1 KB; {2} pieces at most"),
+                          {std::to_string(count), std::to_string(sourceSize), std::to_string(most)});
         return std::nullopt;
     }
     // Equal pieces, the last one no longer: with many small pieces some counts
     // cannot be had (a size one byte less makes one piece more).
     if ((count - 1) * size >= sourceSize) {
-        reason = std::to_string(sourceSize) + " bytes cannot be cut into exactly " +
-                 std::to_string(count) + " pieces of one size with a shorter last one";
+        reason = TrFormat("{0} bytes cannot be cut into exactly {1} pieces of one size with a "
+                          "shorter last one",
+                          {std::to_string(sourceSize), std::to_string(count)});
         return std::nullopt;
     }
     return size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Sizes.h"
+#include "platform/Translate.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,14 +18,14 @@ inline constexpr std::int64_t kSmallestPiece = kKb;
 struct SizePresetName {
     const char* name;
     std::int64_t kb;
-    const char* says; // for --help
+    const char* says; // for --help, translated there
 };
 inline constexpr SizePresetName kSizePresetNames[] = {
-    {"floppy", kFloppyPieceKb, "1.44 MB floppy disk (the default)"},
-    {"cd", 716800, "700 MB CD"},
-    {"dvd", 4590208, "4.7 GB single-layer DVD"},
-    {"fat32", 4194303, "largest file FAT32 holds: 4 GiB less 1 KB"},
-    {"mail", 18000, "25 MB mail limit, once base64 has added its third"},
+    {"floppy", kFloppyPieceKb, N_("1.44 MB floppy disk (the default)")},
+    {"cd", 716800, N_("700 MB CD")},
+    {"dvd", 4590208, N_("4.7 GB single-layer DVD")},
+    {"fat32", 4194303, N_("largest file FAT32 holds: 4 GiB less 1 KB")},
+    {"mail", 18000, N_("25 MB mail limit, once base64 has added its third")},
 };
 // "floppy": what the split cuts when no size is given.
 inline constexpr std::int64_t kDefaultPieceSize = kFloppyPieceKb * kKb;

@@ -2,6 +2,7 @@
 
 #include "cli/PieceSize.h"
 #include "cli/TerminalWidth.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,11 +26,12 @@ int Percent(const ProgressFigures& figures) {
         std::min<std::int64_t>(100, figures.doneBytes * 100 / figures.totalBytes));
 }
 
-std::string Amount(const ProgressFigures& figures, const char* of) {
-    std::string text = ReadableSize(figures.doneBytes);
-    if (figures.totalBytes > 0)
-        text += of + ReadableSize(figures.totalBytes);
-    return text;
+// doneOfTotal: "{0} / {1}" or its like; the total is left out when unknown.
+std::string Amount(const ProgressFigures& figures, const char* doneOfTotal) {
+    if (figures.totalBytes <= 0)
+        return ReadableSize(figures.doneBytes);
+    return FillPlaceholders(doneOfTotal,
+                            {ReadableSize(figures.doneBytes), ReadableSize(figures.totalBytes)});
 }
 
 std::string Speed(double bytesPerSecond) {
@@ -75,9 +77,10 @@ std::string TerminalProgressLine(const ProgressFigures& figures, int columns) {
     };
     // The most useful first; each takes its place only when it fits whole.
     place(Percent_, percent >= 0 ? std::to_string(percent) + "%" : std::string());
-    place(Amount_, Amount(figures, " / "));
+    place(Amount_, Amount(figures, "{0} / {1}"));
     place(Speed_, Speed(figures.bytesPerSecond));
-    place(Left, figures.secondsLeft >= 0 ? Duration(figures.secondsLeft) + " left" : std::string());
+    place(Left, figures.secondsLeft >= 0 ? TrFormat("{0} left", {Duration(figures.secondsLeft)})
+                                         : std::string());
     if (!figures.current.empty() && used + kGapColumns + kShortestName <= room)
         place(Name, KeepEnd(figures.current, room - used - (used > 0 ? kGapColumns : 0)));
     place(Label, figures.label);
@@ -101,14 +104,14 @@ std::string PlainProgressLine(const ProgressFigures& figures) {
     const int percent = Percent(figures);
     if (percent >= 0)
         line += " " + std::to_string(percent) + "%,";
-    line += " " + Amount(figures, " of ");
+    line += " " + Amount(figures, Tr("{0} of {1}"));
     if (figures.secondsTaken >= 0)
-        line += " in " + Duration(figures.secondsTaken);
+        line += " " + TrFormat("in {0}", {Duration(figures.secondsTaken)});
     const std::string speed = Speed(figures.bytesPerSecond);
     if (!speed.empty())
         line += ", " + speed;
     if (figures.secondsLeft >= 0)
-        line += ", " + Duration(figures.secondsLeft) + " left";
+        line += ", " + TrFormat("{0} left", {Duration(figures.secondsLeft)});
     if (!figures.current.empty())
         line += ", " + figures.current;
     return line;

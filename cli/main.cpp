@@ -4,6 +4,7 @@
 #include "cli/RunCommand.h"
 #include "cli/TerminalText.h"
 #include "platform/StandardStreams.h"
+#include "platform/Translate.h"
 #include "zarvok/Version.h"
 
 #include <cstdio>
@@ -19,8 +20,8 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         // The words come from the command line: control bytes in them must not
         // reach the terminal raw.
-        std::fprintf(stderr, "zarvok-cli: %s\nTry 'zarvok-cli --help' for more.\n",
-                     QuoteControlCharacters(error.what()).c_str());
+        std::fprintf(stderr, "zarvok-cli: %s\n%s\n", QuoteControlCharacters(error.what()).c_str(),
+                     zarvok::TrFormat("Try '{0} --help' for more.", {"zarvok-cli"}).c_str());
         return ExitUsage;
     }
     if (arguments.command == Command::Help || arguments.command == Command::Version) {

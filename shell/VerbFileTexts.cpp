@@ -9,8 +9,12 @@ namespace zarvok {
 
 namespace {
 
-const QString kHeader = QStringLiteral("# Written by Zarvok (\"&A将功能添加到系统菜单\");\n"
-                                       "# \"&D将功能从系统菜单中删除\" deletes it.\n");
+// Names the menu commands as the user's window shows them.
+QString header() {
+    return QString::fromStdString(TrFormat("# Written by Zarvok (\"{0}\");\n# \"{1}\" deletes it.\n",
+                                           {Tr("&Add to the file manager's menu"),
+                                            Tr("&Delete from the file manager's menu")}));
+}
 
 const QString kVerbNotAdded = TrQ("Error: cannot add to the file manager's menu:");
 const QString kMoveProgram = TrQ(" - move the program to another folder and add it again");
@@ -70,7 +74,7 @@ std::optional<QString> KdeServiceMenuText(const QString& programPath) {
     if (!exec) {
         return std::nullopt;
     }
-    return kHeader +
+    return header() +
            QStringLiteral("[Desktop Entry]\n"
                           "Type=Service\n"
                           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
@@ -88,7 +92,7 @@ std::optional<QString> FileManagerActionText(const QString& programPath) {
     if (!exec) {
         return std::nullopt;
     }
-    return kHeader +
+    return header() +
            QStringLiteral("[Desktop Entry]\n"
                           "Type=Action\n"
                           "Name=") +
@@ -103,7 +107,7 @@ std::optional<QString> FileManagerActionText(const QString& programPath) {
 
 QString FileManagerScriptText(const QString& programPath) {
     const QString program = ShellSingleQuoted(programPath);
-    return QStringLiteral("#!/bin/sh\n") + kHeader +
+    return QStringLiteral("#!/bin/sh\n") + header() +
            QStringLiteral("# File managers pass the chosen files as arguments, relative to the\n"
                           "# folder they run the script in; Zarvok takes the first one.\n"
                           "if [ \"$#\" -eq 0 ]; then\n"

@@ -69,7 +69,7 @@ TEST_F(ProgramOptionsTest, UnknownOptionIsAUsageErrorAfterQtTookItsOwn) {
                              QStringLiteral("a.doc"), QStringLiteral("--bogus")});
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "zarvok: unknown option '--bogus'\nTry 'zarvok --help' for more.\n");
+    EXPECT_EQ(run.err, "zarvok: 未知选项 '--bogus'\n详见 'zarvok --help'。\n");
 }
 
 } // namespace

@@ -63,5 +63,36 @@ TEST(CliLanguageTest, JoinOfADamagedSeriesInEachLanguage) {
     }
 }
 
+// --help and a usage error speak the language too; the usage lines and option
+// names stay as they are typed.
+TEST(CliLanguageTest, HelpAndUsageErrorsInEachLanguage) {
+    TempFolder folder;
+    for (const Locale locale : {Locale{"C", false}, Locale{"zh_CN.UTF-8", true}}) {
+        SCOPED_TRACE(locale.lang);
+        const auto inLocale = [&] {
+            ::unsetenv("LANGUAGE");
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_MESSAGES");
+            ::setenv("LANG", locale.lang, 1);
+        };
+        const CliResult help = RunCli({"--help"}, folder.Path(), inLocale);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(HasNonAscii(help.out), locale.chinese);
+        EXPECT_TRUE(help.out.starts_with(locale.chinese ? "用法: zarvok-cli split SOURCE"
+                                                        : "Usage: zarvok-cli split SOURCE"));
+        EXPECT_NE(help.out.find(locale.chinese ? "退出状态:" : "Exit status:"), std::string::npos);
+
+        const CliResult usage = RunCli({"split", "a", "--size", "abc"}, folder.Path(), inLocale);
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_EQ(usage.err,
+                  locale.chinese
+                      ? "zarvok-cli: --size: 'abc' 不是大小: 请给出 KB 数 (1423), 带单位的数 (1.5G, "
+                        "700MiB) 或预设名 (floppy, cd, dvd, fat32, mail)\n详见 'zarvok-cli --help'。\n"
+                      : "zarvok-cli: --size: 'abc' is not a size: give KB (1423), a number with a unit "
+                        "(1.5G, 700MiB) or a preset (floppy, cd, dvd, fat32, mail)\nTry 'zarvok-cli "
+                        "--help' for more.\n");
+    }
+}
+
 } // namespace
 } // namespace zarvok::cli::test

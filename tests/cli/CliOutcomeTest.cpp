@@ -48,14 +48,15 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
-    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' is not a size"),
+    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' 不是大小"),
               std::string::npos);
-    EXPECT_NE(Run({}).err.find("no command given (split, extract, merge, join or verify)"),
+    EXPECT_NE(Run({}).err.find("没有给出命令 (split, extract, merge, join, verify 或 repair)"),
               std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));
     EXPECT_FALSE(Exists(folder_ / "joined"));
 }
 
+// The Chinese help; english_texts_tests checks the English one.
 TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
     const CliResult run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
@@ -65,8 +66,9 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
                              "--size",
                              "--to",
                              "--yes",
-                             "no terminal",
-                             "Exit status",
+                             "没有终端",
+                             "退出状态:",
+                             "\"磁盘已满 - 请插入新盘?\"",
                              "  3  ",
                              "--quiet",
                              "--progress",
@@ -78,7 +80,7 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
                              "1.5G",
                              "MiB",
                              "sha256sum -c --ignore-missing",
-                             "in the current",
+                             "当前文件夹",
                              "SIGTERM",
                              "SIGHUP",
                              "join PIECE",
@@ -110,7 +112,7 @@ TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
     for (const char* kb : {"0", "-5"}) {
         const CliResult run = Run({"split", "a", "--size", kb});
         EXPECT_EQ(run.exitCode, 2) << kb << run.err;
-        EXPECT_NE(run.err.find("below the smallest piece, 1 KB"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("小于最小的存盘文件 1 KB"), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(folder_ / "a.001")) << kb;
     }
 }
@@ -306,7 +308,7 @@ TEST_F(CliOutcomeTest, FirstPieceNameWithoutANameIsRefused) {
     for (const char* to : {"ab", "", "abc", "sub/000"}) {
         const CliResult run = Run({"split", "a", "--size", "1", "--to", to});
         EXPECT_EQ(run.exitCode, 2) << to << run.err;
-        EXPECT_NE(run.err.find("leaves no piece name"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("留不下存盘文件的名字"), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(folder_ / "001")) << to;
         EXPECT_FALSE(Exists(folder_ / "ab001")) << to;
     }
@@ -322,8 +324,7 @@ TEST_F(CliOutcomeTest, PiecesMakesExactlyThatManyOrRefuses) {
 
     run = Run({"split", "ten", "--pieces", "11", "--to", "u.000"});
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    EXPECT_NE(run.err.find("--pieces 11: 11 pieces of 10240 bytes would be smaller than 1 KB; 10 "
-                           "pieces at most"),
+    EXPECT_NE(run.err.find("--pieces 11: 10240 字节切成 11 块, 每块会小于 1 KB; 至多 10 块"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(Exists(folder_ / "u.001"));

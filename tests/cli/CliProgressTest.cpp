@@ -36,7 +36,7 @@ TEST_F(CliProgressTest, LogGetsProgressOnlyWithTheOption) {
 
     run = Run({"split", "big", "--size", "1M", "--no-checksum", "--progress", "--to", "p.000"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("zarvok-cli: split: 100%, 3.0 MiB of 3.0 MiB in "), std::string::npos)
+    EXPECT_NE(run.err.find("zarvok-cli: split: 100%, 3.0 MiB / 3.0 MiB 用时 "), std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -44,7 +44,7 @@ TEST_F(CliProgressTest, LogGetsProgressOnlyWithTheOption) {
     // Two items, one total.
     run = Run({"merge", "--yes", "--progress", "joined", "a", "b"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("zarvok-cli: merge: 100%, 4.8 KiB of 4.8 KiB in "), std::string::npos)
+    EXPECT_NE(run.err.find("zarvok-cli: merge: 100%, 4.8 KiB / 4.8 KiB 用时 "), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
 }

@@ -33,13 +33,13 @@ TEST(CliRecoveryArgumentsTest, BadRecoveryLinesAreRefusedWithAReason) {
         std::vector<std::string> words;
         std::string says;
     } rows[] = {
-        {{"split", "a", "--recovery", "0"}, "at least 1"},
-        {{"split", "a", "--recovery", "101%"}, "at most 100%"},
+        {{"split", "a", "--recovery", "0"}, "至少为 1"},
+        {{"split", "a", "--recovery", "101%"}, "至多为 100%"},
         {{"split", "a", "--recovery", "x%"}, "not a valid integer"},
-        {{"join", "a", "--recovery", "2"}, "option of split only"},
-        {{"repair"}, "missing arguments"},
-        {{"repair", "a", "b"}, "too many arguments (b)"},
-        {{"repair", "a", "--to", "b"}, "no option of repair"},
+        {{"join", "a", "--recovery", "2"}, "只是 split 的选项"},
+        {{"repair"}, "缺少参数"},
+        {{"repair", "a", "b"}, "参数过多 (b)"},
+        {{"repair", "a", "--to", "b"}, "不是 repair 的选项"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> argv{"zarvok-cli"};

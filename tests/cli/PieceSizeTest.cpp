@@ -39,11 +39,11 @@ struct RefusedCount {
 };
 
 TEST(PieceSizeForCountTest, RefusesWhatCannotBeHad) {
-    for (const RefusedCount c : {RefusedCount{10240, 11, "smaller than 1 KB; 10 pieces at most"},
-                                 {2047, 3, "smaller than 1 KB; 1 piece at most"},
-                                 {0, 2, "smaller than 1 KB"},
+    for (const RefusedCount c : {RefusedCount{10240, 11, "每块会小于 1 KB; 至多 10 块"},
+                                 {2047, 3, "每块会小于 1 KB; 至多 1 块"},
+                                 {0, 2, "每块会小于 1 KB"},
                                  // 2000 pieces of 1024 bytes would be 1999 of them.
-                                 {2000 * 1024 - 1999, 2000, "cannot be cut into exactly 2000"}}) {
+                                 {2000 * 1024 - 1999, 2000, "不能正好切成 2000 块"}}) {
         std::string reason;
         EXPECT_FALSE(PieceSizeForCount(c.sourceSize, c.count, reason)) << c.count;
         EXPECT_NE(reason.find(c.says), std::string::npos) << reason;

@@ -24,7 +24,7 @@ ProgressFigures Busy() {
 
 TEST(ProgressLineTest, WideTerminalShowsEveryFigure) {
     const std::string line = TerminalProgressLine(Busy(), 120);
-    for (const char* part : {"join", "1.2 GiB / 4.0 GiB", "31%", "[###", "85.2 MiB/s", "0:32 left",
+    for (const char* part : {"join", "1.2 GiB / 4.0 GiB", "31%", "[###", "85.2 MiB/s", "剩余 0:32",
                              "/media/备份/report$doc.017"})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
     EXPECT_LE(DisplayColumns(line), 119u) << line;
@@ -55,16 +55,17 @@ TEST(ProgressLineTest, UnknownFiguresAreLeftOut) {
     EXPECT_EQ(PlainProgressLine(figures), "zarvok-cli: join: 5.0 MiB");
 }
 
+// In the Chinese the tests run in; english_texts_tests has the English line.
 TEST(ProgressLineTest, PlainLineForLogs) {
-    EXPECT_EQ(PlainProgressLine(Busy()), "zarvok-cli: join: 31%, 1.2 GiB of 4.0 GiB, 85.2 MiB/s, "
-                                         "0:32 left, /media/备份/report$doc.017");
+    EXPECT_EQ(PlainProgressLine(Busy()), "zarvok-cli: join: 31%, 1.2 GiB / 4.0 GiB, 85.2 MiB/s, "
+                                         "剩余 0:32, /media/备份/report$doc.017");
     ProgressFigures end = Busy();
     end.doneBytes = end.totalBytes;
     end.secondsLeft = -1;
     end.secondsTaken = 3725;
     end.current.clear();
     EXPECT_EQ(PlainProgressLine(end),
-              "zarvok-cli: join: 100%, 4.0 GiB of 4.0 GiB in 1:02:05, 85.2 MiB/s");
+              "zarvok-cli: join: 100%, 4.0 GiB / 4.0 GiB 用时 1:02:05, 85.2 MiB/s");
 }
 
 TEST(TerminalWidthTest, WideCharactersTakeTwoColumns) {

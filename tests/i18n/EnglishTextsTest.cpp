@@ -1,4 +1,8 @@
 // The most-used messages as an English reader gets them: this runs in the C locale.
+#include "cli/CliArguments.h"
+#include "cli/HelpText.h"
+#include "cli/PieceSize.h"
+#include "cli/ProgressLine.h"
 #include "engine/EngineTexts.h"
 #include "engine/RecoveryTexts.h"
 #include "platform/Translate.h"
@@ -49,6 +53,43 @@ TEST(EnglishTextsTest, MostUsedMessages) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.text, row.english);
+}
+
+// The terminal's own words: usage errors, the log's progress line and the help.
+TEST(EnglishTextsTest, TerminalTexts) {
+    ASSERT_EQ(CurrentLanguage(), "");
+    auto usageError = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "zarvok-cli");
+        try {
+            cli::ParseArguments(words);
+        } catch (const cli::UsageError& error) {
+            return std::string(error.what());
+        }
+        return std::string("(accepted)");
+    };
+    cli::ProgressFigures figures;
+    figures.label = "join";
+    figures.doneBytes = 1073741824;
+    figures.totalBytes = 4294967296;
+    figures.secondsTaken = 65;
+    figures.secondsLeft = 195;
+    const Row rows[] = {
+        {usageError({}), "no command given (split, extract, merge, join, verify or repair)"},
+        {usageError({"frobnicate"}), "unknown command 'frobnicate'"},
+        {usageError({"split", "a", "--size", "abc"}),
+         "--size: 'abc' is not a size: give KB (1423), a number with a unit (1.5G, 700MiB) or a "
+         "preset (floppy, cd, dvd, fat32, mail)"},
+        {usageError({"merge", "out"}), "missing arguments; usage: zarvok-cli merge OUTPUT ITEM..."},
+        {usageError({"join", "x.001", "--recovery", "5"}), "--recovery is an option of split only"},
+        {cli::PlainProgressLine(figures),
+         "zarvok-cli: join: 25%, 1.0 GiB of 4.0 GiB in 1:05, 3:15 left"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.text, row.english);
+    const std::string help = cli::HelpText();
+    for (const char* part : {"Usage: zarvok-cli split", "Exit status:",
+                             "1.44 MB floppy disk (the default)", "\"Disk full - insert a new disk?\""})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 } // namespace

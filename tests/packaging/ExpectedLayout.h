@@ -23,6 +23,8 @@ inline std::vector<std::string> ExpectedFiles() {
         "share/icons/hicolor/scalable/apps/zarvok.svg",
         "share/man/man1/zarvok.1.gz",
         "share/man/man1/zarvok-cli.1.gz",
+        "share/man/zh_CN/man1/zarvok.1.gz",
+        "share/man/zh_CN/man1/zarvok-cli.1.gz",
         "share/bash-completion/completions/zarvok-cli",
         "share/zarvok/zarvok.html",
         "share/zarvok/zarvok.zh_CN.html",

@@ -222,28 +222,47 @@ TEST_F(InstalledLayout, MetadataNamesTheHomePageAndAddressOfTheAboutBox) {
 }
 
 TEST_F(InstalledLayout, ManPagesRenderWithoutWarnings) {
-    for (const char* page : {"zarvok.1.gz", "zarvok-cli.1.gz"}) {
+    for (const char* page : {"man1/zarvok.1.gz", "man1/zarvok-cli.1.gz", "zh_CN/man1/zarvok.1.gz",
+                             "zh_CN/man1/zarvok-cli.1.gz"}) {
         SCOPED_TRACE(page);
-        const fs::path file = Usr() / "share/man/man1" / page;
+        const fs::path file = Usr() / "share/man" / page;
         const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
                                                   ShellQuote(file.string()) + " 2>&1 >/dev/null");
         EXPECT_EQ(warnings.exitCode, 0);
         EXPECT_EQ(warnings.output, "");
         const CommandResult text = RenderManPage(file);
-        EXPECT_NE(text.output.find("SYNOPSIS"), std::string::npos) << text.output;
+        const bool chinese = std::string(page).starts_with("zh_CN");
+        EXPECT_NE(text.output.find(chinese ? "摘要" : "SYNOPSIS"), std::string::npos)
+            << text.output;
         EXPECT_NE(text.output.find("Zarvok " ZARVOK_VERSION), std::string::npos) << text.output;
+        EXPECT_EQ(text.output.find("??"), std::string::npos) << text.output;
     }
 }
 
-// help2man runs in a UTF-8 locale: the help's Chinese questions reach the page.
-TEST_F(InstalledLayout, CliManPageShowsTheChineseQuestions) {
-    const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
-    ASSERT_EQ(man.exitCode, 0) << man.output;
-    // The page's lines break where they will: words are compared, not lines.
-    const std::string words = std::regex_replace(man.output, std::regex("\\s+"), " ");
-    for (const char* question : {"磁盘已满 - 请插入新盘?", "错误: 不能建立存盘文件,再试吗?"})
-        EXPECT_NE(words.find(question), std::string::npos) << question << "\n" << man.output;
-    EXPECT_EQ(man.output.find("??"), std::string::npos) << man.output;
+// Each zarvok-cli page is made from the help in its own language, questions and all.
+TEST_F(InstalledLayout, CliManPagesAskTheQuestionsInTheirLanguage) {
+    struct Page {
+        const char* path;
+        std::vector<const char*> questions;
+    };
+    for (const Page& page :
+         {Page{"man1/zarvok-cli.1.gz",
+               {"Disk full - insert a new disk?", "Error: cannot create the piece. Try again?"}},
+          Page{"zh_CN/man1/zarvok-cli.1.gz",
+               {"磁盘已满 - 请插入新盘?", "错误: 不能建立存盘文件,再试吗?"}}}) {
+        SCOPED_TRACE(page.path);
+        const CommandResult man = RenderManPage(Usr() / "share/man" / page.path);
+        ASSERT_EQ(man.exitCode, 0) << man.output;
+        // The page's lines break where they will, Chinese ones between any two
+        // characters: the texts are compared with no white space.
+        auto squeezed = [](const std::string& text) {
+            return std::regex_replace(text, std::regex("\\s+"), "");
+        };
+        for (const char* question : page.questions)
+            EXPECT_NE(squeezed(man.output).find(squeezed(question)), std::string::npos)
+                << question << "\n"
+                << man.output;
+    }
 }
 
 // bash-completion loads a command's completion from a file named after it.
@@ -263,46 +282,63 @@ TEST_F(InstalledLayout, ChangelogOpensWithThisVersion) {
     EXPECT_TRUE(changelog.output.starts_with("zarvok (" ZARVOK_VERSION ") ")) << changelog.output;
 }
 
-// The man page is made from `zarvok-cli --help`; both must tell the same.
-TEST_F(InstalledLayout, CliManPageCoversEveryCommandOptionAndExitCodeOfTheHelp) {
-    const CommandResult help =
-        RunCommand(ShellQuote((Usr() / "bin/zarvok-cli").string()) + " --help");
-    ASSERT_EQ(help.exitCode, 0) << help.output;
-    const CommandResult man = RenderManPage(Usr() / "share/man/man1/zarvok-cli.1.gz");
-    ASSERT_EQ(man.exitCode, 0) << man.output;
+// Each man page is made from `zarvok-cli --help` in its language; both must tell the same.
+TEST_F(InstalledLayout, CliManPagesCoverEveryCommandOptionAndExitCodeOfTheHelp) {
+    struct Language {
+        const char* environment;
+        const char* page;
+        const char* usage;
+        const char* exitStatus;
+    };
+    for (const Language& language :
+         {Language{"LANGUAGE= LC_ALL=C.UTF-8", "man1/zarvok-cli.1.gz", R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))",
+                   "Exit status:"},
+          Language{"LANGUAGE= LC_ALL=zh_CN.UTF-8", "zh_CN/man1/zarvok-cli.1.gz",
+                   R"(^(?:用法:|\s+或者:)\s+(zarvok-cli \S+))", "退出状态:"}}) {
+        SCOPED_TRACE(language.page);
+        const CommandResult help =
+            RunCommand(std::string(language.environment) + " " +
+                       ShellQuote((Usr() / "bin/zarvok-cli").string()) + " --help");
+        ASSERT_EQ(help.exitCode, 0) << help.output;
+        const CommandResult man = RenderManPage(Usr() / "share/man" / language.page);
+        ASSERT_EQ(man.exitCode, 0) << man.output;
 
-    static const std::regex usage(R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))");
-    static const std::regex option(R"(--[a-z][a-z-]*)");
-    static const std::regex exitLine(R"(^\s+(\d+)\s\s)");
-    std::set<std::string> helpCodes;
-    bool inExitStatus = false;
-    for (const std::string& line : Lines(help.output)) {
-        std::smatch match;
-        if (std::regex_search(line, match, usage)) {
-            EXPECT_NE(man.output.find(match[1]), std::string::npos) << match[1];
+        const std::regex usage(language.usage);
+        static const std::regex option(R"(--[a-z][a-z-]*)");
+        static const std::regex exitLine(R"(^\s+(\d+)\s\s)");
+        std::set<std::string> helpCodes;
+        int usages = 0;
+        bool inExitStatus = false;
+        for (const std::string& line : Lines(help.output)) {
+            std::smatch match;
+            if (std::regex_search(line, match, usage)) {
+                ++usages;
+                EXPECT_NE(man.output.find(match[1]), std::string::npos) << match[1];
+            }
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+                 it != std::sregex_iterator(); ++it) {
+                EXPECT_NE(man.output.find(it->str()), std::string::npos) << it->str();
+            }
+            if (line == language.exitStatus)
+                inExitStatus = true;
+            else if (inExitStatus && std::regex_search(line, match, exitLine))
+                helpCodes.insert(match[1]);
         }
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
-             it != std::sregex_iterator(); ++it) {
-            EXPECT_NE(man.output.find(it->str()), std::string::npos) << it->str();
-        }
-        if (line.starts_with("Exit status"))
-            inExitStatus = true;
-        else if (inExitStatus && std::regex_search(line, match, exitLine))
-            helpCodes.insert(match[1]);
-    }
-    EXPECT_FALSE(helpCodes.empty()) << help.output;
+        EXPECT_EQ(usages, 6) << help.output;
+        EXPECT_FALSE(helpCodes.empty()) << help.output;
 
-    std::set<std::string> manCodes;
-    bool inManExitStatus = false;
-    for (const std::string& line : Lines(man.output)) {
-        std::smatch match;
-        // A section of its own, or a heading within the description.
-        if (!line.empty() && (line[0] != ' ' || line.ends_with(":")))
-            inManExitStatus = line == "EXIT STATUS" || line == "   Exit status:";
-        else if (inManExitStatus && std::regex_search(line, match, exitLine))
-            manCodes.insert(match[1]);
+        std::set<std::string> manCodes;
+        bool inManExitStatus = false;
+        for (const std::string& line : Lines(man.output)) {
+            std::smatch match;
+            // A section of its own, or a heading within the description.
+            if (!line.empty() && (line[0] != ' ' || line.ends_with(":")))
+                inManExitStatus = line == "   " + std::string(language.exitStatus);
+            else if (inManExitStatus && std::regex_search(line, match, exitLine))
+                manCodes.insert(match[1]);
+        }
+        EXPECT_EQ(manCodes, helpCodes);
     }
-    EXPECT_EQ(manCodes, helpCodes);
 }
 
 // The installed window finds its help page in the installed share folder, by the

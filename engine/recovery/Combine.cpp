@@ -2,6 +2,7 @@
 
 #include "engine/recovery/FileAccess.h"
 #include "engine/recovery/RegionMultiply.h"
+#include "engine/recovery/Workers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,11 +18,6 @@ constexpr std::size_t kBatchBytes = 32u << 20;
 constexpr std::size_t kMaxTablesPerBatch = 1u << 16;
 // Bytes of each block a worker takes at once, so the outputs' part stays in cache.
 constexpr std::size_t kTile = 16u << 10;
-
-unsigned Workers() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return std::clamp(n, 1u, 16u);
-}
 
 struct Batch {
     AlignedBuffer data;

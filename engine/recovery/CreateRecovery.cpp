@@ -30,6 +30,8 @@ struct Input {
     packet::FileDescription description;
     std::vector<packet::SliceChecksum> slices;
     Md5 md5;
+    // A file of one slice: that slice's MD5, taken from the file's own.
+    Md5Digest onlySliceMd5{};
 };
 
 // Each volume: its recovery packets first, then every packet of the index.
@@ -248,13 +250,21 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
                 gf::InputFactor(static_cast<std::uint32_t>(input), static_cast<std::uint32_t>(e));
     };
     // Two inspectors, each on a thread: the file MD5 and the slice checksums.
+    // A file of one slice (a piece, as a split makes them) is hashed once: its
+    // slice's MD5 is the file's with the padding added.
+    auto oneSlice = [&](const Input& in) { return in.size > 0 && in.size <= blockSize; };
     std::vector<std::function<void(std::size_t, const std::uint8_t*, std::size_t)>> inspect = {
         [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
-            inputs[inputOwner[input]].md5.Update(data, valid);
+            Input& in = inputs[inputOwner[input]];
+            in.md5.Update(data, valid);
+            if (oneSlice(in))
+                in.onlySliceMd5 =
+                    in.md5.FinalWithZeros(static_cast<std::size_t>(blockSize - valid));
         },
         [&](std::size_t input, const std::uint8_t* data, std::size_t) {
-            inputs[inputOwner[input]].slices.push_back(
-                {Md5Of(data, blockSize), Crc32(0, data, blockSize)});
+            Input& in = inputs[inputOwner[input]];
+            in.slices.push_back(
+                {oneSlice(in) ? Md5Digest{} : Md5Of(data, blockSize), Crc32(0, data, blockSize)});
         }};
 
     const std::uint64_t chunk = CombineChunk(job.outputs, blockSize, request.memoryBudget);
@@ -288,6 +298,8 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
         };
         add(packet::Build(setId, packet::kMain, mainBody));
         for (std::size_t i : order) {
+            if (oneSlice(inputs[i]))
+                inputs[i].slices.front().md5 = inputs[i].onlySliceMd5;
             inputs[i].description.md5 = inputs[i].md5.Final();
             add(packet::Build(setId, packet::kFileDescription,
                               packet::EncodeFileDescription(inputs[i].description)));

@@ -32,14 +32,14 @@ std::int64_t SizeOf(FileSystem& fs, const FileHandle& file) {
     return fs.Seek(file, 0, SeekOrigin::End);
 }
 
+// At an offset, so threads may share a handle.
 std::int64_t ReadAt(FileSystem& fs, const FileHandle& file, std::uint64_t offset, void* buffer,
                     std::size_t size) {
-    if (fs.Seek(file, static_cast<std::int64_t>(offset), SeekOrigin::Start) < 0)
-        return -1;
     std::size_t done = 0;
     auto* p = static_cast<std::uint8_t*>(buffer);
     while (done < size) {
-        const std::int64_t n = fs.Read(file, p + done, size - done);
+        const std::int64_t n =
+            fs.ReadAt(file, p + done, size - done, static_cast<std::int64_t>(offset + done));
         if (n < 0)
             return -1;
         if (n == 0)

@@ -44,6 +44,14 @@ Md5Digest Md5::Final() {
     return digest;
 }
 
+Md5Digest Md5::FinalWithZeros(std::size_t size) const {
+    Md5 copy;
+    if (EVP_MD_CTX_copy_ex(copy.context_->ctx, context_->ctx) != 1)
+        throw std::runtime_error("MD5 is not available");
+    copy.UpdateZeros(size);
+    return copy.Final();
+}
+
 Md5Digest Md5Of(const void* data, std::size_t size) {
     Md5 md5;
     md5.Update(data, size);

@@ -22,6 +22,9 @@ public:
     void UpdateZeros(std::size_t size);
     // The digest; the object starts over afterwards.
     Md5Digest Final();
+    // The digest of what was added so far followed by size zero bytes, leaving
+    // this one as it was: a slice's padded MD5 from its file's own.
+    Md5Digest FinalWithZeros(std::size_t size) const;
 
 private:
     struct Context;

@@ -219,6 +219,36 @@ TEST_F(RecoveryJobsTest, RepairRebuildsPiecesInPlaceAfterOneQuestion) {
     EXPECT_EQ(names.size(), 10u); // six pieces, the checksum file, index, two volumes: no temporary
 }
 
+// The pieces are checked side by side, and the outcome is what a check of one
+// piece at a time gives: the first piece that cannot be read, or the cancel.
+TEST_F(RecoveryJobsTest, ACheckThatCannotReadOrIsCancelledEndsTheRepair) {
+    SplitAndLoseSource();
+    std::filesystem::remove(Piece(2));
+    {
+        SCOPED_TRACE("a piece that cannot be read");
+        files.readAtFailName = Piece(4);
+        FakeObserver observer;
+        observer.Answer(true);
+        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files),
+                  Outcome::Failed);
+        EXPECT_THAT(AllText(observer), HasSubstr("report$doc.004"));
+        EXPECT_TRUE(observer.questions.empty());
+        files.readAtFailName.clear();
+    }
+    {
+        SCOPED_TRACE("cancelled");
+        FakeObserver observer;
+        observer.Answer(true);
+        observer.cancelRequested = true;
+        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files),
+                  Outcome::Cancelled);
+        EXPECT_TRUE(observer.questions.empty());
+    }
+    EXPECT_FALSE(Exists(Piece(2)));
+    for (long long n : {1, 3, 4, 5, 6})
+        EXPECT_TRUE(SameBytes(ReadFile(Piece(n)), pieces[n - 1])) << n;
+}
+
 TEST_F(RecoveryJobsTest, RepairThatCannotOrMayNotRebuildChangesNothing) {
     SplitAndLoseSource();
     std::filesystem::remove(Piece(2));

@@ -103,6 +103,9 @@ public:
                                              FollowLinks follow = FollowLinks::No) {
         return StatusOf(name, follow);
     }
+    virtual bool SetPermissions(const FileHandle& file, std::uint32_t permissions) {
+        return FileSetPermissions(file, permissions);
+    }
     virtual std::optional<std::string> LinkContents(const std::string& name) {
         return zarvok::LinkContents(name);
     }

@@ -88,7 +88,7 @@ std::uint32_t SeriesRecovery::BlocksShort() const {
 
 FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPar2) {
     if (IsRecoveryFileName(pieceOrPar2)) {
-        const std::vector<std::string> paths = recovery::RecoveryFilesBeside(pieceOrPar2);
+        const std::vector<std::string> paths = recovery::RecoveryFilesBeside(pieceOrPar2, &files);
         if (paths.empty())
             return {std::nullopt,
                     texts::NoRecoveryFilesText() + texts::NameAndReason(pieceOrPar2, ENOENT)};
@@ -98,7 +98,7 @@ FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPa
     if (checksumFile.empty())
         return {};
     const std::string base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
-    if (const auto paths = recovery::RecoveryFilesBeside(base + ".par2"); !paths.empty())
+    if (const auto paths = recovery::RecoveryFilesBeside(base + ".par2", &files); !paths.empty())
         return Load(files, paths);
 
     // Another client's files under another name: the first set that lists the piece.
@@ -112,7 +112,7 @@ FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPa
         if (!IsRecoveryFileName(name))
             continue;
         const std::vector<std::string> paths =
-            recovery::RecoveryFilesBeside(InFolder(folder, name));
+            recovery::RecoveryFilesBeside(InFolder(folder, name), &files);
         if (paths.empty() || !tried.insert(paths.front()).second)
             continue;
         FoundRecovery found = Load(files, paths);

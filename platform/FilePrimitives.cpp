@@ -182,7 +182,12 @@ std::optional<FileStatus> StatusOf(const std::string& name, FollowLinks follow) 
                                         : FileKind::Other;
     status.size = st.st_size;
     status.identity = {st.st_dev, st.st_ino};
+    status.permissions = st.st_mode & 07777;
     return status;
+}
+
+bool FileSetPermissions(const FileHandle& file, std::uint32_t permissions) {
+    return ::fchmod(file.Fd(), static_cast<mode_t>(permissions & 07777)) == 0;
 }
 
 std::optional<std::string> LinkContents(const std::string& name) {

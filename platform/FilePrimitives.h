@@ -68,6 +68,7 @@ struct FileStatus {
     FileKind kind = FileKind::Other;
     std::int64_t size = 0;
     FileIdentity identity;
+    std::uint32_t permissions = 0; // the mode's permission bits (07777)
 };
 enum class FollowLinks { No, Yes };
 std::optional<FileStatus> StatusOf(const std::string& name, FollowLinks follow = FollowLinks::No);
@@ -75,6 +76,10 @@ std::optional<FileStatus> StatusOf(const std::string& name, FollowLinks follow =
 // What a symbolic link at name points to, as written in it; nullopt (errno set)
 // when name is no link or cannot be read.
 std::optional<std::string> LinkContents(const std::string& name);
+
+// Gives the open file these permission bits (07777 of a mode); false, errno set,
+// when it cannot.
+bool FileSetPermissions(const FileHandle& file, std::uint32_t permissions);
 
 // Opens an existing file for reading, shared, never through a symbolic link at
 // name (ELOOP) and without waiting on a FIFO.

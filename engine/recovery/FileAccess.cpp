@@ -63,11 +63,16 @@ TemporaryBeside::~TemporaryBeside() {
     Discard();
 }
 
-Error TemporaryBeside::Open() {
-    file_ = CreateTemporaryBeside(target_, name_);
+Error TemporaryBeside::Open(std::optional<std::uint32_t> permissions) {
+    file_ = fs_.CreateTemporary(target_, name_);
     if (!file_) {
         const int e = errno;
         name_.clear();
+        return MakeError(ErrorCode::OpenFailed, target_, e);
+    }
+    if (permissions && !fs_.SetPermissions(file_, *permissions)) {
+        const int e = errno;
+        Discard();
         return MakeError(ErrorCode::OpenFailed, target_, e);
     }
     return {};

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // File reads and writes of the recovery code, on top of the engine's FileSystem.
@@ -33,7 +34,9 @@ public:
     TemporaryBeside(const TemporaryBeside&) = delete;
     TemporaryBeside& operator=(const TemporaryBeside&) = delete;
 
-    Error Open();
+    // permissions: those the target's file should have (its own, or its
+    // siblings'), else a new file's.
+    Error Open(std::optional<std::uint32_t> permissions = std::nullopt);
     const FileHandle& Handle() const { return file_; }
     const std::string& Target() const { return target_; }
     // Closes (checked) and renames over the target.

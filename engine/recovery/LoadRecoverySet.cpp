@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -289,11 +288,13 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
     return {};
 }
 
-std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path) {
-    namespace fsys = std::filesystem;
-    const fsys::path path(par2Path);
-    const fsys::path folder = path.has_parent_path() ? path.parent_path() : fsys::path(".");
-    std::string base = path.filename().string();
+std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path, FileSystem* fileSystem) {
+    FileSystem& fs = RealOr(fileSystem);
+    const auto slash = par2Path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string()
+                               : slash == 0               ? std::string("/")
+                                                          : par2Path.substr(0, slash);
+    std::string base = slash == std::string::npos ? par2Path : par2Path.substr(slash + 1);
     auto endsWith = [](const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     };
@@ -317,19 +318,23 @@ std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path) {
 
     std::vector<std::string> volumes;
     std::string index;
-    std::error_code ec;
-    for (const auto& entry : fsys::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code sec;
-        if (!entry.is_regular_file(sec))
+    std::vector<std::string> names;
+    if (!fs.ListFolder(folder.empty() ? "." : folder, names))
+        return {};
+    for (const std::string& name : names) {
+        const bool isIndex = name == base + ".par2";
+        if (!isIndex && !(name.size() > base.size() + 6 && name.rfind(base + ".", 0) == 0 &&
+                          endsWith(name, ".par2") &&
+                          volumePart(name.substr(base.size() + 1, name.size() - base.size() - 6))))
             continue;
-        if (name == base + ".par2") {
-            index = entry.path().string();
-        } else if (name.size() > base.size() + 6 && name.rfind(base + ".", 0) == 0 &&
-                   endsWith(name, ".par2") &&
-                   volumePart(name.substr(base.size() + 1, name.size() - base.size() - 6))) {
-            volumes.push_back(entry.path().string());
-        }
+        const std::string path = PathInFolder(folder, name);
+        const auto status = fs.Status(path, FollowLinks::Yes);
+        if (!status || status->kind != FileKind::Regular)
+            continue;
+        if (isIndex)
+            index = path;
+        else
+            volumes.push_back(path);
     }
     std::sort(volumes.begin(), volumes.end());
     if (!index.empty())

@@ -326,12 +326,26 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
     }
     if (targets.empty())
         return {};
+    // A rebuilt file keeps the permissions of the one it replaces, or takes those
+    // of the set's files: a private piece never comes back readable by all.
+    auto permissionsOf = [&fs](const std::string& path) -> std::optional<std::uint32_t> {
+        const auto status = fs.Status(path, FollowLinks::Yes);
+        if (status && status->kind == FileKind::Regular)
+            return status->permissions;
+        return std::nullopt;
+    };
+    std::optional<std::uint32_t> siblings;
+    for (std::size_t f = 0; f < check.files.size() && !siblings; ++f)
+        if (check.files[f].status == FileStatus::Intact)
+            siblings = permissionsOf(check.files[f].path);
     std::vector<std::unique_ptr<TemporaryBeside>> temporaries;
     std::vector<std::uint64_t> offsets(targets.size(), 0);
     std::vector<ByteSink> sinks;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        temporaries.push_back(std::make_unique<TemporaryBeside>(fs, check.files[targets[i]].path));
-        if (Error e = temporaries.back()->Open())
+        const std::string& path = check.files[targets[i]].path;
+        temporaries.push_back(std::make_unique<TemporaryBeside>(fs, path));
+        const std::optional<std::uint32_t> own = permissionsOf(path);
+        if (Error e = temporaries.back()->Open(own ? own : siblings))
             return e;
         sinks.push_back([&fs, &temporaries, &offsets, &extraCheck, &targets,
                          i](const std::uint8_t* data, std::size_t size) {

@@ -154,7 +154,8 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
 // The recovery files of a set beside path: for BASE.par2 or BASE.volX+Y.par2
 // (or BASE.volX-Y.par2), BASE.par2 first and then its volumes, in name order;
 // only regular files.
-std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path);
+std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path,
+                                             FileSystem* fileSystem = nullptr);
 
 // ---- Check ----------------------------------------------------------------
 

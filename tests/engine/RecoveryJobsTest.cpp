@@ -219,6 +219,28 @@ TEST_F(RecoveryJobsTest, RepairRebuildsPiecesInPlaceAfterOneQuestion) {
     EXPECT_EQ(names.size(), 10u); // six pieces, the checksum file, index, two volumes: no temporary
 }
 
+// A rebuilt piece keeps its own permissions, or takes the other pieces'.
+TEST_F(RecoveryJobsTest, RebuiltPiecesKeepThePiecesPermissions) {
+    SplitAndLoseSource();
+    for (long long n = 1; n <= 6; ++n)
+        std::filesystem::permissions(Piece(n), std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write);
+    std::filesystem::permissions(Piece(6), std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove(Piece(2));
+    WriteFile(Piece(6), "not what it was");
+    FakeObserver observer;
+    observer.Answer(true);
+    ASSERT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files), Outcome::Done)
+        << AllText(observer);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(Piece(2)).permissions(),
+              perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(Piece(6)).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_TRUE(SameBytes(ReadFile(Piece(6)), pieces[5]));
+}
+
 // The pieces are checked side by side, and the outcome is what a check of one
 // piece at a time gives: the first piece that cannot be read, or the cancel.
 TEST_F(RecoveryJobsTest, ACheckThatCannotReadOrIsCancelledEndsTheRepair) {

@@ -23,18 +23,11 @@
 
 namespace fs = std::filesystem;
 using namespace zarvok::packaging_test;
+using zarvok::test::Lines;
 using zarvok::test::ReadFile;
 using zarvok::test::TempFolder;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The keys of a desktop entry's [Desktop Entry] group.
 std::map<std::string, std::string> ReadDesktopEntry(const fs::path& path) {

@@ -17,5 +17,7 @@ std::string ReadFile(const std::string& name);
 bool Exists(const std::string& name);
 // The names in folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
+// The lines of a program's output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 } // namespace zarvok::test

@@ -8,6 +8,7 @@
 // command to the window's last repaint: what a user waits for after a click,
 // without the program's start, which a terminal user pays on every run instead.
 #include "app/MainWindow.h"
+#include "engine/EngineTexts.h"
 #include "engine/FileSystem.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameList.h"
@@ -95,7 +96,8 @@ int Merge(MainWindow& window, YesDialogs& dialogs, int count, char** args) {
     Part<QLineEdit>(window, "outputEdit")->setText(Local(args[0]));
     Part<QAction>(window, "mergeAction")->trigger();
     const bool done =
-        !dialogs.notices.empty() && dialogs.notices.back().startsWith(QStringLiteral("合并结束"));
+        !dialogs.notices.empty() &&
+        dialogs.notices.back().startsWith(QString::fromUtf8(texts::MergeDoneText()));
     std::error_code error;
     if (dialogs.failed || !done || std::filesystem::file_size(args[0], error) != total) {
         std::fprintf(stderr, "merge: not done, or the output is not %ju bytes\n", total);

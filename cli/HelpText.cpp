@@ -55,22 +55,23 @@ Commands:
          Cut SOURCE into pieces of SIZE each (default 1423 KB, the floppy
          preset, the window's "1.44M"); the last piece holds the rest. The
          pieces are named from the first piece name less its last three
-         characters, numbered 001, 002, ...; by default the first piece name is SOURCE with every '.' of the
-         file's own name made '$' and ".000" added, so report.doc gives
-         report$doc.001, report$doc.002, ... Existing pieces of those names are
-         replaced; a first piece name whose own name is 3 characters or fewer
-         (--to ab) leaves no name for them and is refused. A split that will
-         make more than 999 pieces says so before it starts. Beside the last piece
-         goes a checksum file named after the source (report.doc.sha256) in the
-         format of sha256sum: a line a piece, then one for the whole file, so
-         'sha256sum -c' checks them anywhere. A file of that name that is no
-         checksum file of these pieces is kept; you are told. Ctrl-C cancels
-         the split; the pieces written so far stay (you are told which), with
-         no checksum file. With --recovery, PAR 2.0 recovery files go beside
-         the last piece too (report.doc.par2, report.doc.vol0+1.par2, ...),
-         made from SOURCE, so that any N pieces (or N% of them) may be lost or
-         damaged and still be rebuilt; 'par2 verify report.doc.par2' reads
-         them. More than 32768 pieces cannot carry recovery data.
+         characters, numbered 001, 002, ...; by default the first piece name
+         is SOURCE with every '.' of the file's own name made '$' and ".000"
+         added, so report.doc gives report$doc.001, report$doc.002, ...
+         Existing pieces of those names are replaced; a first piece name whose
+         own name is 3 characters or fewer (--to ab) leaves no name for them
+         and is refused. A split that will make more than 999 pieces says so
+         before it starts. Beside the last piece goes a checksum file named
+         after the source (report.doc.sha256) in the format of sha256sum: a
+         line a piece, then one for the whole file, so 'sha256sum -c' checks
+         them anywhere. A file of that name that is no checksum file of these
+         pieces is kept; you are told. Ctrl-C cancels the split; the pieces
+         written so far stay (you are told which), with no checksum file. With
+         --recovery, PAR 2.0 recovery files go beside the last piece too
+         (report.doc.par2, report.doc.vol0+1.par2, ...), made from SOURCE, so
+         that any N pieces (or N% of them) may be lost or damaged and still be
+         rebuilt; 'par2 verify report.doc.par2' reads them. More than 32768
+         pieces cannot carry recovery data.
 )");
     text += Tr(R"(
   extract SOURCE START_KB END_KB

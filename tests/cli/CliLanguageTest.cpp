@@ -1,5 +1,6 @@
 // The terminal speaks the locale's language from its first line to its last.
 #include "CliRunner.h"
+#include "cli/TerminalWidth.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -73,6 +74,13 @@ TEST(CliLanguageTest, HelpAndUsageErrorsInEachLanguage) {
         EXPECT_TRUE(help.out.starts_with(locale.chinese ? "用法: zarvok-cli split SOURCE"
                                                         : "Usage: zarvok-cli split SOURCE"));
         EXPECT_NE(help.out.find(locale.chinese ? "退出状态:" : "Exit status:"), std::string::npos);
+        // A terminal of 80 columns shows the help unbroken, a Chinese character
+        // taking two; only the synopsis runs longer.
+        for (const std::string& line : Lines(help.out)) {
+            if (!line.starts_with("Usage:") && !line.starts_with("用法:")) {
+                EXPECT_LE(DisplayColumns(line), 80u) << line;
+            }
+        }
 
         const CliResult usage = RunCli({"split", "a", "--size", "abc"}, folder.Path(), inLocale);
         EXPECT_EQ(usage.exitCode, 2);

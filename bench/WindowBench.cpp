@@ -95,9 +95,8 @@ int Merge(MainWindow& window, YesDialogs& dialogs, int count, char** args) {
     }
     Part<QLineEdit>(window, "outputEdit")->setText(Local(args[0]));
     Part<QAction>(window, "mergeAction")->trigger();
-    const bool done =
-        !dialogs.notices.empty() &&
-        dialogs.notices.back().startsWith(QString::fromUtf8(texts::MergeDoneText()));
+    const bool done = !dialogs.notices.empty() &&
+                      dialogs.notices.back().startsWith(QString::fromUtf8(texts::MergeDoneText()));
     std::error_code error;
     if (dialogs.failed || !done || std::filesystem::file_size(args[0], error) != total) {
         std::fprintf(stderr, "merge: not done, or the output is not %ju bytes\n", total);

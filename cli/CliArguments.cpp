@@ -139,8 +139,8 @@ Options ReadOptions(const std::vector<std::string>& words) {
             throw UsageError(TrFormat("option {0} needs a value", {args[optind - 1]}));
         default:
             if (optopt != 0)
-                throw UsageError(TrFormat("unknown option {0}",
-                                          {std::string("-") + static_cast<char>(optopt)}));
+                throw UsageError(
+                    TrFormat("unknown option {0}", {std::string("-") + static_cast<char>(optopt)}));
             throw UsageError(TrFormat("unknown option {0}", {args[optind - 1]}));
         }
     }
@@ -252,9 +252,8 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)
-            throw UsageError(
-                TrFormat("{0} is no option of merge: the output is its first argument",
-                         {options.sizeGiven ? "--size" : "--to"}));
+            throw UsageError(TrFormat("{0} is no option of merge: the output is its first argument",
+                                      {options.sizeGiven ? "--size" : "--to"}));
         RequireOperands(options, 2, SIZE_MAX, "zarvok-cli merge OUTPUT ITEM...");
         arguments.output = operands[0];
         arguments.items.assign(operands.begin() + 1, operands.end());

@@ -28,7 +28,8 @@ std::string PresetLines() {
 // A paragraph is a text of its own in the catalogues, so a translator works on
 // one at a time and a change to one leaves the others translated.
 std::string HelpText() {
-    std::string text = Tr(R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
+    std::string text = Tr(
+        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
   or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
@@ -174,7 +175,8 @@ Round trip with recovery files:
   rm 'report$doc.003'
   zarvok-cli join 'report$doc.001'      (report.doc, the lost piece rebuilt)
 )");
-    text += TrFormat(R"(
+    text += TrFormat(
+        R"(
 Questions:
 The merge, join and repair ask for confirmation; the split asks
 "{0}" when the target's file system is full and
@@ -185,8 +187,7 @@ answered Cancel and the run fails. A run nobody answers never loops: a question
 that comes back with nothing changed after 3 answers OK is answered Cancel, and
 the run fails.
 )",
-                     {Tr("Disk full - insert a new disk?"),
-                      Tr("Error: cannot create the piece. Try again?")});
+        {Tr("Disk full - insert a new disk?"), Tr("Error: cannot create the piece. Try again?")});
     text += Tr(R"(
 Progress:
 Messages and questions go to standard error (questions to the terminal), never

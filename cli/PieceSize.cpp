@@ -127,9 +127,10 @@ std::optional<std::int64_t> PieceSizeForCount(std::int64_t sourceSize, std::int6
     if (size < kSmallestPiece) {
         const std::int64_t most = sourceSize / kKb;
         reason = TrFormat(
-            most == 1 ? N_("{0} pieces of {1} bytes would be smaller than 1 KB; 1 piece at most")
-                      : N_("{0} pieces of {1} bytes would be smaller than 1 KB; {2} pieces at most"),
-                          {std::to_string(count), std::to_string(sourceSize), std::to_string(most)});
+            most == 1
+                ? N_("{0} pieces of {1} bytes would be smaller than 1 KB; 1 piece at most")
+                : N_("{0} pieces of {1} bytes would be smaller than 1 KB; {2} pieces at most"),
+            {std::to_string(count), std::to_string(sourceSize), std::to_string(most)});
         return std::nullopt;
     }
     // Equal pieces, the last one no longer: with many small pieces some counts

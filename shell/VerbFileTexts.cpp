@@ -11,9 +11,9 @@ namespace {
 
 // Names the menu commands as the user's window shows them.
 QString header() {
-    return QString::fromStdString(TrFormat("# Written by Zarvok (\"{0}\");\n# \"{1}\" deletes it.\n",
-                                           {Tr("&Add to the file manager's menu"),
-                                            Tr("&Delete from the file manager's menu")}));
+    return QString::fromStdString(TrFormat(
+        "# Written by Zarvok (\"{0}\");\n# \"{1}\" deletes it.\n",
+        {Tr("&Add to the file manager's menu"), Tr("&Delete from the file manager's menu")}));
 }
 
 const QString kVerbNotAdded = TrQ("Error: cannot add to the file manager's menu:");

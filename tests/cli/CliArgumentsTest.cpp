@@ -140,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadLine{{}, "没有给出命令 (split, extract, merge, join, verify 或 repair)"},
                     BadLine{{"cut", "a"}, "未知命令 'cut'"},
                     BadLine{{"--yes", "split", "a"}, "第一个词必须是命令"},
-                    BadLine{{"split"}, "缺少参数"},
-                    BadLine{{"split", "a", "b"}, "参数过多 (b)"},
+                    BadLine{{"split"}, "缺少参数"}, BadLine{{"split", "a", "b"}, "参数过多 (b)"},
                     BadLine{{"split", "a", "--bogus"}, "未知选项 --bogus"},
                     BadLine{{"split", "a", "-x"}, "未知选项 -x"},
                     BadLine{{"split", "a", "--size"}, "选项 --size 需要一个值"},
@@ -170,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"extract", "a", "x1", "2"}, "START_KB: 'x1' is not a valid"},
                     BadLine{{"extract", "a", "1", "2kb"}, "END_KB: '2kb' is not a valid"},
                     BadLine{{"extract", "a", "1", "2", "--size", "3"}, "不是 extract 的选项"},
-                    BadLine{{"merge"}, "缺少参数"},
-                    BadLine{{"merge", "out"}, "缺少参数"},
+                    BadLine{{"merge"}, "缺少参数"}, BadLine{{"merge", "out"}, "缺少参数"},
                     BadLine{{"merge", "out", "a", "--to", "x"}, "不是 merge 的选项"}));
 
 } // namespace

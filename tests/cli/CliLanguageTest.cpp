@@ -1,8 +1,8 @@
 // The terminal speaks the locale's language from its first line to its last.
 #include "CliRunner.h"
-#include "cli/TerminalWidth.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "cli/TerminalWidth.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,13 +84,14 @@ TEST(CliLanguageTest, HelpAndUsageErrorsInEachLanguage) {
 
         const CliResult usage = RunCli({"split", "a", "--size", "abc"}, folder.Path(), inLocale);
         EXPECT_EQ(usage.exitCode, 2);
-        EXPECT_EQ(usage.err,
-                  locale.chinese
-                      ? "zarvok-cli: --size: 'abc' 不是大小: 请给出 KB 数 (1423), 带单位的数 (1.5G, "
-                        "700MiB) 或预设名 (floppy, cd, dvd, fat32, mail)\n详见 'zarvok-cli --help'。\n"
-                      : "zarvok-cli: --size: 'abc' is not a size: give KB (1423), a number with a unit "
-                        "(1.5G, 700MiB) or a preset (floppy, cd, dvd, fat32, mail)\nTry 'zarvok-cli "
-                        "--help' for more.\n");
+        EXPECT_EQ(
+            usage.err,
+            locale.chinese
+                ? "zarvok-cli: --size: 'abc' 不是大小: 请给出 KB 数 (1423), 带单位的数 (1.5G, "
+                  "700MiB) 或预设名 (floppy, cd, dvd, fat32, mail)\n详见 'zarvok-cli --help'。\n"
+                : "zarvok-cli: --size: 'abc' is not a size: give KB (1423), a number with a unit "
+                  "(1.5G, 700MiB) or a preset (floppy, cd, dvd, fat32, mail)\nTry 'zarvok-cli "
+                  "--help' for more.\n");
     }
 }
 

@@ -48,8 +48,7 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
-    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' 不是大小"),
-              std::string::npos);
+    EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' 不是大小"), std::string::npos);
     EXPECT_NE(Run({}).err.find("没有给出命令 (split, extract, merge, join, verify 或 repair)"),
               std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));

@@ -87,8 +87,9 @@ TEST(EnglishTextsTest, TerminalTexts) {
     for (const Row& row : rows)
         EXPECT_EQ(row.text, row.english);
     const std::string help = cli::HelpText();
-    for (const char* part : {"Usage: zarvok-cli split", "Exit status:",
-                             "1.44 MB floppy disk (the default)", "\"Disk full - insert a new disk?\""})
+    for (const char* part :
+         {"Usage: zarvok-cli split", "Exit status:", "1.44 MB floppy disk (the default)",
+          "\"Disk full - insert a new disk?\""})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

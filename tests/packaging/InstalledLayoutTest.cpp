@@ -284,8 +284,8 @@ TEST_F(InstalledLayout, CliManPagesCoverEveryCommandOptionAndExitCodeOfTheHelp) 
         const char* exitStatus;
     };
     for (const Language& language :
-         {Language{"LANGUAGE= LC_ALL=C.UTF-8", "man1/zarvok-cli.1.gz", R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))",
-                   "Exit status:"},
+         {Language{"LANGUAGE= LC_ALL=C.UTF-8", "man1/zarvok-cli.1.gz",
+                   R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))", "Exit status:"},
           Language{"LANGUAGE= LC_ALL=zh_CN.UTF-8", "zh_CN/man1/zarvok-cli.1.gz",
                    R"(^(?:用法:|\s+或者:)\s+(zarvok-cli \S+))", "退出状态:"}}) {
         SCOPED_TRACE(language.page);

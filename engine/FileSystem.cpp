@@ -29,17 +29,8 @@ std::int64_t FileSystem::SeekCurrent(const FileHandle& file, std::int64_t offset
 }
 
 bool FileSystem::WriteAll(const FileHandle& file, const void* buffer, std::size_t count) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    for (std::size_t done = 0; done < count;) {
-        const std::int64_t n = Write(file, bytes + done, count - done);
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteInFull([&](const void* bytes, std::size_t n) { return Write(file, bytes, n); },
+                       buffer, count);
 }
 
 FileHandle FileSystem::OpenStream(const std::string& name) {

@@ -1,8 +1,25 @@
 #include "engine/ItemCopy.h"
 
+#include "engine/EngineTexts.h"
 #include "engine/Sizes.h"
 
 namespace zarvok {
+
+std::string ItemCopyFailure(const ItemCopy& copy, const std::string& item,
+                            const std::string& output) {
+    switch (copy.end) {
+    case ItemCopy::End::SourceEnded:
+        return texts::MergeItemShort(item, output);
+    case ItemCopy::End::ReadFailed:
+        return texts::ReadFailed(item, copy.error);
+    case ItemCopy::End::WriteFailed:
+        return texts::WriteFailed(output, copy.error);
+    case ItemCopy::End::Whole:
+    case ItemCopy::End::Cancelled:
+        break;
+    }
+    return std::string();
+}
 
 ItemCopy CopyItem(ChunkCopier& copier, EventPump& pump, JobObserver& observer,
                   const FileHandle& from, const FileHandle& to, std::int64_t size,

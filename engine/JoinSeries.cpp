@@ -377,11 +377,9 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
         observer_.Message(texts::JoinCancelled(output_), MessageKind::Notice);
         return false;
     case ItemCopy::End::SourceEnded:
-        return NothingWritten(texts::MergeItemShort(piece, output_));
     case ItemCopy::End::ReadFailed:
-        return NothingWritten(texts::ReadFailed(piece, copy.error));
     case ItemCopy::End::WriteFailed:
-        return NothingWritten(texts::WriteFailed(output_, copy.error));
+        return NothingWritten(ItemCopyFailure(copy, piece, output_));
     }
     if (checks_) {
         checks_->ItemDone(piece, outputSize);

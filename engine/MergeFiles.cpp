@@ -332,13 +332,9 @@ MergeRun::Copied MergeRun::CopyFile(const FileHandle& from, const std::string& f
         outcome_.Cancel();
         return Copied::Cancelled;
     case ItemCopy::End::SourceEnded:
-        outcome_.Report(texts::MergeItemShort(fromName, output_));
-        return Copied::Stopped;
     case ItemCopy::End::ReadFailed:
-        outcome_.Report(texts::ReadFailed(fromName, copy.error));
-        return Copied::Stopped;
     case ItemCopy::End::WriteFailed:
-        outcome_.Report(texts::WriteFailed(output_, copy.error));
+        outcome_.Report(ItemCopyFailure(copy, fromName, output_));
         return Copied::Stopped;
     }
     return ItemCopied(fromName, size, &to) ? Copied::All : Copied::Stopped;

@@ -100,11 +100,9 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
             observer.Message(texts::StreamSent(shownAs, sent), MessageKind::Notice);
             return outcome.Get();
         case ItemCopy::End::SourceEnded:
-            return stopped(texts::MergeItemShort(item, shownAs));
         case ItemCopy::End::ReadFailed:
-            return stopped(texts::ReadFailed(item, copy.error));
         case ItemCopy::End::WriteFailed:
-            return stopped(texts::WriteFailed(shownAs, copy.error));
+            return stopped(ItemCopyFailure(copy, item, shownAs));
         }
         sent.push_back(item);
     }

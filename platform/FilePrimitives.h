@@ -2,6 +2,7 @@
 
 #include "platform/FileHandle.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -46,6 +47,23 @@ FileHandle FileCreate(const std::string& name);
 // Moves up to count bytes; returns the count moved (0 at the end of a file), -1 on failure.
 std::int64_t FileRead(const FileHandle& file, void* buffer, std::size_t count);
 std::int64_t FileWrite(const FileHandle& file, const void* buffer, std::size_t count);
+
+// All count bytes through write (a call that moves up to n bytes, as FileWrite),
+// on as many calls as it takes. A call that moves nothing is a full medium
+// (ENOSPC). False, errno set, when a call fails.
+template <class Write> bool WriteInFull(Write&& write, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    for (std::size_t done = 0; done < count;) {
+        const std::int64_t n = write(bytes + done, count - done);
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 // Returns the new position (to the end: the size), -1 on failure.
 std::int64_t FileSeek(const FileHandle& file, std::int64_t offset, SeekOrigin origin);
 // Flushes the file's data to its medium.

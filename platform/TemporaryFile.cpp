@@ -15,17 +15,8 @@ namespace zarvok {
 namespace {
 
 bool WriteAll(const FileHandle& file, std::string_view contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const std::int64_t n = FileWrite(file, contents.data() + done, contents.size() - done);
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteInFull([&](const void* bytes, std::size_t n) { return FileWrite(file, bytes, n); },
+                       contents.data(), contents.size());
 }
 
 // Makes a rename in folder last, where the file system lets a folder be synced.

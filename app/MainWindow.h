@@ -144,10 +144,6 @@ private:
     void addFiles();
     // Puts every piece of the series a chosen piece belongs to on the list.
     void addSeries();
-    // The series the merge list holds when it came whole from addSeries: its first
-    // piece, and the list as it was made. A merge of that list may rebuild pieces.
-    std::string seriesPiece_;
-    std::vector<std::string> seriesItems_;
     void removeSelected();
     void toggleSorting();
     void mergeSelectionChanged();

@@ -1,16 +1,17 @@
 // The merge page: the merge list, the output name and the merge command.
 #include "app/MainWindow.h"
 #include "app/WindowJobObserver.h"
-#include "engine/ChecksumFile.h"
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
-#include "engine/Series.h"
+#include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FileNames.h"
 #include "platform/qt/QtTranslate.h"
+
+#include <algorithm>
 
 namespace zarvok {
 
@@ -35,26 +36,21 @@ void MainWindow::addFiles() {
 void MainWindow::addSeries() {
     std::optional<std::string> rebuilt;
     std::string firstPiece;
-    const bool listWasEmpty = mergeList_->count() == 0;
     if (openDialog_.Execute(dialogs_, this)) {
         const std::string piece = EncodeName(openDialog_.FileName());
-        if (const Expected<Series> series = FindSeries(files_, piece)) {
-            for (const std::string& name : series->pieces)
-                mergeList_->AddName(name);
-            if (!series->missing.empty())
-                showMessage(texts::SeriesIncomplete(series->NamesOf(series->missing)));
-            const std::string& first = firstPiece = series->pieces.front();
-            const Expected<ChecksumFile> checksums =
-                ReadChecksumFile(files_, ChecksumFileNameFor(first));
-            rebuilt = RebuiltFileNameOf(first, checksums ? &*checksums : nullptr);
-            if (rebuilt)
-                rebuilt = FolderPrefixOf(first) + *rebuilt;
-            if (listWasEmpty) {
-                seriesPiece_ = first;
-                seriesItems_ = mergeList_->Names();
-            }
+        if (const Expected<KnownSeries> known = KnowSeries(files_, {piece})) {
+            // Pieces the list holds already are not listed twice.
+            const std::vector<std::string> listed = mergeList_->Names();
+            for (const std::string& name : known->series.pieces)
+                if (std::find(listed.begin(), listed.end(), name) == listed.end())
+                    mergeList_->AddName(name);
+            if (!known->series.missing.empty())
+                showMessage(texts::SeriesIncomplete(known->series.NamesOf(known->series.missing)));
+            if (!known->series.pieces.empty())
+                firstPiece = known->series.pieces.front();
+            rebuilt = known->OutputName();
         } else {
-            showMessage(texts::CannotJoinText() + texts::Describe(series.Error()));
+            showMessage(texts::CannotJoinText() + texts::Describe(known.Error()));
         }
     }
     mergeList_->setToolTip(kListHint);
@@ -106,10 +102,12 @@ void MainWindow::startMerge() {
         return;
     const OperationScope running(*this, Job::Merge);
     // The list and the output as they are now: editing them meanwhile changes nothing.
-    MergeRequest request{
-        .items = mergeList_->Names(), .output = outputEdit_->Name(), .verify = true};
-    if (!seriesPiece_.empty() && request.items == seriesItems_)
-        request.series = seriesPiece_;
+    // A list that is one whole series, in any order, is joined as one: checked,
+    // rebuilt where it can be, never a wrong file under the output's name.
+    const MergeRequest request{.items = mergeList_->Names(),
+                               .output = outputEdit_->Name(),
+                               .verify = true,
+                               .joinWholeSeries = true};
     WindowJobObserver observer(jobParts(mergeProgress_));
     MergeFiles(request, observer, files_);
 }

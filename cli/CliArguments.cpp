@@ -235,20 +235,22 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         break;
     case Command::Verify:
     case Command::Join:
-        RequireOperands(options, 1, 1,
+        RequireOperands(options, 1, SIZE_MAX,
                         arguments.command == Command::Verify
-                            ? "zarvok-cli verify PIECE_OR_CHECKSUM_FILE"
-                            : "zarvok-cli join PIECE [--to OUTPUT]");
+                            ? "zarvok-cli verify SERIES..."
+                            : "zarvok-cli join SERIES... [--to OUTPUT]");
         if (arguments.command == Command::Verify && options.toGiven)
             throw UsageError(Tr("--to is no option of verify"));
         arguments.source = operands[0];
+        arguments.items.assign(operands.begin(), operands.end());
         arguments.target = options.to;
         break;
     case Command::Repair:
-        RequireOperands(options, 1, 1, "zarvok-cli repair PIECE_OR_PAR2_FILE [--yes]");
+        RequireOperands(options, 1, SIZE_MAX, "zarvok-cli repair SERIES... [--yes]");
         if (options.toGiven)
             throw UsageError(Tr("--to is no option of repair: pieces are rebuilt in place"));
         arguments.source = operands[0];
+        arguments.items.assign(operands.begin(), operands.end());
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)

@@ -27,7 +27,8 @@ struct CliArguments {
     std::int64_t startKb = 0;       // extract
     std::int64_t endKb = 0;         // extract
     std::string output;             // merge
-    std::vector<std::string> items; // merge, in the given order
+    std::vector<std::string> items; // merge, in the given order; join, verify, repair: the
+                                    // series as named (pieces, checksum, recovery file, folder)
     bool quiet = false;             // no notices, no progress unless asked for
     bool progress = false;          // progress also where stderr is no terminal
 };

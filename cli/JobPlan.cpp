@@ -1,6 +1,6 @@
 #include "cli/JobPlan.h"
 
-#include "engine/Series.h"
+#include "engine/series/KnownSeries.h"
 
 #include <sys/stat.h>
 
@@ -37,10 +37,10 @@ std::vector<PlannedItem> MergePlan(const std::vector<std::string>& items,
     return Sized(std::vector<std::string>(items.begin() + (inPlace ? 1 : 0), items.end()));
 }
 
-std::vector<PlannedItem> JoinPlan(const std::string& piece) {
+std::vector<PlannedItem> JoinPlan(const std::vector<std::string>& named) {
     FileSystem files;
-    const Expected<Series> series = FindSeries(files, piece);
-    return series ? Sized(series->pieces) : std::vector<PlannedItem>();
+    const Expected<KnownSeries> known = KnowSeries(files, named);
+    return known ? Sized(known->series.pieces) : std::vector<PlannedItem>();
 }
 
 } // namespace zarvok::cli

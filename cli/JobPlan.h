@@ -20,6 +20,6 @@ std::vector<PlannedItem> MergePlan(const std::vector<std::string>& items,
 
 // The pieces a join of the series of piece copies, as they stand now; empty when
 // they cannot be found (the join then says why).
-std::vector<PlannedItem> JoinPlan(const std::string& piece);
+std::vector<PlannedItem> JoinPlan(const std::vector<std::string>& named);
 
 } // namespace zarvok::cli

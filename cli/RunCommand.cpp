@@ -8,9 +8,12 @@
 #include "engine/FileSystem.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/RecoveryTexts.h"
 #include "engine/SeriesRecovery.h"
 #include "engine/VerifySeries.h"
+#include "engine/series/KnownSeries.h"
 #include "platform/Errors.h"
+#include "platform/PathNames.h"
 #include "platform/Translate.h"
 
 #include <cstdio>
@@ -86,23 +89,29 @@ ProgressMode ProgressModeFor(const CliArguments& arguments) {
 }
 
 // After verify found pieces missing or damaged: whether the series' recovery
-// files can rebuild them.
-void ReportRecovery(const std::string& checksumFile, TerminalObserver& observer,
+// files can rebuild them, and which sets beside it were not used, and why.
+void ReportRecovery(const std::vector<std::string>& named, TerminalObserver& observer,
                     FileSystem& files) {
-    const std::string base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
-    FoundRecovery found = FindSeriesRecovery(files, base + ".par2");
+    const Expected<KnownSeries> known = KnowSeries(files, named);
+    if (!known)
+        return;
+    FoundRecovery found = FindSeriesRecovery(files, *known);
+    if (!found.skipped.empty())
+        observer.Report("zarvok-cli: verify: " + texts::RecoveryNotUsed(found.skipped));
     if (!found.recovery) {
-        observer.Report(TrFormat("zarvok-cli: verify: no recovery files beside {0} to rebuild them",
-                                 {checksumFile}));
+        observer.Report(
+            TrFormat("zarvok-cli: verify: no recovery files beside {0} can rebuild them",
+                     {known->series.PieceName(known->Naming().first)}));
         return;
     }
     EventPump pump(observer);
-    if (const auto problem = CheckSeriesRecovery(files, *found.recovery, observer, pump)) {
-        observer.Report("zarvok-cli: verify: " + *problem);
+    SeriesRecovery& recovery = *found.recovery;
+    if (const recovery::Error error = CheckSeriesRecovery(files, recovery, observer, pump)) {
+        observer.Report("zarvok-cli: verify: " + std::string(texts::CannotUseRecoveryText()) +
+                        texts::DescribeRecovery(error));
         return;
     }
-    const SeriesRecovery& recovery = *found.recovery;
-    const std::size_t badPieces = recovery.BadFiles().size();
+    const std::size_t badPieces = recovery.BadPieces().size();
     if (recovery.check.Repairable())
         observer.Report(TrFormat("zarvok-cli: verify: the recovery files can rebuild the {0} "
                                  "missing or damaged piece(s): zarvok-cli repair {1}",
@@ -114,48 +123,89 @@ void ReportRecovery(const std::string& checksumFile, TerminalObserver& observer,
                      {std::to_string(badPieces), std::to_string(recovery.BlocksShort())}));
 }
 
-// Prints what the check of every listed file found; Done only when every piece
-// is there and matches.
-Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observer,
+// The word sha256sum -c would print, or ours where it has none: for scripts,
+// in every language.
+const char* ResultWord(const FileCheck& file) {
+    switch (file.result) {
+    case FileCheck::Result::Matches:
+        return "OK";
+    case FileCheck::Result::Differs:
+        return "FAILED";
+    case FileCheck::Result::Missing:
+        return file.wholeFile ? "NOT JOINED" : "MISSING";
+    case FileCheck::Result::Unreadable:
+        return "FAILED open or read";
+    case FileCheck::Result::NotInFolder:
+        return "NOT CHECKED outside the folder";
+    case FileCheck::Result::NotChecked:
+        return "NOT CHECKED";
+    }
+    return "FAILED";
+}
+
+void PrintResult(const std::string& name, const char* word) {
+    std::printf("%s: %s\n", name.c_str(), word);
+}
+
+// One line a file on standard output, as sha256sum -c writes them; what it
+// means on standard error. Done only when every piece is there and matches.
+Outcome Verify(const std::vector<std::string>& named, TerminalObserver& observer,
                FileSystem& files) {
-    const Expected<SeriesCheck> check = VerifySeries(files, pieceOrChecksumFile);
+    const Expected<SeriesCheck> check = VerifySeries(files, named, observer);
     if (!check) {
-        observer.Report(TrFormat("zarvok-cli: verify: cannot use the checksum file of {0}: {1}",
-                                 {pieceOrChecksumFile, texts::Describe(check.Error())}));
+        observer.Report(TrFormat("zarvok-cli: verify: cannot check the series of {0}: {1}",
+                                 {named.front(), texts::Describe(check.Error())}));
         return Outcome::Failed;
     }
     std::string bad;
     for (const FileCheck& file : check->files) {
-        std::string result;
-        switch (file.result) {
-        case FileCheck::Result::Matches:
-            result = Tr("OK");
-            break;
-        case FileCheck::Result::Differs:
-            result = Tr("FAILED (differs from its checksum)");
-            break;
-        case FileCheck::Result::Missing:
-            result = file.wholeFile ? Tr("not there (not joined yet)") : Tr("MISSING");
-            break;
-        case FileCheck::Result::Unreadable:
-            result = TrFormat("FAILED ({0})", {texts::Reason(*file.error)});
-            break;
-        case FileCheck::Result::NotInFolder:
-            result = Tr("NOT CHECKED (not a file of the checksum file's folder)");
-            break;
-        }
-        if (file.result != FileCheck::Result::Matches || !observer.Quiet())
-            observer.Report(file.name + ": " + result);
-        if (!file.wholeFile && file.result != FileCheck::Result::Matches)
+        PrintResult(file.name, ResultWord(file));
+        if (file.result == FileCheck::Result::Unreadable && file.error)
+            observer.Report(
+                TrFormat("zarvok-cli: verify: {0}: {1}", {file.name, texts::Reason(*file.error)}));
+        if (!file.wholeFile && file.result != FileCheck::Result::Matches &&
+            file.result != FileCheck::Result::NotChecked)
             bad += (bad.empty() ? "" : ", ") + file.name;
     }
+    for (const std::string& piece : check->stale)
+        PrintResult(FileNameOf(piece), "STALE");
+    std::fflush(stdout);
+    if (!check->stale.empty())
+        observer.Notice(Tr("zarvok-cli: verify: pieces marked STALE lie past the last piece the "
+                           "checksum file lists: an earlier split's, left out of this series"));
+    if (check->incomplete)
+        observer.Report(Tr("zarvok-cli: verify: the split that made this series did not finish: "
+                           "the pieces listed are whole, the series is not"));
+    if (check->badSize)
+        observer.Report("zarvok-cli: verify: " + texts::PieceBreaksSizes(*check->badSize));
     if (!bad.empty()) {
         observer.Report(TrFormat("zarvok-cli: verify: missing or damaged: {0}", {bad}));
-        ReportRecovery(check->checksumFile, observer, files);
+        if (check->by != SeriesCheck::By::RecoverySet)
+            ReportRecovery(named, observer, files);
+        else if (!check->recoveryNotUsed.empty())
+            observer.Report("zarvok-cli: verify: " +
+                            texts::RecoveryNotUsed(check->recoveryNotUsed));
         return Outcome::Failed;
     }
-    observer.Notice(TrFormat("zarvok-cli: verify: every piece matches {0}", {check->checksumFile}));
-    return Outcome::Done;
+    if (check->incomplete || check->badSize)
+        return Outcome::Failed;
+    switch (check->by) {
+    case SeriesCheck::By::ChecksumFile:
+        observer.Notice(
+            TrFormat("zarvok-cli: verify: every piece matches {0}", {check->checksumFile}));
+        return Outcome::Done;
+    case SeriesCheck::By::RecoverySet:
+        observer.Notice(TrFormat("zarvok-cli: verify: every piece matches the recovery files {0}",
+                                 {check->recoveryFile}));
+        return Outcome::Done;
+    case SeriesCheck::By::Nothing:
+        break;
+    }
+    if (!check->recoveryNotUsed.empty())
+        observer.Report("zarvok-cli: verify: " + texts::RecoveryNotUsed(check->recoveryNotUsed));
+    observer.Report(Tr("zarvok-cli: verify: every piece is there, but not checked: no checksum "
+                       "file and no recovery files"));
+    return Outcome::Failed;
 }
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
@@ -188,15 +238,14 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
         return MergeFiles(request, observer, files);
     }
     case Command::Join:
-        observer.SetProgressPlan(JoinPlan(arguments.source));
+        observer.SetProgressPlan(JoinPlan(arguments.items));
         TerminalObserver::InstallInterruptCancel();
-        return JoinSeries({.anyPiece = arguments.source, .output = arguments.target}, observer,
-                          files);
+        return JoinSeries({.named = arguments.items, .output = arguments.target}, observer, files);
     case Command::Verify:
-        return Verify(arguments.source, observer, files);
+        return Verify(arguments.items, observer, files);
     case Command::Repair:
         TerminalObserver::InstallInterruptCancel();
-        return RepairSeries({.pieceOrRecoveryFile = arguments.source}, observer, files);
+        return RepairSeries({.named = arguments.items}, observer, files);
     case Command::Help:
     case Command::Version:
         break;

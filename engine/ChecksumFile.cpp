@@ -4,8 +4,8 @@
 #include "engine/SourceFile.h"
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <map>
 #include <string_view>
 
 namespace zarvok {
@@ -78,19 +78,33 @@ std::optional<ChecksumEntry> ParseLine(std::string_view line) {
 
 } // namespace
 
-ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries)
-    : path_(std::move(path)), entries_(std::move(entries)) {
-    // The series most lines belong to; the first of them where counts tie.
-    std::map<std::string, std::size_t> counts;
+ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete)
+    : path_(std::move(path)), entries_(std::move(entries)), incomplete_(incomplete) {
+    // The naming most lines belong to; the first line's where counts tie.
+    std::vector<std::string> names;
+    for (const ChecksumEntry& entry : entries_)
+        names.push_back(entry.name);
     std::size_t best = 0;
-    for (const ChecksumEntry& entry : entries_) {
-        const auto stem = SeriesStem(entry.name);
-        if (stem && ++counts[*stem] > best) {
-            best = counts[*stem];
-            stem_ = *stem;
+    // The first lines are pieces in any checksum file a split wrote.
+    const std::size_t tries = std::min<std::size_t>(names.size(), 8);
+    for (std::size_t i = 0; i < tries; ++i) {
+        const std::string& name = names[i];
+        const std::optional<PieceNaming> naming = NamingOf(name, names);
+        if (!naming)
+            continue;
+        const auto count = static_cast<std::size_t>(
+            std::count_if(names.begin(), names.end(),
+                          [&](const std::string& other) { return naming->NumberOf(other); }));
+        if (count > best) {
+            best = count;
+            naming_ = *naming;
+            hasPieces_ = true;
         }
+        // Every line but one is a piece: no other naming can claim more.
+        if (best + 1 >= names.size())
+            break;
     }
-    if (!stem_.empty() && !entries_.empty() && !IsPiece(entries_.back()))
+    if (hasPieces_ && !incomplete_ && !entries_.empty() && !IsPiece(entries_.back()))
         whole_ = entries_.size() - 1;
 }
 
@@ -99,8 +113,7 @@ std::string ChecksumFile::Folder() const {
 }
 
 bool ChecksumFile::IsPiece(const ChecksumEntry& entry) const {
-    const auto stem = SeriesStem(entry.name);
-    return stem && !stem_.empty() && *stem == stem_;
+    return hasPieces_ && naming_.NumberOf(entry.name).has_value();
 }
 
 std::vector<const ChecksumEntry*> ChecksumFile::Pieces() const {
@@ -118,14 +131,14 @@ const ChecksumEntry* ChecksumFile::Find(const std::string& fileName) const {
     return nullptr;
 }
 
-long long ChecksumFile::LastPieceNumber() const {
-    long long last = 0;
+std::optional<long long> ChecksumFile::LastPieceNumber() const {
+    std::optional<long long> last;
     for (const ChecksumEntry* piece : Pieces())
-        last = std::max(last, *PieceNumber(std::string_view(piece->name).substr(stem_.size())));
+        last = std::max(last.value_or(-1), *naming_.NumberOf(piece->name));
     return last;
 }
 
-std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries) {
+std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries, bool incomplete) {
     std::string text;
     for (const ChecksumEntry& entry : entries) {
         if (!NeedsEscape(entry.name)) {
@@ -145,6 +158,8 @@ std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries) {
         }
         text += "\n";
     }
+    if (incomplete)
+        text += std::string(kIncompleteMark) + "\n";
     return text;
 }
 
@@ -194,7 +209,9 @@ Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& pa
     Expected<std::vector<ChecksumEntry>> entries = ParseChecksumLines(text, path);
     if (!entries)
         return entries.Error();
-    return ChecksumFile(path, std::move(*entries));
+    const bool incomplete = text.rfind(std::string(kIncompleteMark), 0) == 0 ||
+                            text.find("\n" + std::string(kIncompleteMark)) != std::string::npos;
+    return ChecksumFile(path, std::move(*entries), incomplete);
 }
 
 std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
@@ -208,8 +225,9 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
 }
 
 std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
-                                           const std::vector<ChecksumEntry>& entries) {
-    if (files.ReplaceAtomically(path, ChecksumFile::Format(entries)))
+                                           const std::vector<ChecksumEntry>& entries,
+                                           bool incomplete) {
+    if (files.ReplaceAtomically(path, ChecksumFile::Format(entries, incomplete)))
         return std::nullopt;
     return SystemError(path, errno);
 }

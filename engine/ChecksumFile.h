@@ -2,6 +2,7 @@
 
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
+#include "engine/series/PieceNaming.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,6 +13,11 @@ namespace zarvok {
 
 // A checksum file is a few lines per piece; anything larger is something else.
 inline constexpr std::int64_t kChecksumFileSizeLimit = std::int64_t{16} << 20;
+inline constexpr std::string_view kChecksumFileSuffix = ".sha256";
+// The line that marks the checksum file of a split that did not finish: a
+// comment to sha256sum -c, which checks the whole pieces above it.
+inline constexpr std::string_view kIncompleteMark =
+    "# incomplete: the split stopped after the last piece listed; there is no whole file";
 
 // One line of a checksum file: the digest of a file and its name in the
 // checksum file's folder.
@@ -29,14 +35,20 @@ struct ChecksumEntry {
 class ChecksumFile {
 public:
     ChecksumFile() = default;
-    ChecksumFile(std::string path, std::vector<ChecksumEntry> entries);
+    ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete = false);
 
     const std::string& Path() const { return path_; }
     // The folder its names live in.
     std::string Folder() const;
     const std::vector<ChecksumEntry>& Entries() const { return entries_; }
     // The stem the pieces share ("report$doc."); empty when no line is a piece.
-    const std::string& PieceStem() const { return stem_; }
+    const std::string& PieceStem() const { return naming_.stem; }
+    // How the pieces it lists are named; meaningful when some line is a piece.
+    const PieceNaming& Naming() const { return naming_; }
+    bool HasPieces() const { return hasPieces_; }
+    // Written by a split that did not finish: the pieces listed are whole, the
+    // series is not.
+    bool Incomplete() const { return incomplete_; }
     bool IsPiece(const ChecksumEntry& entry) const;
     // The lines of the pieces, in the file's order.
     std::vector<const ChecksumEntry*> Pieces() const;
@@ -44,17 +56,19 @@ public:
     const ChecksumEntry* Whole() const { return whole_ ? &entries_[*whole_] : nullptr; }
     // The line of that file name, or null.
     const ChecksumEntry* Find(const std::string& fileName) const;
-    // The highest piece number listed; 0 when there is none.
-    long long LastPieceNumber() const;
+    // The highest piece number listed; nullopt when there is none.
+    std::optional<long long> LastPieceNumber() const;
 
     // sha256sum's text lines, "HASH  NAME\n", a name holding '\\', '\n' or '\r'
-    // escaped as sha256sum does it.
-    static std::string Format(const std::vector<ChecksumEntry>& entries);
+    // escaped as sha256sum does it; the incomplete mark last when asked.
+    static std::string Format(const std::vector<ChecksumEntry>& entries, bool incomplete = false);
 
 private:
     std::string path_;
     std::vector<ChecksumEntry> entries_;
-    std::string stem_;
+    PieceNaming naming_;
+    bool hasPieces_ = false;
+    bool incomplete_ = false;
     std::optional<std::size_t> whole_; // index of the whole file's line
 };
 
@@ -80,6 +94,7 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
 
 // Puts the entries in place of path in one step.
 std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
-                                           const std::vector<ChecksumEntry>& entries);
+                                           const std::vector<ChecksumEntry>& entries,
+                                           bool incomplete = false);
 
 } // namespace zarvok

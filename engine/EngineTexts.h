@@ -52,6 +52,12 @@ inline std::string Reason(const FileError& error) {
         return NotAChecksumFileText();
     case FileFault::NotAPieceName:
         return NotAPieceNameText();
+    case FileFault::NoSeriesInFolder:
+        return Tr("holds no series of pieces");
+    case FileFault::SeveralSeries:
+        return Tr("more than one series; name a piece of the one to use");
+    case FileFault::NotOneSeries:
+        return Tr("not a piece of the same series, in the same folder, as the first name");
     }
     return ErrorText(error.error);
 }
@@ -154,6 +160,34 @@ inline const char* CannotJoinText() {
 }
 inline std::string MissingPieces(const std::string& names) {
     return TrFormat("Error: missing pieces: {0} - nothing joined", {names});
+}
+// The checksum file of a split that stopped part-way.
+inline std::string SplitIncomplete(const std::string& checksumFile, const std::string& lastWhole) {
+    return TrFormat("The split did not finish: {0} lists the whole pieces up to {1} and marks the "
+                    "series incomplete; it cannot be joined as the whole file",
+                    {checksumFile, lastWhole});
+}
+// A series whose split stopped part-way: never joined as a whole file.
+inline std::string SplitDidNotFinish(const std::string& lastWhole) {
+    return lastWhole.empty()
+               ? std::string(Tr("Error: the split that made this series did not finish, and no "
+                                "piece of it is whole - nothing joined"))
+               : TrFormat("Error: the split that made this series did not finish; its last "
+                          "whole piece is {0} - nothing joined",
+                          {lastWhole});
+}
+// Without a checksum file the sizes are all there is to check.
+inline std::string PieceBreaksSizes(const std::string& piece) {
+    return TrFormat("Error: {0} does not have the size of a piece of this series (every piece "
+                    "but the last has one size, the last is not longer) - nothing joined",
+                    {piece});
+}
+// How a join or a merge of a whole series was checked, after "Merge done".
+inline std::string CheckedByRecovery(const std::string& recoveryFile) {
+    return TrFormat(" - every piece checked by the recovery files {0}", {recoveryFile});
+}
+inline const char* NotCheckedText() {
+    return Tr(" - not checked: no checksum file");
 }
 inline std::string SeriesIncomplete(const std::string& names) {
     return TrFormat("Note: missing pieces: {0} - the series in the list is incomplete", {names});

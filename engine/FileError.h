@@ -9,13 +9,16 @@ namespace zarvok {
 // Why a file could not serve: the kind of fault, the errno where the system said
 // so, and the file. Texts are made only where the user reads them (EngineTexts).
 enum class FileFault {
-    SystemError,     // the call failed; error holds errno
-    NotRegular,      // a folder, device, FIFO, socket or /proc file
-    IsLink,          // a symbolic link where a file another file names must be
-    OutsideFolder,   // a checksum entry naming a path, not a file of its folder
-    TooBig,          // larger than any checksum file
-    NotChecksumFile, // text that is no checksum file
-    NotAPieceName,   // a name that does not end in a piece number
+    SystemError,      // the call failed; error holds errno
+    NotRegular,       // a folder, device, FIFO, socket or /proc file
+    IsLink,           // a symbolic link where a file another file names must be
+    OutsideFolder,    // a checksum entry naming a path, not a file of its folder
+    TooBig,           // larger than any checksum file
+    NotChecksumFile,  // text that is no checksum file
+    NotAPieceName,    // a name that does not end in a piece number
+    NoSeriesInFolder, // a folder named as a series holds none
+    SeveralSeries,    // a folder holds more than one series; file lists their first pieces
+    NotOneSeries,     // names given as one series that are not pieces of one
 };
 
 struct FileError {

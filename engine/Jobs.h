@@ -60,21 +60,25 @@ struct MergeRequest {
     // 0: a piece that differs stops the merge, and the output is cut back to the
     // end of the piece before it; a whole file that differs fails the merge.
     bool verify = false;
-    // The items are the whole series of this piece, as found: when the series
-    // has recovery files, the merge joins it as JoinSeries does, rebuilding
-    // missing or damaged pieces into the output and saying which.
-    std::string series{};
+    // When the items are the pieces of one series, whatever their order (every
+    // piece there listed once, pieces no longer there allowed), the merge is the
+    // join of that series (JoinSeries): checked, missing or damaged pieces
+    // rebuilt from its recovery files or named, nothing wrong under the output's
+    // name. Any other list merges as it stands.
+    bool joinWholeSeries = false;
 };
 
 struct JoinRequest {
-    std::string anyPiece; // any piece of the series
+    // Any piece of the series (there or not), its checksum file, a recovery
+    // file, the folder that holds it, or several of its pieces in any order.
+    std::vector<std::string> named;
     // Empty: the file the series rebuilds (the checksum file's whole-file line, or
     // the pieces' name less its number), by its own name in the current folder.
     std::string output{};
 };
 
 struct RepairRequest {
-    std::string pieceOrRecoveryFile; // any piece of the series, or one of its .par2 files
+    std::vector<std::string> named; // as JoinRequest::named
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),
@@ -94,20 +98,23 @@ Outcome ExtractSegment(const ExtractRequest& request, JobObserver& observer, Fil
 // rest is appended to it in place.
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files);
 
-// Finds every piece of the series anyPiece belongs to (001, 002, ... in number
-// order) and joins them, checked against their checksum file when there is one,
-// into a file without a name beside the output (a hidden temporary where the
-// file system has none) that replaces the output only when every piece and the
-// whole file matched. A missing piece (a gap, or fewer pieces than the checksum
-// file lists) is named and nothing is written; on any failure or cancel nothing
-// is left behind. Pieces past those the checksum file lists are left out, and the
+// Knows the series the names stand for (KnowSeries) and joins its pieces in
+// number order, checked against their checksum file when there is one, else by
+// its recovery set, else by their sizes alone (and says which), into a file
+// without a name beside the output (a hidden temporary where the file system
+// has none) that replaces the output only when every piece and the whole file
+// matched. Missing or damaged pieces are rebuilt into the output from the
+// recovery set when it can, else named, and nothing is written; on any failure
+// or cancel nothing is left behind. A series whose split did not finish is
+// refused. Pieces past those the checksum file lists are left out, and the
 // user told. Only a regular file is ever replaced: an output that is a link is
 // written at its target; a folder, device, FIFO or socket is refused.
 Outcome JoinSeries(const JoinRequest& request, JobObserver& observer, FileSystem& files);
 
-// Finds the recovery files of the series (see FindSeriesRecovery), checks every
-// piece they list, asks once (ConfirmRepair) and rebuilds each missing or
-// damaged piece in place: into a temporary beside it that takes its name only
+// Knows the series (KnowSeries) and its recovery set (FindSeriesRecovery),
+// checks every piece the set lists, asks once (ConfirmRepair) and rebuilds each
+// missing or damaged piece in place; nothing but pieces of the series is ever
+// written: into a temporary beside it that takes its name only
 // when it matches the recovery files' checksums and the checksum file's line,
 // where there is one. Says which pieces it rebuilt. Not enough recovery data:
 // says how many pieces are bad and how many more blocks are needed, and changes

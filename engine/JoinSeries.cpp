@@ -6,22 +6,23 @@
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
 #include "engine/PendingOutput.h"
-#include "engine/PieceNames.h"
 #include "engine/RecoveryTexts.h"
-#include "engine/Series.h"
 #include "engine/SeriesRecovery.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/StreamOutput.h"
+#include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 
 #include <cerrno>
-#include <set>
 
 namespace zarvok {
 
 namespace {
 
+// A join in three steps: the plan (the series as its files prove it, and the
+// recovery set when one is needed), the checked copy, and, where a piece is
+// missing or turns out damaged, the rebuild from the recovery set.
 class JoinRun {
 public:
     JoinRun(const JoinRequest& request, JobObserver& observer, FileSystem& files)
@@ -31,18 +32,25 @@ public:
     Outcome Run();
 
 private:
-    bool FindPieces();
-    Outcome Stream();
-    std::string RebuiltNames() const;
-    bool LeaveOutUnlisted();
+    // One piece of the output, in order: copied, or rebuilt from the set.
+    struct Step {
+        std::string piece;
+        bool rebuild = false;
+    };
+
+    bool Plan();
+    bool PlanRecovery(const std::optional<std::string>& failure);
+    void PlanSteps();
     bool NameOutput();
-    bool CopyPieces(const FileHandle& output);
+    Outcome Stream();
+    bool CopyChecked(const FileHandle& output);
     bool CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
     bool RebuildPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
-    bool UseRecovery(const std::optional<std::string>& failure);
     bool CopyAgainWithRecovery(const FileHandle& output);
     bool PieceDiffers(const std::string& text);
     bool CheckWhole();
+    std::string DoneText() const;
+    std::string RebuiltNames() const;
     bool NothingWritten(const std::string& text, MessageKind kind = MessageKind::Error);
 
     const JoinRequest& request_;
@@ -52,22 +60,20 @@ private:
     EventPump pump_;
     JobOutcome outcome_;
 
-    Series series_;
-    std::unique_ptr<ChecksumVerifier> checks_;
+    KnownSeries known_;
+    std::unique_ptr<ChecksumVerifier> verifier_;
+    std::vector<Step> steps_;
     std::string output_; // as the user named it
     std::string target_; // the regular file it stands for
 
-    // With recovery files in use, every piece is checked against them first and
-    // those missing or damaged are rebuilt into the output.
     std::optional<SeriesRecovery> recovery_;
-    bool rebuilding_ = false;
     std::vector<std::string> rebuilt_;
-    // A piece found to differ while copied without recovery files in use.
+    // A piece found to differ while copied without the recovery set in use.
     std::optional<std::string> mismatch_;
 };
 
 Outcome JoinRun::Run() {
-    if (!FindPieces())
+    if (!Plan())
         return outcome_.Get();
     if (!request_.output.empty() && IsStreamOutput(files_, request_.output))
         return Stream();
@@ -82,7 +88,7 @@ Outcome JoinRun::Run() {
                        texts::NameAndReason(output_, output.Error().error));
         return outcome_.Get();
     }
-    bool copied = CopyPieces(output->Handle());
+    bool copied = CopyChecked(output->Handle());
     if (!copied && mismatch_)
         copied = CopyAgainWithRecovery(output->Handle());
     if (!copied || !CheckWhole())
@@ -93,12 +99,106 @@ Outcome JoinRun::Run() {
     }
     if (!rebuilt_.empty())
         observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
-    observer_.Message(checks_
-                          ? texts::MergeDoneChecked(checks_->ItemsChecked(),
-                                                    checks_->Checksums().Whole() != nullptr, true)
-                          : std::string(texts::MergeDoneText()),
-                      MessageKind::Notice);
+    observer_.Message(DoneText(), MessageKind::Notice);
     return outcome_.Get();
+}
+
+// The series, its checksum file, and no piece missing that nothing can rebuild.
+bool JoinRun::Plan() {
+    Expected<KnownSeries> known = KnowSeries(files_, request_.named);
+    if (!known)
+        return outcome_.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
+    known_ = std::move(*known);
+    // A join promises a checked result: a checksum file it cannot use stops it.
+    if (known_.checksumsUnusable)
+        return outcome_.Fail(texts::ChecksumFileUnusable(*known_.checksumsUnusable));
+    if (known_.Incomplete()) {
+        const auto last = known_.checksums->LastPieceNumber();
+        return outcome_.Fail(
+            texts::SplitDidNotFinish(last ? known_.series.PieceName(*last) : std::string()));
+    }
+    if (!known_.stale.empty()) {
+        std::string names;
+        for (const std::string& piece : known_.stale)
+            names += (names.empty() ? "" : ", ") + piece;
+        observer_.Message(texts::PiecesLeftOut(names), MessageKind::Notice);
+    }
+    if (known_.checksums)
+        verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
+    if (!known_.series.missing.empty())
+        return PlanRecovery(texts::MissingPieces(known_.series.NamesOf(known_.series.missing)));
+    // Without a checksum file, a recovery set is what checks the pieces, and
+    // without one their sizes must at least be a split's.
+    if (!verifier_) {
+        if (!PlanRecovery(std::nullopt))
+            return false;
+        if (!recovery_)
+            if (const auto breaker = SizeRuleBreaker(files_, known_))
+                return outcome_.Fail(texts::PieceBreaksSizes(*breaker));
+    }
+    if (!recovery_)
+        PlanSteps();
+    return true;
+}
+
+// Checks the pieces against the series' recovery set, and goes on when it can
+// rebuild every one missing or damaged. Without a usable set: the failure, or a
+// plain join where there is none to report.
+bool JoinRun::PlanRecovery(const std::optional<std::string>& failure) {
+    FoundRecovery found = FindSeriesRecovery(files_, known_);
+    if (!found.skipped.empty() && (failure || !found.recovery))
+        observer_.Message(texts::RecoveryNotUsed(found.skipped), MessageKind::Notice);
+    if (!found.recovery)
+        return failure ? outcome_.Fail(*failure) : true;
+    SeriesRecovery& recovery = *found.recovery;
+    // Without a checksum file, the set says where the series ends.
+    Series& series = known_.series;
+    if (!known_.checksums && recovery.LastPieceNumber() > known_.lastNumber) {
+        series.missing.push_back({known_.lastNumber + 1, recovery.LastPieceNumber()});
+        if (series.numbers.empty())
+            series.missing = {{series.naming.first, recovery.LastPieceNumber()}};
+        series.missing = Coalesced(std::move(series.missing));
+        known_.lastNumber = recovery.LastPieceNumber();
+    }
+    std::vector<NumberRun> unlisted;
+    for (const NumberRun& run : series.missing)
+        for (long long n = run.first; n <= run.last; ++n)
+            if (!recovery.IndexOf(series.naming.NameOf(n)))
+                unlisted.push_back({n, n});
+    if (!unlisted.empty())
+        return outcome_.Fail(texts::MissingPieces(series.NamesOf(Coalesced(unlisted))));
+
+    const recovery::Error error = CheckSeriesRecovery(files_, recovery, observer_, pump_);
+    if (error.code == recovery::ErrorCode::Cancelled)
+        return outcome_.Cancel();
+    if (error)
+        return outcome_.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
+    if (!recovery.check.Repairable()) {
+        outcome_.Fail(failure ? *failure
+                              : texts::CannotJoinText() +
+                                    known_.series.PieceName(known_.series.naming.first));
+        outcome_.Report(texts::NotEnoughRecovery(
+            recovery.BadPieces().size() + recovery.BadOthers().size(), recovery.BlocksShort()));
+        return false;
+    }
+    recovery_ = std::move(recovery);
+    PlanSteps();
+    return true;
+}
+
+// Every number of the series in order: the pieces there, and with the set in
+// use, those it finds missing or damaged rebuilt.
+void JoinRun::PlanSteps() {
+    steps_.clear();
+    const Series& series = known_.series;
+    for (long long n = series.naming.first; n <= known_.lastNumber; ++n) {
+        Step step{series.PieceName(n), false};
+        if (recovery_)
+            if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
+                step.rebuild =
+                    recovery_->check.files[*inSet].status != recovery::FileStatus::Intact;
+        steps_.push_back(step);
+    }
 }
 
 // To a pipe or device nothing is replaced, so nothing is asked; each piece is
@@ -108,18 +208,23 @@ Outcome JoinRun::Stream() {
     if (!stream)
         return outcome_.Fail(texts::CannotCreateText() + texts::Describe(stream.Error())),
                outcome_.Get();
-    if (!rebuilding_)
-        return SendToStream(series_.pieces, *stream, request_.output,
-                            checks_ ? &checks_->Checksums() : nullptr, observer_, files_);
-    // Every piece was checked against the recovery files already: the intact ones
+    if (!recovery_) {
+        std::vector<std::string> pieces;
+        for (const Step& step : steps_)
+            pieces.push_back(step.piece);
+        return SendToStream(pieces, *stream, request_.output,
+                            verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_);
+    }
+    // Every piece was checked against the recovery set already: the intact ones
     // go out as they are, the others rebuilt (and checked against the set), in
     // order. A stream cannot be read back for the checksum file's hashers.
     output_ = request_.output;
-    checks_.reset();
-    if (!CopyPieces(*stream) || !CheckWhole())
+    verifier_.reset();
+    if (!CopyChecked(*stream) || !CheckWhole())
         return outcome_.Get();
-    observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
-    observer_.Message(texts::MergeDoneText(), MessageKind::Notice);
+    if (!rebuilt_.empty())
+        observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
+    observer_.Message(DoneText(), MessageKind::Notice);
     return outcome_.Get();
 }
 
@@ -130,153 +235,52 @@ std::string JoinRun::RebuiltNames() const {
     return names;
 }
 
-// The series, its checksum file, and no piece missing.
-bool JoinRun::FindPieces() {
-    Expected<Series> series = FindSeries(files_, request_.anyPiece);
-    if (!series)
-        return outcome_.Fail(texts::CannotJoinText() + texts::Describe(series.Error()));
-    series_ = std::move(*series);
-    FoundChecksums found = FindChecksums(files_, series_.pieces.front());
-    // A join promises a checked result: a checksum file it cannot use stops it.
-    if (found.unusable)
-        return outcome_.Fail(texts::ChecksumFileUnusable(*found.unusable));
-    checks_ = std::move(found.verifier);
-    if (!LeaveOutUnlisted())
-        return false;
-
-    std::vector<NumberRun> missing = series_.missing;
-    if (checks_) {
-        // Pieces the checksum file lists beyond the last one found: a series cut
-        // short at its end has no gap of its own to show it.
-        std::set<std::string> present;
-        for (const std::string& piece : series_.pieces)
-            present.insert(FileNameOf(piece));
-        const std::string& stem = checks_->Checksums().PieceStem();
-        for (const ChecksumEntry* piece : checks_->Checksums().Pieces()) {
-            if (present.count(piece->name) == 0) {
-                const long long number =
-                    *PieceNumber(std::string_view(piece->name).substr(stem.size()));
-                missing.push_back({number, number});
-            }
-        }
-    }
-    missing = Coalesced(std::move(missing));
-    if (!missing.empty())
-        return UseRecovery(texts::MissingPieces(series_.NamesOf(missing)));
-    // Without a checksum file, recovery files are what checks the pieces.
-    if (!checks_)
-        return UseRecovery(std::nullopt);
-    return true;
+std::string JoinRun::DoneText() const {
+    if (verifier_)
+        return texts::MergeDoneChecked(verifier_->ItemsChecked(),
+                                       verifier_->Checksums().Whole() != nullptr, true);
+    if (recovery_)
+        return texts::MergeDoneText() + texts::CheckedByRecovery(recovery_->files.front());
+    return texts::MergeDoneText() + std::string(texts::NotCheckedText());
 }
 
-// Checks the pieces against the recovery files of the series, and goes on when
-// they can rebuild every one missing or damaged. Without usable recovery
-// files: the failure, or a join as before where there is none.
-bool JoinRun::UseRecovery(const std::optional<std::string>& failure) {
-    FoundRecovery found = FindSeriesRecovery(files_, series_.pieces.front());
-    const auto fail = [&] { return failure ? outcome_.Fail(*failure) : true; };
-    if (!found.recovery) {
-        if (found.unusable && failure)
-            observer_.Message(*found.unusable, MessageKind::Notice);
-        return fail();
-    }
-    // The set must be this whole series: pieces 1 to N, and no fewer than the
-    // checksum file lists.
-    const std::vector<std::string> names = found.recovery->FileNames();
-    const std::string stem = FileNameOf(series_.stem);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto nameStem = SeriesStem(names[i]);
-        if (!nameStem || *nameStem != stem ||
-            *PieceNumber(std::string_view(names[i]).substr(stem.size())) !=
-                static_cast<long long>(i + 1))
-            return fail();
-    }
-    if (checks_ && checks_->Checksums().LastPieceNumber() > static_cast<long long>(names.size()))
-        return fail();
-    if (const auto problem = CheckSeriesRecovery(files_, *found.recovery, observer_, pump_)) {
-        if (problem->empty())
-            return outcome_.Cancel();
-        return outcome_.Fail(*problem);
-    }
-    if (!found.recovery->check.Repairable()) {
-        outcome_.Fail(failure ? *failure : texts::CannotJoinText() + series_.stem);
-        outcome_.Report(texts::NotEnoughRecovery(found.recovery->BadFiles().size(),
-                                                 found.recovery->BlocksShort()));
-        return false;
-    }
-    series_.pieces.clear();
-    series_.numbers.clear();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        series_.pieces.push_back(InFolder(found.recovery->folder, names[i]));
-        series_.numbers.push_back(static_cast<long long>(i + 1));
-    }
-    series_.missing.clear();
-    recovery_ = std::move(found.recovery);
-    rebuilding_ = true;
-    return true;
-}
-
-// A piece differed on the way: with recovery files that can rebuild it, the
-// output starts again, every piece checked against them first.
+// A piece differed on the way: with a recovery set that can rebuild it, the
+// output starts again, every piece checked against the set first.
 bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
     const std::string mismatch = *mismatch_;
     mismatch_.reset();
-    if (!UseRecovery(mismatch)) {
+    if (recovery_ || !PlanRecovery(mismatch)) {
+        if (recovery_)
+            outcome_.Fail(mismatch, MessageKind::Damaged);
         observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);
         return false;
     }
     // The hashes so far hold the bad bytes: the check starts again too.
-    FoundChecksums found = FindChecksums(files_, series_.pieces.front());
-    checks_ = std::move(found.verifier);
+    verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
     if (!files_.Truncate(output, 0) || files_.Seek(output, 0, SeekOrigin::Start) != 0)
         return NothingWritten(texts::WriteFailed(output_, errno));
-    return CopyPieces(output);
+    return CopyChecked(output);
 }
 
-// Without recovery files in use, the caller may still turn to them.
+// Without the recovery set in use, the caller may still turn to it.
 bool JoinRun::PieceDiffers(const std::string& text) {
-    if (!rebuilding_) {
+    if (!recovery_ && verifier_) {
         mismatch_ = text;
         return false;
     }
     return NothingWritten(text, MessageKind::Damaged);
 }
 
-// Pieces numbered past the last the checksum file lists are an older split's.
-bool JoinRun::LeaveOutUnlisted() {
-    if (!checks_)
-        return true;
-    const long long last = checks_->Checksums().LastPieceNumber();
-    if (last == 0)
-        return true;
-    std::vector<NumberRun> leftOut;
-    while (!series_.numbers.empty() && series_.numbers.back() > last) {
-        leftOut.push_back({series_.numbers.back(), series_.numbers.back()});
-        series_.numbers.pop_back();
-        series_.pieces.pop_back();
-    }
-    std::vector<NumberRun> gaps;
-    for (const NumberRun& gap : series_.missing)
-        if (gap.first <= last)
-            gaps.push_back({gap.first, std::min(gap.last, last)});
-    series_.missing = std::move(gaps);
-    if (!leftOut.empty())
-        observer_.Message(texts::PiecesLeftOut(series_.NamesOf(Coalesced(leftOut))),
-                          MessageKind::Notice);
-    if (series_.pieces.empty())
-        return outcome_.Fail(texts::MissingPieces(series_.NamesOf({{1, last}})));
-    return true;
-}
-
 // The output's name, the regular file it stands for, and never one of the pieces.
 bool JoinRun::NameOutput() {
     output_ = request_.output;
     if (output_.empty()) {
-        const auto rebuilt =
-            RebuiltFileNameOf(series_.pieces.front(), checks_ ? &checks_->Checksums() : nullptr);
+        const auto rebuilt = known_.OutputName();
         if (!rebuilt)
-            return outcome_.Fail(texts::NoOutputName(series_.pieces.front()));
-        output_ = *rebuilt;
+            return outcome_.Fail(texts::NoOutputName(known_.series.PieceName(
+                known_.series.numbers.empty() ? known_.series.naming.first
+                                              : known_.series.numbers.front())));
+        output_ = FileNameOf(*rebuilt);
     }
     Expected<std::string> target = ResolveOutputFile(files_, output_);
     if (!target)
@@ -287,24 +291,20 @@ bool JoinRun::NameOutput() {
                                               : texts::Reason(target.Error())));
     target_ = *target;
     if (const auto targetId = files_.Identity(target_))
-        for (const std::string& piece : series_.pieces)
-            if (files_.Identity(piece) == targetId)
+        for (const Step& step : steps_)
+            if (files_.Identity(step.piece) == targetId)
                 return outcome_.Fail(texts::SameFileInList(output_));
     return true;
 }
 
-bool JoinRun::CopyPieces(const FileHandle& output) {
+bool JoinRun::CopyChecked(const FileHandle& output) {
     std::int64_t outputSize = 0;
-    for (std::size_t i = 0; i < series_.pieces.size(); ++i) {
-        const bool rebuild =
-            rebuilding_ &&
-            recovery_->check.files[*recovery_->IndexOf(FileNameOf(series_.pieces[i]))].status !=
-                recovery::FileStatus::Intact;
-        if (!(rebuild ? RebuildPiece(i, output, outputSize) : CopyPiece(i, output, outputSize)))
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        if (!(steps_[i].rebuild ? RebuildPiece(i, output, outputSize)
+                                : CopyPiece(i, output, outputSize)))
             return false;
-    }
-    if (checks_)
-        if (const auto bad = checks_->FirstMismatch(true))
+    if (verifier_)
+        if (const auto bad = verifier_->FirstMismatch(true))
             return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
     return true;
 }
@@ -312,7 +312,7 @@ bool JoinRun::CopyPieces(const FileHandle& output) {
 // The piece's bytes, its good blocks read and its bad ones computed, straight
 // into the output; the piece itself is left as it is.
 bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
-    const std::string& piece = series_.pieces[index];
+    const std::string& piece = steps_[index].piece;
     const std::size_t inSet = *recovery_->IndexOf(FileNameOf(piece));
     std::int64_t at = outputSize;
     int writeError = 0;
@@ -321,8 +321,8 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
             writeError = errno;
             return false;
         }
-        if (checks_)
-            checks_->Copied(piece, output, at, static_cast<std::int64_t>(size));
+        if (verifier_)
+            verifier_->Copied(piece, output, at, static_cast<std::int64_t>(size));
         at += static_cast<std::int64_t>(size);
         return true;
     };
@@ -341,9 +341,9 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     default:
         return NothingWritten(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
     }
-    if (checks_) {
-        checks_->ItemDone(piece, outputSize);
-        if (const auto bad = checks_->FirstMismatch(false))
+    if (verifier_) {
+        verifier_->ItemDone(piece, outputSize);
+        if (const auto bad = verifier_->FirstMismatch(false))
             return NothingWritten(texts::PieceDiffers(bad->item, output_, false),
                                   MessageKind::Damaged);
     }
@@ -353,7 +353,7 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
 }
 
 bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
-    const std::string& piece = series_.pieces[index];
+    const std::string& piece = steps_[index].piece;
     Expected<FileHandle> from = OpenSourceFile(files_, piece, ShareMode::Shared);
     if (!from)
         return NothingWritten(texts::CannotOpenText() + texts::Describe(from.Error()));
@@ -366,8 +366,8 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     observer_.Progress(0, size / kBlock);
     const ItemCopy copy = CopyItem(copier_, pump_, observer_, *from, output, size,
                                    [&](std::int64_t at, std::int64_t n) {
-                                       if (checks_)
-                                           checks_->Copied(piece, *from, at, n);
+                                       if (verifier_)
+                                           verifier_->Copied(piece, *from, at, n);
                                    });
     switch (copy.end) {
     case ItemCopy::End::Whole:
@@ -381,9 +381,9 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     case ItemCopy::End::WriteFailed:
         return NothingWritten(ItemCopyFailure(copy, piece, output_));
     }
-    if (checks_) {
-        checks_->ItemDone(piece, outputSize);
-        if (const auto bad = checks_->FirstMismatch(false))
+    if (verifier_) {
+        verifier_->ItemDone(piece, outputSize);
+        if (const auto bad = verifier_->FirstMismatch(false))
             return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
     }
     outputSize += size;
@@ -392,7 +392,7 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
 
 // A whole file known to be wrong never takes the output's name.
 bool JoinRun::CheckWhole() {
-    if (checks_ && checks_->CheckWhole() == ChecksumVerifier::Whole::Differs)
+    if (verifier_ && verifier_->CheckWhole() == ChecksumVerifier::Whole::Differs)
         return NothingWritten(texts::WholeFileDiffers(output_), MessageKind::Damaged);
     return true;
 }

@@ -5,10 +5,10 @@
 #include "engine/ItemCopy.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
-#include "engine/SeriesRecovery.h"
 #include "engine/Sizes.h"
 #include "engine/SourceFile.h"
 #include "engine/StreamOutput.h"
+#include "engine/series/KnownSeries.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -126,9 +126,10 @@ void MergeRun::Finish() {
     }
     const ChecksumVerifier::Whole whole = checks_->CheckWhole();
     if (whole == ChecksumVerifier::Whole::Differs) {
-        // A result known to be wrong is no success.
-        outcome_.Fail(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false),
-                      MessageKind::Damaged);
+        // A result known to be wrong is no success, and is said even after an
+        // item that could not be opened.
+        outcome_.Report(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false),
+                        MessageKind::Damaged);
         return;
     }
     observer_.Message(texts::MergeDoneChecked(checks_->ItemsChecked(),
@@ -351,8 +352,8 @@ bool MergeRun::CloseOutput(FileHandle& output) {
 } // namespace
 
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files) {
-    if (!request.series.empty() && FindSeriesRecovery(files, request.series).recovery)
-        return JoinSeries({.anyPiece = request.series, .output = request.output}, observer, files);
+    if (request.joinWholeSeries && ListIsWholeSeries(files, request.items))
+        return JoinSeries({.named = request.items, .output = request.output}, observer, files);
     return MergeRun(request, observer, files).Run();
 }
 

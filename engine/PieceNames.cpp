@@ -82,15 +82,19 @@ std::optional<std::string> SeriesStem(const std::string& pieceName) {
 }
 
 std::optional<std::string> RebuiltFileName(const std::string& pieceName) {
-    std::optional<std::string> stem = SeriesStem(pieceName);
+    const std::optional<std::string> stem = SeriesStem(pieceName);
     if (!stem)
         return std::nullopt;
-    const auto start = FileNameStart(*stem);
-    if (stem->size() > start && stem->back() == '.')
-        stem->pop_back();
-    if (stem->size() == start)
+    return RebuiltFileNameOfStem(*stem);
+}
+
+std::optional<std::string> RebuiltFileNameOfStem(std::string stem) {
+    const auto start = FileNameStart(stem);
+    if (stem.size() > start && stem.back() == '.')
+        stem.pop_back();
+    if (stem.size() == start)
         return std::nullopt;
-    std::replace(stem->begin() + static_cast<std::ptrdiff_t>(start), stem->end(), '$', '.');
+    std::replace(stem.begin() + static_cast<std::ptrdiff_t>(start), stem.end(), '$', '.');
     return stem;
 }
 

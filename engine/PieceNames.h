@@ -43,6 +43,9 @@ std::optional<std::string> SeriesStem(const std::string& pieceName);
 // "dir/report.doc", "f.bin.003" gives "f.bin"). Nullopt for a name that is no
 // piece or whose stem names no file.
 std::optional<std::string> RebuiltFileName(const std::string& pieceName);
+// The file a series of stem (with its folder) rebuilds: the stem less a final
+// '.', every '$' of the file's own name made '.'. Nullopt when nothing is left.
+std::optional<std::string> RebuiltFileNameOfStem(std::string stem);
 // The checksum file of the series pieceName belongs to: the rebuilt file's name
 // and ".sha256", beside the pieces. Empty when there is no rebuilt name.
 std::string ChecksumFileNameFor(const std::string& pieceName);

@@ -1,6 +1,7 @@
 #include "engine/RecoveryTexts.h"
 
 #include "engine/EngineTexts.h"
+#include "engine/SeriesRecovery.h"
 
 namespace zarvok::texts {
 
@@ -79,6 +80,31 @@ std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort) 
 std::string RecoveryCanRepair(std::size_t badPieces) {
     return TrFormat("The recovery files can rebuild {0} damaged or missing pieces",
                     {std::to_string(badPieces)});
+}
+
+std::string RecoveryNotUsed(const RecoveryProblem& problem) {
+    using Kind = RecoveryProblem::Kind;
+    switch (problem.kind) {
+    case Kind::Unreadable:
+        return DescribeRecovery(problem.error);
+    case Kind::ListsNoPiece:
+        return NameAndReason(problem.file, Tr("lists no piece of this series"));
+    case Kind::Stale:
+        return NameAndReason(problem.file, Tr("made for an earlier split of these pieces"));
+    case Kind::PastTheEnd:
+        return NameAndReason(problem.file,
+                             Tr("lists pieces past the last one the checksum file lists"));
+    case Kind::BreaksSizes:
+        return NameAndReason(problem.file, Tr("its pieces' sizes are not those of a split"));
+    }
+    return problem.file;
+}
+
+std::string RecoveryNotUsed(const std::vector<RecoveryProblem>& problems) {
+    std::string list;
+    for (const RecoveryProblem& problem : problems)
+        list += (list.empty() ? "" : ", ") + RecoveryNotUsed(problem);
+    return TrFormat("Note: recovery files not used: {0}", {list});
 }
 
 std::string ConfirmRepair(const std::string& names) {

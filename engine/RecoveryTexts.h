@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace zarvok {
+struct RecoveryProblem;
+}
 
 namespace zarvok::texts {
 
@@ -29,6 +34,10 @@ std::string ConfirmRepair(const std::string& names);
 inline const char* AllPiecesWholeText() {
     return Tr("Every piece is whole; nothing to repair");
 }
+// Why a recovery set beside the series was not used: "file (reason)".
+std::string RecoveryNotUsed(const RecoveryProblem& problem);
+// Every set skipped, one note.
+std::string RecoveryNotUsed(const std::vector<RecoveryProblem>& problems);
 inline const char* NoRecoveryFilesText() {
     return Tr("Error: no recovery files found:");
 }

@@ -3,10 +3,11 @@
 #include "engine/EventPump.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
 #include "engine/RecoveryTexts.h"
 #include "engine/SeriesRecovery.h"
 #include "engine/Sha256.h"
+#include "engine/VerifySeries.h"
+#include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 
 #include <memory>
@@ -27,41 +28,66 @@ std::string Joined(const std::vector<std::string>& names) {
 Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSystem& files) {
     JobOutcome outcome(observer);
     EventPump pump(observer);
-    FoundRecovery found = FindSeriesRecovery(files, request.pieceOrRecoveryFile);
+    Expected<KnownSeries> known = KnowSeries(files, request.named);
+    if (!known) {
+        outcome.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
+        return outcome.Get();
+    }
+    // The checksum file checks the rebuilt pieces too; one there but unusable stops the repair.
+    if (known->checksumsUnusable) {
+        outcome.Fail(texts::ChecksumFileUnusable(*known->checksumsUnusable));
+        return outcome.Get();
+    }
+    if (!known->stale.empty())
+        observer.Message(texts::PiecesLeftOut(Joined(known->stale)), MessageKind::Notice);
+    FoundRecovery found = FindSeriesRecovery(files, *known);
+    if (!found.skipped.empty())
+        observer.Message(texts::RecoveryNotUsed(found.skipped), MessageKind::Notice);
     if (!found.recovery) {
-        outcome.Fail(found.unusable ? *found.unusable
-                                    : texts::NoRecoveryFilesText() + request.pieceOrRecoveryFile);
+        // Nothing to rebuild from; the checksum file can still tell whether
+        // anything needs rebuilding.
+        if (known->checksums && known->series.missing.empty() && !known->Incomplete()) {
+            const Expected<SeriesCheck> check = VerifySeries(files, request.named, observer);
+            if (check && check->AllPiecesMatch()) {
+                observer.Message(texts::AllPiecesWholeText(), MessageKind::Notice);
+                return outcome.Get();
+            }
+        }
+        const std::string named = request.named.empty() ? std::string() : request.named.front();
+        if (!known->series.missing.empty())
+            outcome.Report(texts::MissingPieces(known->series.NamesOf(known->series.missing)));
+        outcome.Fail(texts::NoRecoveryFilesText() + named);
         return outcome.Get();
     }
     SeriesRecovery& recovery = *found.recovery;
-    if (const auto problem = CheckSeriesRecovery(files, recovery, observer, pump)) {
-        if (problem->empty())
-            outcome.Cancel();
-        else
-            outcome.Fail(*problem);
+    const recovery::Error error = CheckSeriesRecovery(files, recovery, observer, pump);
+    if (error.code == recovery::ErrorCode::Cancelled) {
+        outcome.Cancel();
         return outcome.Get();
     }
-    const std::vector<std::string> bad = recovery.BadFiles();
+    if (error) {
+        outcome.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
+        return outcome.Get();
+    }
+    // Pieces missing that the set does not list cannot come back from it.
+    std::vector<NumberRun> unlisted;
+    for (const NumberRun& run : known->series.missing)
+        for (long long n = run.first; n <= run.last; ++n)
+            if (!recovery.IndexOf(known->Naming().NameOf(n)))
+                unlisted.push_back({n, n});
+    const std::vector<std::string> bad = recovery.BadPieces();
     if (bad.empty()) {
+        if (!unlisted.empty()) {
+            outcome.Fail(texts::MissingPieces(known->series.NamesOf(Coalesced(unlisted))));
+            return outcome.Get();
+        }
         observer.Message(texts::AllPiecesWholeText(), MessageKind::Notice);
         return outcome.Get();
     }
     if (!recovery.check.Repairable()) {
-        outcome.Fail(texts::NotEnoughRecovery(bad.size(), recovery.BlocksShort()));
+        outcome.Fail(texts::NotEnoughRecovery(bad.size() + recovery.BadOthers().size(),
+                                              recovery.BlocksShort()));
         return outcome.Get();
-    }
-
-    // The checksum file checks the rebuilt pieces too; one there but unusable stops the repair.
-    std::optional<ChecksumFile> checksums;
-    const std::string checksumPath =
-        ChecksumFileNameFor(InFolder(recovery.folder, recovery.FileNames().front()));
-    if (!checksumPath.empty() && files.Status(checksumPath)) {
-        Expected<ChecksumFile> read = ReadChecksumFile(files, checksumPath);
-        if (!read) {
-            outcome.Fail(texts::ChecksumFileUnusable(read.Error()));
-            return outcome.Get();
-        }
-        checksums = std::move(*read);
     }
     if (!observer.Ask({Question::Kind::ConfirmRepair, Joined(bad), {}})) {
         outcome.Cancel();
@@ -70,7 +96,11 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
 
     std::vector<std::unique_ptr<Sha256>> hashes(recovery.set.files.size());
     recovery::RebuiltCheck check;
-    if (checksums) {
+    // Only pieces of the series are ever written; the set's other files are
+    // the user's, whatever state they are in.
+    check.mayWrite = [&](std::size_t file) { return recovery.IsPiece(file); };
+    if (known->checksums) {
+        const ChecksumFile& checksums = *known->checksums;
         check.seen = [&](std::size_t file, const std::uint8_t* data, std::size_t size) {
             if (!hashes[file])
                 hashes[file] = std::make_unique<Sha256>();
@@ -78,7 +108,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         };
         check.accept = [&](std::size_t file) -> recovery::Error {
             const std::string& name = recovery.set.files[file].description.name;
-            const ChecksumEntry* entry = checksums->Find(name);
+            const ChecksumEntry* entry = checksums.Find(name);
             const std::string digest =
                 hashes[file] ? hashes[file]->HexDigest() : Sha256().HexDigest();
             if (entry && entry->hexDigest != digest)
@@ -88,18 +118,20 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         };
     }
     recovery::RepairResult result;
-    const recovery::Error error =
+    const recovery::Error repaired =
         recovery::RepairFiles(recovery.set, recovery.check, recovery.folder, &result,
                               RecoveryProgress(observer, pump), &files, check);
-    if (error.code == recovery::ErrorCode::Cancelled) {
+    if (repaired.code == recovery::ErrorCode::Cancelled) {
         outcome.Cancel();
         return outcome.Get();
     }
-    if (error) {
-        outcome.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
+    if (repaired) {
+        outcome.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(repaired));
         return outcome.Get();
     }
     observer.Message(texts::PiecesRebuilt(Joined(bad)), MessageKind::Notice);
+    if (!unlisted.empty())
+        outcome.Fail(texts::MissingPieces(known->series.NamesOf(Coalesced(unlisted))));
     return outcome.Get();
 }
 

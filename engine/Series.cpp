@@ -1,19 +1,15 @@
 #include "engine/Series.h"
 
-#include "engine/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <map>
 
 namespace zarvok {
 
 std::string Series::PieceName(long long number) const {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%0*lld", static_cast<int>(width), number);
-    return stem + digits;
+    return FolderPrefixOf(stem) + naming.NameOf(number);
 }
 
 std::string Series::NamesOf(const std::vector<NumberRun>& runs) const {
@@ -28,25 +24,15 @@ std::string Series::NamesOf(const std::vector<NumberRun>& runs) const {
     return names;
 }
 
-Expected<Series> FindSeries(FileSystem& files, const std::string& pieceName) {
-    const std::optional<std::string> stem = SeriesStem(pieceName);
-    if (!stem)
-        return FileError{FileFault::NotAPieceName, 0, pieceName};
-    const std::string folder = DirectoryOf(pieceName);
-    const std::string stemName = FileNameOf(*stem);
-    const std::string prefix = FolderPrefixOf(*stem);
-
-    std::vector<std::string> names;
-    if (!files.ListFolder(folder, names))
-        return SystemError(folder, errno);
-    // By number; where two names share one (x.001 and x.0001), the spelling
-    // NumberedPieceName gives, else the shorter.
+Expected<Series> SeriesOfNaming(FileSystem& files, const std::string& folder,
+                                const PieceNaming& naming, const std::vector<std::string>& names) {
+    const std::string prefix =
+        folder.empty() || folder == "." ? std::string() : InFolder(folder, "");
+    // By number; where two names share one (x.001 and x.0001), the one the
+    // naming gives, else the shorter.
     std::map<long long, std::string> found;
     for (const std::string& name : names) {
-        if (name.size() <= stemName.size() || name.compare(0, stemName.size(), stemName) != 0)
-            continue;
-        const std::string_view digits = std::string_view(name).substr(stemName.size());
-        const std::optional<long long> number = PieceNumber(digits);
+        const std::optional<long long> number = naming.NumberOf(name);
         if (!number)
             continue;
         // A link to a piece counts, as its target would.
@@ -54,18 +40,18 @@ Expected<Series> FindSeries(FileSystem& files, const std::string& pieceName) {
         if (!status || status->kind != FileKind::Regular)
             continue;
         const auto [at, added] = found.emplace(*number, name);
-        const std::string canonical = NumberedPieceName(stemName, *number);
+        const std::string canonical = naming.NameOf(*number);
         if (!added && at->second != canonical &&
             (name == canonical || name.size() < at->second.size()))
             at->second = name;
     }
     if (found.empty())
-        return SystemError(pieceName, ENOENT);
+        return SystemError(prefix + naming.NameOf(naming.first), ENOENT);
 
     Series series;
-    series.stem = *stem;
-    series.width = found.begin()->second.size() - stemName.size();
-    long long previous = 0;
+    series.stem = prefix + naming.stem;
+    series.naming = naming;
+    long long previous = naming.first - 1;
     for (const auto& [number, name] : found) {
         if (number - previous > 1)
             series.missing.push_back({previous + 1, number - 1});
@@ -74,6 +60,19 @@ Expected<Series> FindSeries(FileSystem& files, const std::string& pieceName) {
         previous = number;
     }
     return series;
+}
+
+Expected<Series> FindSeries(FileSystem& files, const std::string& pieceName) {
+    if (!MayBePieceName(FileNameOf(pieceName)))
+        return FileError{FileFault::NotAPieceName, 0, pieceName};
+    const std::string folder = DirectoryOf(pieceName);
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, names))
+        return SystemError(folder, errno);
+    const std::optional<PieceNaming> naming = NamingOf(FileNameOf(pieceName), names);
+    if (!naming)
+        return FileError{FileFault::NotAPieceName, 0, pieceName};
+    return SeriesOfNaming(files, folder, *naming, names);
 }
 
 std::vector<NumberRun> Coalesced(std::vector<NumberRun> runs) {

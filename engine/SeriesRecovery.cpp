@@ -1,55 +1,128 @@
 #include "engine/SeriesRecovery.h"
 
-#include "engine/EngineTexts.h"
 #include "engine/PieceNames.h"
-#include "engine/RecoveryTexts.h"
+#include "engine/Sha256.h"
 #include "engine/Sizes.h"
+#include "engine/SourceFile.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace zarvok {
 
 namespace {
 
+// Sets read before the search gives up: a folder of par2 files is bounded.
+constexpr std::size_t kSetsTried = 16;
+constexpr std::size_t k16k = 16384;
+
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Pieces by number, other names after them by name.
-bool PieceOrder(const std::string& a, const std::string& b) {
-    const auto stemA = SeriesStem(a);
-    const auto stemB = SeriesStem(b);
-    if (stemA && stemB && *stemA == *stemB)
-        return *PieceNumber(std::string_view(a).substr(stemA->size())) <
-               *PieceNumber(std::string_view(b).substr(stemB->size()));
-    if (stemA.has_value() != stemB.has_value())
-        return stemA.has_value();
-    return a < b;
-}
-
-// Loads the set of paths; an error text when they hold none that is usable.
-FoundRecovery Load(FileSystem& files, std::vector<std::string> paths) {
-    FoundRecovery found;
-    SeriesRecovery recovery;
-    // Names as the user gave them: the folder listing's "./" goes.
+std::vector<std::string> WithoutDotSlash(std::vector<std::string> paths) {
     for (std::string& path : paths)
         if (path.rfind("./", 0) == 0)
             path.erase(0, 2);
-    recovery.files = paths;
-    recovery.folder = DirectoryOf(paths.front());
-    if (const recovery::Error error = recovery::LoadRecoverySet(paths, recovery.set, &files)) {
-        found.unusable =
-            texts::CannotUseRecoveryText() +
-            texts::DescribeRecovery(error.file.empty()
-                                        ? recovery::Error{error.code, error.sysError, paths.front()}
-                                        : error);
-        return found;
+    return paths;
+}
+
+// Whether a piece there agrees with the set's description: its length and the
+// MD5 of its first 16 KiB. Nullopt when it cannot be read.
+std::optional<bool> AgreesWithSet(FileSystem& files, const std::string& path,
+                                  const recovery::packet::FileDescription& description) {
+    Expected<FileHandle> file = OpenNamedFile(files, path);
+    if (!file)
+        return std::nullopt;
+    const std::int64_t size = files.Seek(*file, 0, SeekOrigin::End);
+    if (size < 0)
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(size) != description.length)
+        return false;
+    std::vector<std::uint8_t> head(std::min<std::size_t>(k16k, static_cast<std::size_t>(size)));
+    if (files.ReadAt(*file, head.data(), head.size(), 0) != static_cast<std::int64_t>(head.size()))
+        return std::nullopt;
+    return recovery::Md5Of(head.data(), head.size()) == description.md5First16k;
+}
+
+// Which problem keeps the set from serving this series; nullopt when none does.
+std::optional<RecoveryProblem::Kind> Unfit(FileSystem& files, const KnownSeries& known,
+                                           const SeriesRecovery& recovery) {
+    std::map<long long, std::uint64_t> sizes;
+    for (std::size_t i = 0; i < recovery.numbers.size(); ++i)
+        if (recovery.numbers[i])
+            sizes[*recovery.numbers[i]] = recovery.set.files[i].description.length;
+    if (sizes.empty())
+        return RecoveryProblem::Kind::ListsNoPiece;
+    if (known.checksums && sizes.rbegin()->first > known.lastNumber)
+        return RecoveryProblem::Kind::PastTheEnd;
+    // A split's pieces: all of one size but the last, which is not longer.
+    const std::uint64_t pieceSize = sizes.begin()->second;
+    for (auto at = sizes.begin(); at != sizes.end(); ++at) {
+        const bool last = std::next(at) == sizes.end();
+        if (last ? at->second > pieceSize : at->second != pieceSize)
+            return RecoveryProblem::Kind::BreaksSizes;
     }
-    found.recovery = std::move(recovery);
-    return found;
+    // Pieces there that disagree with the set: proof it is an earlier split's
+    // when the checksum file vouches for them, or when every one disagrees.
+    std::size_t present = 0;
+    std::size_t disagreeing = 0;
+    for (std::size_t i = 0; i < recovery.numbers.size(); ++i) {
+        if (!recovery.numbers[i])
+            continue;
+        const std::string path = known.series.PieceName(*recovery.numbers[i]);
+        const std::optional<bool> agrees =
+            AgreesWithSet(files, path, recovery.set.files[i].description);
+        if (!agrees)
+            continue;
+        ++present;
+        if (*agrees)
+            continue;
+        ++disagreeing;
+        if (!known.checksums)
+            continue;
+        const ChecksumEntry* line = known.checksums->Find(FileNameOf(path));
+        const Expected<std::string> digest = HashNamedFile(files, path);
+        if (line && digest && *digest == line->hexDigest)
+            return RecoveryProblem::Kind::Stale;
+    }
+    if (present >= 2 && disagreeing == present)
+        return RecoveryProblem::Kind::Stale;
+    return std::nullopt;
+}
+
+// The .par2 files of every set to try, in the order they are tried.
+std::vector<std::vector<std::string>> CandidateSets(FileSystem& files, const KnownSeries& known) {
+    std::vector<std::vector<std::string>> sets;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& par2) {
+        const std::vector<std::string> paths =
+            WithoutDotSlash(recovery::RecoveryFilesBeside(par2, &files));
+        if (!paths.empty() && seen.insert(paths.front()).second)
+            sets.push_back(paths);
+    };
+    if (!known.recoveryNamed.empty())
+        add(known.recoveryNamed);
+    if (const auto output = known.OutputName()) {
+        add(*output + ".par2");
+        // Ours is named after the checksum file: NAME.par2 beside NAME.sha256.
+        if (known.checksums &&
+            EndsWith(known.checksums->Path(), std::string(kChecksumFileSuffix))) {
+            const std::string& path = known.checksums->Path();
+            add(path.substr(0, path.size() - kChecksumFileSuffix.size()) + ".par2");
+        }
+    }
+    std::vector<std::string> names;
+    if (files.ListFolder(known.Folder(), names)) {
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            if (IsRecoveryFileName(name) && sets.size() < kSetsTried)
+                add(InFolder(known.Folder(), name));
+    }
+    return sets;
 }
 
 } // namespace
@@ -65,20 +138,23 @@ std::optional<std::size_t> SeriesRecovery::IndexOf(const std::string& fileName) 
     return std::nullopt;
 }
 
-std::vector<std::string> SeriesRecovery::FileNames() const {
+std::vector<std::string> SeriesRecovery::BadPieces() const {
+    std::vector<std::pair<long long, std::string>> bad;
+    for (std::size_t i = 0; i < check.files.size() && i < set.files.size(); ++i)
+        if (numbers[i] && check.files[i].status != recovery::FileStatus::Intact)
+            bad.emplace_back(*numbers[i], set.files[i].description.name);
+    std::sort(bad.begin(), bad.end());
     std::vector<std::string> names;
-    for (const recovery::SetFile& file : set.files)
-        names.push_back(file.description.name);
-    std::sort(names.begin(), names.end(), PieceOrder);
+    for (auto& [number, name] : bad)
+        names.push_back(std::move(name));
     return names;
 }
 
-std::vector<std::string> SeriesRecovery::BadFiles() const {
+std::vector<std::string> SeriesRecovery::BadOthers() const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < check.files.size() && i < set.files.size(); ++i)
-        if (check.files[i].status != recovery::FileStatus::Intact)
+        if (!numbers[i] && check.files[i].status != recovery::FileStatus::Intact)
             names.push_back(set.files[i].description.name);
-    std::sort(names.begin(), names.end(), PieceOrder);
     return names;
 }
 
@@ -86,59 +162,66 @@ std::uint32_t SeriesRecovery::BlocksShort() const {
     return check.Repairable() ? 0 : check.blocksNeeded - check.blocksAvailable;
 }
 
-FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPar2) {
-    if (IsRecoveryFileName(pieceOrPar2)) {
-        const std::vector<std::string> paths = recovery::RecoveryFilesBeside(pieceOrPar2, &files);
-        if (paths.empty())
-            return {std::nullopt,
-                    texts::NoRecoveryFilesText() + texts::NameAndReason(pieceOrPar2, ENOENT)};
-        return Load(files, paths);
-    }
-    const std::string checksumFile = ChecksumFileNameFor(pieceOrPar2);
-    if (checksumFile.empty())
-        return {};
-    const std::string base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
-    if (const auto paths = recovery::RecoveryFilesBeside(base + ".par2", &files); !paths.empty())
-        return Load(files, paths);
+long long SeriesRecovery::LastPieceNumber() const {
+    long long last = -1;
+    for (const auto& number : numbers)
+        if (number)
+            last = std::max(last, *number);
+    return last;
+}
 
-    // Another client's files under another name: the first set that lists the piece.
-    const std::string folder = DirectoryOf(pieceOrPar2);
-    std::vector<std::string> names;
-    if (!files.ListFolder(folder.empty() ? "." : folder, names))
-        return {};
-    std::sort(names.begin(), names.end());
-    std::set<std::string> tried;
-    for (const std::string& name : names) {
-        if (!IsRecoveryFileName(name))
+std::size_t SeriesRecovery::PiecesItCanRebuild() const {
+    std::uint64_t pieceSize = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i])
+            pieceSize = std::max(pieceSize, set.files[i].description.length);
+    if (set.blockSize == 0 || pieceSize == 0)
+        return 0;
+    const std::uint64_t blocksAPiece = (pieceSize + set.blockSize - 1) / set.blockSize;
+    return static_cast<std::size_t>(set.recovery.size() / blocksAPiece);
+}
+
+FoundRecovery FindSeriesRecovery(FileSystem& files, const KnownSeries& known) {
+    FoundRecovery found;
+    for (const std::vector<std::string>& paths : CandidateSets(files, known)) {
+        SeriesRecovery recovery;
+        recovery.files = paths;
+        recovery.folder = DirectoryOf(paths.front());
+        if (const recovery::Error error = recovery::LoadRecoverySet(paths, recovery.set, &files)) {
+            found.skipped.push_back(
+                {RecoveryProblem::Kind::Unreadable, paths.front(),
+                 error.file.empty() ? recovery::Error{error.code, error.sysError, paths.front()}
+                                    : error});
             continue;
-        const std::vector<std::string> paths =
-            recovery::RecoveryFilesBeside(InFolder(folder, name), &files);
-        if (paths.empty() || !tried.insert(paths.front()).second)
+        }
+        for (const recovery::SetFile& file : recovery.set.files) {
+            const std::string& name = file.description.name;
+            const auto number = known.Naming().NumberOf(name);
+            recovery.numbers.push_back(
+                number && IsNameInFolder(name) && *number >= 0 ? number : std::nullopt);
+        }
+        if (const auto problem = Unfit(files, known, recovery)) {
+            found.skipped.push_back({*problem, paths.front(), {}});
             continue;
-        FoundRecovery found = Load(files, paths);
-        if (found.recovery && found.recovery->Lists(FileNameOf(pieceOrPar2)))
-            return found;
+        }
+        found.recovery = std::move(recovery);
+        break;
     }
-    return {};
+    return found;
 }
 
 recovery::Progress RecoveryProgress(JobObserver& observer, EventPump& pump) {
     return {[&observer, &pump](std::int64_t done, std::int64_t total) {
-                observer.Progress(done / kBlock, total / kBlock);
+                observer.Progress(std::min(done, total) / kBlock, total / kBlock);
                 pump.Pump();
             },
             [&observer] { return observer.CancelRequested(); }};
 }
 
-std::optional<std::string> CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
-                                               JobObserver& observer, EventPump& pump) {
-    const recovery::Error error = recovery::CheckFiles(
-        recovery.set, recovery.folder, recovery.check, RecoveryProgress(observer, pump), &files);
-    if (error.code == recovery::ErrorCode::Cancelled)
-        return std::string();
-    if (error)
-        return texts::CannotUseRecoveryText() + texts::DescribeRecovery(error);
-    return std::nullopt;
+recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
+                                    JobObserver& observer, EventPump& pump) {
+    return recovery::CheckFiles(recovery.set, recovery.folder, recovery.check,
+                                RecoveryProgress(observer, pump), &files);
 }
 
 } // namespace zarvok

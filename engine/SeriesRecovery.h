@@ -4,6 +4,7 @@
 #include "engine/FileSystem.h"
 #include "engine/JobObserver.h"
 #include "engine/recovery/Recovery.h"
+#include "engine/series/KnownSeries.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,35 +13,55 @@
 
 namespace zarvok {
 
-// The recovery files of a series, read, and what they found of its pieces.
+// A recovery set of a series, read, and what it found of the series' pieces.
+// The set may list other files too (another client's set over a folder): they
+// are unknowns of the solve, read where they are whole and never written.
 struct SeriesRecovery {
     std::string folder;             // where the set's files are (the .par2 files' folder)
     std::vector<std::string> files; // the .par2 files read
     recovery::RecoverySet set;
     recovery::SetCheck check; // after CheckSeriesRecovery
+    // For each of set.files: its piece number, nullopt for a file that is no piece.
+    std::vector<std::optional<long long>> numbers;
 
     // The index in set.files of a file name (no folder); nullopt when not listed.
     std::optional<std::size_t> IndexOf(const std::string& fileName) const;
-    bool Lists(const std::string& fileName) const { return IndexOf(fileName).has_value(); }
-    // The set's files that are missing or damaged, by name, in number order of
-    // the pieces (names otherwise).
-    std::vector<std::string> BadFiles() const;
+    bool IsPiece(std::size_t index) const { return numbers[index].has_value(); }
+    // The pieces it lists that are missing or damaged, in number order.
+    std::vector<std::string> BadPieces() const;
+    // The other files it lists that are missing or damaged: never written.
+    std::vector<std::string> BadOthers() const;
     // Recovery blocks short of rebuilding them; 0 when they can be.
     std::uint32_t BlocksShort() const;
-    // The set's file names, pieces in number order.
-    std::vector<std::string> FileNames() const;
+    // The highest piece number it lists.
+    long long LastPieceNumber() const;
+    // How many pieces of the series' size it can rebuild (its recovery blocks,
+    // counted in pieces).
+    std::size_t PiecesItCanRebuild() const;
 };
 
-// The recovery files for a piece or a .par2 file: for a .par2 file, its set's
-// index and volumes; for a piece, BASE.par2 and its volumes (BASE being the
-// checksum file's name less ".sha256"; the volumes alone do), else the first
-// .par2 file beside the piece whose set lists it. Nullopt when there are none
-// (or none lists the piece); an error text when they are there but unusable.
+// Why a set beside a series was not used.
+struct RecoveryProblem {
+    enum class Kind {
+        Unreadable,   // no set could be read from the files (error says why)
+        ListsNoPiece, // a set of other files (par2's default over the whole file)
+        Stale,        // an earlier split's: the pieces the checksum file proves differ
+        PastTheEnd,   // lists pieces past the checksum file's last
+        BreaksSizes,  // its pieces' sizes are no split's
+    };
+    Kind kind = Kind::Unreadable;
+    std::string file; // the set's first .par2 file
+    recovery::Error error{};
+};
+
+// The first usable recovery set of the series: the one the user named, then the
+// one named after the file it rebuilds, then the folder's other sets in name
+// order. Those tried and skipped, with why.
 struct FoundRecovery {
     std::optional<SeriesRecovery> recovery;
-    std::optional<std::string> unusable;
+    std::vector<RecoveryProblem> skipped;
 };
-FoundRecovery FindSeriesRecovery(FileSystem& files, const std::string& pieceOrPar2);
+FoundRecovery FindSeriesRecovery(FileSystem& files, const KnownSeries& known);
 
 // Whether the name ends in ".par2".
 bool IsRecoveryFileName(const std::string& path);
@@ -48,9 +69,9 @@ bool IsRecoveryFileName(const std::string& path);
 // Progress and cancel of recovery work, reported as KB to the observer.
 recovery::Progress RecoveryProgress(JobObserver& observer, EventPump& pump);
 
-// Reads every file of the set and fills recovery.check; the error text, or
-// nullopt. Cancelled by the observer: "" (nothing to say).
-std::optional<std::string> CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
-                                               JobObserver& observer, EventPump& pump);
+// Reads every file of the set and fills recovery.check. An error with code
+// Cancelled when the observer cancelled.
+recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
+                                    JobObserver& observer, EventPump& pump);
 
 } // namespace zarvok

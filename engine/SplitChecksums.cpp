@@ -50,7 +50,29 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     addDigest(whole_.Wait(whole_.EndDigest()), wholeName);
     if (failure)
         return {How::Failed, {}, *failure};
+    return WriteEntries(entries, wholeName, false);
+}
 
+SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string& sourceName) {
+    using How = Written::How;
+    if (pieceNames_.empty())
+        return {};
+    std::vector<ChecksumEntry> entries;
+    for (std::size_t i = 0; i < pieceNames_.size(); ++i) {
+        const BackgroundHasher::Digest digest = pieces_.Wait(i);
+        if (digest.error != 0)
+            return {How::Failed, {}, texts::CannotHash(pieceNames_[i], digest.error)};
+        entries.push_back({digest.hex, FileNameOf(pieceNames_[i])});
+    }
+    const std::string wholeName =
+        sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
+    return WriteEntries(entries, wholeName, true);
+}
+
+SplitChecksums::Written SplitChecksums::WriteEntries(const std::vector<ChecksumEntry>& entries,
+                                                     const std::string& wholeName,
+                                                     bool incomplete) {
+    using How = Written::How;
     const std::string& last = pieceNames_.back();
     const std::string path = ChecksumFileNameFor(last);
     if (path.empty())
@@ -61,7 +83,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
         if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName)))
             return {How::KeptOther, path, texts::ChecksumFileKept(path)};
     }
-    if (const auto error = WriteChecksumFile(files_, path, entries))
+    if (const auto error = WriteChecksumFile(files_, path, entries, incomplete))
         return {How::Failed, path, texts::CannotWriteChecksumsText() + texts::Describe(*error)};
     return {How::Written, path, {}};
 }

@@ -35,8 +35,14 @@ public:
     // line a piece in number order, then the source under its own name. A file of
     // that name that is no checksum file of these pieces is kept.
     Written Write(const std::string& sourceName);
+    // For a split that stopped part-way: the lines of the whole pieces and the
+    // incomplete mark, no whole-file line.
+    Written WriteIncomplete(const std::string& sourceName);
 
 private:
+    Written WriteEntries(const std::vector<ChecksumEntry>& entries, const std::string& wholeName,
+                         bool incomplete);
+
     FileSystem& files_;
     BackgroundHasher pieces_;
     BackgroundHasher whole_;

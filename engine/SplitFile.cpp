@@ -54,6 +54,7 @@ private:
     // True (and the run stopped) when the user cancelled; the piece being
     // written, if any, is named as the part-written one.
     bool CancelledByUser(bool writingPiece);
+    void WriteIncompleteChecksums();
     bool Fail(const std::string& text) { return outcome_.Fail(text); }
 
     void ShowProgress() { observer_.Progress(moved_ / kBlock, sourceSize_ / kBlock); }
@@ -118,6 +119,10 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
         }
         ++pieceNumber_;
         if (!BeginPiece() || !CopyPiece())
+            break;
+        // From a pipe, an end that comes with a cancel is no end of the data:
+        // Ctrl-C stops the pipe's writer too, and this piece is partial.
+        if (streaming_ && pieceLeft_ > 0 && CancelledByUser(true))
             break;
         ++completePieces_;
         if (checksums_)
@@ -255,10 +260,24 @@ Outcome SplitRun::Finish() {
             Fail(written.message);
         else if (written.how == How::KeptOther)
             observer_.Message(written.message, MessageKind::Notice);
-    }
+    } else if (checksums_ && completePieces_ > 0)
+        WriteIncompleteChecksums();
     if (recovery_.IsSet() && outcome_.Get() == Outcome::Done && !pieceRanges_.empty())
         WriteRecoveryFiles();
     return outcome_.Get();
+}
+
+// A split that stopped part-way: its checksum file lists the whole pieces and
+// marks the series incomplete, so no join takes them for the whole file.
+void SplitRun::WriteIncompleteChecksums() {
+    using How = SplitChecksums::Written::How;
+    const SplitChecksums::Written written = checksums_->WriteIncomplete(sourceName_);
+    if (written.how == How::Written)
+        observer_.Message(
+            texts::SplitIncomplete(written.path, NumberedPieceName(base_, completePieces_)),
+            MessageKind::Notice);
+    else if (written.how != How::NoPieces)
+        observer_.Message(written.message, MessageKind::Notice);
 }
 
 // Known from the source's size: a split whose pieces the format cannot carry

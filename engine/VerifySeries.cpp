@@ -1,11 +1,14 @@
 #include "engine/VerifySeries.h"
 
 #include "engine/ChecksumFile.h"
+#include "engine/EventPump.h"
 #include "engine/PieceNames.h"
 #include "engine/Sha256.h"
+#include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace zarvok {
@@ -32,32 +35,13 @@ void Check(FileSystem& files, const std::string& folder, const std::string& dige
     check.error = hex.Error();
 }
 
-} // namespace
-
-bool SeriesCheck::AllPiecesMatch() const {
-    for (const FileCheck& file : files)
-        if (!file.wholeFile && file.result != FileCheck::Result::Matches)
-            return false;
-    return true;
-}
-
-Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOrChecksumFile) {
-    SeriesCheck report;
-    report.checksumFile = IsChecksumFileName(pieceOrChecksumFile)
-                              ? pieceOrChecksumFile
-                              : ChecksumFileNameFor(pieceOrChecksumFile);
-    if (report.checksumFile.empty())
-        return FileError{FileFault::NotAPieceName, 0, pieceOrChecksumFile};
-    const Expected<ChecksumFile> checksums = ReadChecksumFile(files, report.checksumFile);
-    if (!checksums)
-        return checksums.Error();
-    const auto& entries = checksums->Entries();
+void CheckAgainstChecksums(FileSystem& files, const ChecksumFile& checksums, SeriesCheck& report) {
+    const auto& entries = checksums.Entries();
     for (const ChecksumEntry& entry : entries)
         report.files.push_back(
-            {entry.name, FileCheck::Result::Missing, std::nullopt, &entry == checksums->Whole()});
-
+            {entry.name, FileCheck::Result::Missing, std::nullopt, &entry == checksums.Whole()});
     // Two at a time: hashing runs at the speed of a core, reading from the cache far faster.
-    const std::string folder = checksums->Folder();
+    const std::string folder = checksums.Folder();
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < report.files.size(); i = next++)
@@ -66,6 +50,89 @@ Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOr
     std::thread helper(work);
     work();
     helper.join();
+}
+
+// Every number of the series: there (not checked) or missing.
+void ListPieces(const KnownSeries& known, SeriesCheck& report) {
+    std::set<long long> present(known.series.numbers.begin(), known.series.numbers.end());
+    for (long long n = known.Naming().first; n <= known.lastNumber; ++n)
+        report.files.push_back(
+            {known.Naming().NameOf(n),
+             present.count(n) ? FileCheck::Result::NotChecked : FileCheck::Result::Missing,
+             std::nullopt, false});
+}
+
+} // namespace
+
+bool SeriesCheck::AllPiecesMatch() const {
+    if (incomplete || badSize)
+        return false;
+    for (const FileCheck& file : files)
+        if (!file.wholeFile && file.result != FileCheck::Result::Matches &&
+            file.result != FileCheck::Result::NotChecked)
+            return false;
+    return true;
+}
+
+Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::string>& named,
+                                   JobObserver& observer) {
+    Expected<KnownSeries> known = KnowSeries(files, named);
+    if (!known)
+        return known.Error();
+    if (known->checksumsUnusable)
+        return *known->checksumsUnusable;
+    SeriesCheck report;
+    report.incomplete = known->Incomplete();
+    report.stale = known->stale;
+    if (known->checksums) {
+        report.by = SeriesCheck::By::ChecksumFile;
+        report.checksumFile = known->checksums->Path();
+        CheckAgainstChecksums(files, *known->checksums, report);
+        return report;
+    }
+    FoundRecovery found = FindSeriesRecovery(files, *known);
+    report.recoveryNotUsed = found.skipped;
+    if (found.recovery) {
+        for (long long n = found.recovery->LastPieceNumber(); n > known->lastNumber; --n)
+            known->series.missing.push_back({n, n});
+        known->lastNumber = std::max(known->lastNumber, found.recovery->LastPieceNumber());
+    }
+    ListPieces(*known, report);
+    if (!found.recovery) {
+        report.badSize = SizeRuleBreaker(files, *known);
+        return report;
+    }
+    EventPump pump(observer);
+    SeriesRecovery& recovery = *found.recovery;
+    const recovery::Error error = CheckSeriesRecovery(files, recovery, observer, pump);
+    if (error) {
+        report.recoveryNotUsed.push_back(
+            {RecoveryProblem::Kind::Unreadable, recovery.files.front(), error});
+        report.badSize = SizeRuleBreaker(files, *known);
+        return report;
+    }
+    report.by = SeriesCheck::By::RecoverySet;
+    report.recoveryFile = recovery.files.front();
+    for (FileCheck& file : report.files) {
+        const auto index = recovery.IndexOf(file.name);
+        if (!index)
+            continue;
+        switch (recovery.check.files[*index].status) {
+        case recovery::FileStatus::Intact:
+            file.result = FileCheck::Result::Matches;
+            break;
+        case recovery::FileStatus::Damaged:
+            file.result = FileCheck::Result::Differs;
+            break;
+        case recovery::FileStatus::Missing:
+            file.result = FileCheck::Result::Missing;
+            break;
+        case recovery::FileStatus::NotRegular:
+            file.result = FileCheck::Result::Unreadable;
+            file.error = FileError{FileFault::NotRegular, 0, file.name};
+            break;
+        }
+    }
     return report;
 }
 

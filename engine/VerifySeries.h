@@ -2,6 +2,8 @@
 
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
+#include "engine/JobObserver.h"
+#include "engine/SeriesRecovery.h"
 
 #include <optional>
 #include <string>
@@ -9,25 +11,36 @@
 
 namespace zarvok {
 
-// What the check of one file against its line found.
+// What the check of one file found.
 struct FileCheck {
-    enum class Result { Matches, Differs, Missing, Unreadable, NotInFolder };
-    std::string name; // as the checksum file lists it, in its folder
+    enum class Result { Matches, Differs, Missing, Unreadable, NotInFolder, NotChecked };
+    std::string name; // its file name, in the series' folder
     Result result = Result::Missing;
     std::optional<FileError> error; // why an existing file could not be read
     bool wholeFile = false;         // the line of the whole file, not of a piece
 };
 
 struct SeriesCheck {
-    std::string checksumFile;
-    std::vector<FileCheck> files; // in the checksum file's order
-    // Every other line is there and matches; the whole file may be absent.
+    // What the pieces were checked against.
+    enum class By { ChecksumFile, RecoverySet, Nothing };
+    By by = By::Nothing;
+    std::string checksumFile;           // the checksum file, when by it
+    std::string recoveryFile;           // the recovery set's first file, when by it
+    std::vector<FileCheck> files;       // pieces in number order, then the whole file
+    bool incomplete = false;            // the split that made the series did not finish
+    std::vector<std::string> stale;     // pieces past the checksum file's last
+    std::optional<std::string> badSize; // without any check: a piece of a size no split makes
+    std::vector<RecoveryProblem> recoveryNotUsed; // sets beside the series not used, and why
+    // Every piece is there and matches; the whole file may be absent.
     bool AllPiecesMatch() const;
 };
 
-// Checks every file the checksum file of a series lists: given the checksum file
-// itself (NAME.sha256) or any piece of the series. Only names of the checksum
-// file's folder are opened, and only regular files; files are hashed two at a time.
-Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::string& pieceOrChecksumFile);
+// Checks every piece of the series the names stand for (see KnowSeries): against
+// the checksum file when there is one, else against its recovery set, else only
+// that the pieces are there and their sizes a split's. Only names of the
+// series' folder are opened, and only regular files; files are hashed two at a
+// time. Recovery sets are checked through the observer (progress, cancel).
+Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::string>& named,
+                                   JobObserver& observer);
 
 } // namespace zarvok

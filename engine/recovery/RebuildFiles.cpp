@@ -319,10 +319,12 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
         return MakeError(ErrorCode::NotEnoughRecovery);
     std::vector<std::size_t> targets;
     for (std::size_t f = 0; f < check.files.size(); ++f) {
+        if (check.files[f].status == FileStatus::Intact ||
+            (extraCheck.mayWrite && !extraCheck.mayWrite(f)))
+            continue;
         if (check.files[f].status == FileStatus::NotRegular)
             return MakeError(ErrorCode::NotRegularFile, check.files[f].path);
-        if (check.files[f].status != FileStatus::Intact)
-            targets.push_back(f);
+        targets.push_back(f);
     }
     if (targets.empty())
         return {};

@@ -196,9 +196,12 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
 // A check of the caller's own on the files RepairFiles rebuilt, before any of
 // them takes its name: seen gets each file's bytes in order, accept is asked
 // once all are written; an error from it keeps every file as it was.
+// mayWrite, when set, names the files RepairFiles may replace; the others stay
+// as they are, their bad blocks only unknowns of the solve.
 struct RebuiltCheck {
     std::function<void(std::size_t fileIndex, const std::uint8_t* data, std::size_t size)> seen;
     std::function<Error(std::size_t fileIndex)> accept;
+    std::function<bool(std::size_t fileIndex)> mayWrite;
 };
 
 struct RepairResult {

@@ -62,15 +62,51 @@ TEST_F(CliIntegrityTest, VerifyNamesDamagedAndMissingPieces) {
     SplitSource(5000, "1");
     CliResult run = Run({"verify", "x$bin.002"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("x$bin.005: 正确"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("x$bin.005: OK\n"), std::string::npos) << run.out;
 
     Damage("x$bin.003");
     std::filesystem::remove(folder_ / "x$bin.005");
     run = Run({"verify", "x.bin.sha256"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("x$bin.003: 失败 (与校验值不符)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("x$bin.005: 缺少"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("x$bin.003: FAILED\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("x$bin.005: MISSING\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("缺少或损坏: x$bin.003, x$bin.005"), std::string::npos) << run.err;
+}
+
+// A join takes the series as the user names it, and refuses what is not one.
+TEST_F(CliIntegrityTest, JoinTakesAnyNameOfTheSeries) {
+    SplitSource(5000, "1");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says; // in standard error
+    } rows[] = {
+        {{"join", "x.bin.sha256"}, 0, ""},
+        {{"join", "."}, 0, ""},
+        {{"join", "x$bin.003", "x$bin.001", "x$bin.005", "x$bin.002", "x$bin.004"}, 0, ""},
+        {{"join", "x$bin.001", "original.bin"}, 1, "original.bin"},
+        {{"join", "original.bin"}, 1, "original.bin"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        std::filesystem::remove(folder_ / "x.bin");
+        std::vector<std::string> args = row.args;
+        args.push_back("--yes");
+        const CliResult run = Run(args);
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (row.exitCode == 0)
+            EXPECT_EQ(ReadFile(folder_ / "x.bin"), source_);
+        else
+            EXPECT_FALSE(Exists(folder_ / "x.bin"));
+        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+    }
+    // A second series beside it: the folder is no longer one series.
+    WriteFile(folder_ / "y$bin.001", "y");
+    WriteFile(folder_ / "y$bin.002", "y");
+    const CliResult two = Run({"join", ".", "--yes"});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_NE(two.err.find("x$bin.001"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("y$bin.001"), std::string::npos) << two.err;
 }
 
 // Past 999 the pieces are found in number order, whichever piece is given.

@@ -229,7 +229,8 @@ TEST_P(CliSignalTest, StopsASplitAndKeepsItsPieces) {
     EXPECT_NE(run.err.find("zarvok-cli: split 已取消"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "p.001"), std::string(1024, 'x'));
     EXPECT_FALSE(Exists(folder_ / "p.16384")) << "stopped before the end";
-    EXPECT_FALSE(Exists(folder_ / "p.sha256"));
+    // The whole pieces are listed, the series marked unfinished.
+    EXPECT_NE(ReadFile(folder_ / "p.sha256").find("# incomplete"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),

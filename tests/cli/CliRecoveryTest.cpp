@@ -38,7 +38,6 @@ TEST(CliRecoveryArgumentsTest, BadRecoveryLinesAreRefusedWithAReason) {
         {{"split", "a", "--recovery", "x%"}, "not a valid integer"},
         {{"join", "a", "--recovery", "2"}, "只是 split 的选项"},
         {{"repair"}, "缺少参数"},
-        {{"repair", "a", "b"}, "参数过多 (b)"},
         {{"repair", "a", "--to", "b"}, "不是 repair 的选项"},
     };
     for (const auto& row : rows) {

@@ -166,7 +166,7 @@ TEST(ChecksumFile, TellsPiecesFromTheWholeFile) {
             pieces.push_back(piece->name);
         EXPECT_EQ(pieces, c.pieces) << c.names.front();
         EXPECT_EQ(file.Whole() ? file.Whole()->name : "", c.whole) << c.names.front();
-        EXPECT_EQ(file.LastPieceNumber(), c.last) << c.names.front();
+        EXPECT_EQ(file.LastPieceNumber().value_or(0), c.last) << c.names.front();
         EXPECT_EQ(file.Folder(), "dir");
     }
 }

@@ -62,7 +62,7 @@ protected:
 
     Outcome Join(const std::string& piece, const std::string& output = "") {
         observer.Answer(true);
-        return JoinSeries({.anyPiece = piece, .output = output}, observer, files);
+        return JoinSeries({.named = {piece}, .output = output}, observer, files);
     }
 
     TempFolder dir;
@@ -90,7 +90,8 @@ TEST_F(JoinSeriesTest, RebuildsTheSeriesNameForAnyNumbering) {
         TempFolder pieces;
         std::string whole;
         for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            const std::string part = RandomBytes(1500 + i, i);
+            // A split's sizes: all alike but the last, which is shorter.
+            const std::string part = RandomBytes(i + 1 < c.pieces.size() ? 1500 : 700, i);
             WriteFile(pieces / c.pieces[i], part);
             whole += part;
         }
@@ -98,7 +99,7 @@ TEST_F(JoinSeriesTest, RebuildsTheSeriesNameForAnyNumbering) {
         const InFolder here(dir / "out");
         FakeObserver fresh;
         fresh.Answer(true);
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces / c.pieces.back()}, fresh, files), Outcome::Done);
+        EXPECT_EQ(JoinSeries({.named = {pieces / c.pieces.back()}}, fresh, files), Outcome::Done);
         EXPECT_TRUE(SameBytes(ReadFile(dir / ("out/" + c.rebuilt)), whole));
         EXPECT_EQ(fresh.questions.front().subject, c.rebuilt);
         std::filesystem::remove_all(dir / "out");
@@ -128,7 +129,7 @@ TEST_F(JoinSeriesTest, AnOutputLinkIsWrittenAtItsTarget) {
         std::filesystem::create_symlink("real/target", dir / "link");
         FakeObserver fresh;
         fresh.Answer(true);
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "link"}, fresh, files),
+        EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "link"}, fresh, files),
                   Outcome::Done);
         EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
         EXPECT_TRUE(SameBytes(ReadFile(dir / "real/target"), bytes));
@@ -145,13 +146,13 @@ TEST_F(JoinSeriesTest, AnOutputThatIsNoRegularFileIsNeverReplaced) {
     {
         FakeObserver fresh;
         fresh.Answer(true);
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "folder"}, fresh, files),
+        EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "folder"}, fresh, files),
                   Outcome::Failed);
         EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::NotReplaceableText())));
         EXPECT_FALSE(fresh.AllAnswered()) << "refused before the question";
     }
     FakeObserver streamed;
-    EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "to-null"}, streamed, files),
+    EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "to-null"}, streamed, files),
               Outcome::Done);
     EXPECT_THAT(streamed.questions, ::testing::IsEmpty()) << "nothing replaced, nothing asked";
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "to-null"));
@@ -188,7 +189,7 @@ TEST_F(JoinSeriesTest, AnUnusableChecksumFileStopsTheJoin) {
         const int writer =
             std::filesystem::is_fifo(checksums) ? ::open(checksums.c_str(), O_RDWR) : -1;
         FakeObserver fresh;
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "out"}, fresh, files),
+        EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
                   Outcome::Failed);
         EXPECT_THAT(fresh.BoxTexts(),
                     ElementsAre("错误: 不能使用校验文件:" + checksums + " (" + c.reason + ")"));
@@ -235,7 +236,7 @@ TEST_F(JoinSeriesTest, AMissingOrDamagedPieceWritesNothing) {
     WriteFile(pieces[1], second);
     FakeObserver fresh;
     fresh.Answer(true);
-    EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "out"}, fresh, files),
+    EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
               Outcome::Failed);
     EXPECT_THAT(fresh.BoxTexts(), Contains(HasSubstr(pieces[1] + " 与校验文件不符")));
     EXPECT_FALSE(Exists(dir / "out"));
@@ -259,7 +260,7 @@ TEST_F(JoinSeriesTest, NothingIsLeftBehind) {
             if (cancelled.pumps == 3)
                 cancelled.cancelRequested = true;
         };
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "out"}, cancelled, files),
+        EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, cancelled, files),
                   Outcome::Cancelled);
         EXPECT_EQ(cancelled.BoxTexts().back(), texts::JoinCancelled(dir / "out"));
         EXPECT_EQ(FolderNames(dir.Path()), before);
@@ -277,7 +278,7 @@ TEST_F(JoinSeriesTest, AFailedWriteLeavesNothing) {
         files.refuseCopyRange = EXDEV;
         FakeObserver fresh;
         fresh.Answer(true);
-        EXPECT_EQ(JoinSeries({.anyPiece = pieces[0], .output = dir / "out"}, fresh, files),
+        EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
                   Outcome::Failed);
         EXPECT_THAT(fresh.BoxTexts(), Contains(texts::NothingWritten(dir / "out")));
         EXPECT_EQ(FolderNames(dir.Path()), before);

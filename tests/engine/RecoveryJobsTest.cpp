@@ -57,7 +57,7 @@ protected:
     std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
     Outcome Join(FakeObserver& observer) {
         observer.Answer(true);
-        return JoinSeries({.anyPiece = Piece(1), .output = output}, observer, files);
+        return JoinSeries({.named = {Piece(1)}, .output = output}, observer, files);
     }
     bool Par2(const std::string& verb) const {
         const std::string command =
@@ -178,7 +178,7 @@ TEST_F(RecoveryJobsTest, JoinWithTooLittleRecoveryDataWritesNothingAndSaysWhatIs
     for (long long n : {1, 4, 6})
         std::filesystem::remove(Piece(n));
     FakeObserver observer;
-    EXPECT_EQ(JoinSeries({.anyPiece = Piece(2), .output = output}, observer, files),
+    EXPECT_EQ(JoinSeries({.named = {Piece(2)}, .output = output}, observer, files),
               Outcome::Failed);
     EXPECT_FALSE(Exists(output));
     EXPECT_THAT(AllText(observer), HasSubstr("3 个存盘文件损坏或缺少, 还需要 1 个恢复块"));
@@ -192,9 +192,10 @@ TEST_F(RecoveryJobsTest, TheMergeOfAWholeSeriesRebuildsAMissingPiece) {
     for (long long n : {1, 2, 3, 4, 6})
         items.push_back(Piece(n));
     joined.Answer(true);
-    ASSERT_EQ(MergeFiles({.items = items, .output = output, .verify = true, .series = Piece(1)},
-                         joined, files),
-              Outcome::Done)
+    ASSERT_EQ(
+        MergeFiles({.items = items, .output = output, .verify = true, .joinWholeSeries = true},
+                   joined, files),
+        Outcome::Done)
         << AllText(joined);
     EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
     EXPECT_THAT(AllText(joined), HasSubstr("report$doc.005"));
@@ -206,7 +207,7 @@ TEST_F(RecoveryJobsTest, RepairRebuildsPiecesInPlaceAfterOneQuestion) {
     WriteFile(Piece(6), "not what it was");
     FakeObserver observer;
     observer.Answer(true);
-    ASSERT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(4)}, observer, files), Outcome::Done)
+    ASSERT_EQ(RepairSeries({.named = {Piece(4)}}, observer, files), Outcome::Done)
         << AllText(observer);
     ASSERT_EQ(observer.questions.size(), 1u);
     EXPECT_EQ(observer.questions[0].kind, Question::Kind::ConfirmRepair);
@@ -231,7 +232,7 @@ TEST_F(RecoveryJobsTest, RebuiltPiecesKeepThePiecesPermissions) {
     WriteFile(Piece(6), "not what it was");
     FakeObserver observer;
     observer.Answer(true);
-    ASSERT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files), Outcome::Done)
+    ASSERT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Done)
         << AllText(observer);
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(Piece(2)).permissions(),
@@ -251,8 +252,7 @@ TEST_F(RecoveryJobsTest, ACheckThatCannotReadOrIsCancelledEndsTheRepair) {
         files.readAtFailName = Piece(4);
         FakeObserver observer;
         observer.Answer(true);
-        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files),
-                  Outcome::Failed);
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Failed);
         EXPECT_THAT(AllText(observer), HasSubstr("report$doc.004"));
         EXPECT_TRUE(observer.questions.empty());
         files.readAtFailName.clear();
@@ -262,8 +262,7 @@ TEST_F(RecoveryJobsTest, ACheckThatCannotReadOrIsCancelledEndsTheRepair) {
         FakeObserver observer;
         observer.Answer(true);
         observer.cancelRequested = true;
-        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files),
-                  Outcome::Cancelled);
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Cancelled);
         EXPECT_TRUE(observer.questions.empty());
     }
     EXPECT_FALSE(Exists(Piece(2)));
@@ -278,7 +277,7 @@ TEST_F(RecoveryJobsTest, RepairThatCannotOrMayNotRebuildChangesNothing) {
         SCOPED_TRACE("answered No");
         FakeObserver observer;
         observer.Answer(false);
-        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = dir / "report.doc.par2"}, observer, files),
+        EXPECT_EQ(RepairSeries({.named = {dir / "report.doc.par2"}}, observer, files),
                   Outcome::Cancelled);
         EXPECT_FALSE(Exists(Piece(2)));
     }
@@ -287,8 +286,7 @@ TEST_F(RecoveryJobsTest, RepairThatCannotOrMayNotRebuildChangesNothing) {
         WriteFile(Piece(3), "short");
         std::filesystem::remove(Piece(5));
         FakeObserver observer;
-        EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files),
-                  Outcome::Failed);
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Failed);
         EXPECT_THAT(AllText(observer), HasSubstr("3 个存盘文件损坏或缺少, 还需要 1 个恢复块"));
         EXPECT_THAT(observer.questions, IsEmpty());
         EXPECT_EQ(ReadFile(Piece(3)), "short");
@@ -306,7 +304,7 @@ TEST_F(RecoveryJobsTest, RepairChecksTheRebuiltPiecesAgainstTheChecksumFileToo) 
     WriteFile(dir / "report.doc.sha256", sums);
     FakeObserver observer;
     observer.Answer(true);
-    EXPECT_EQ(RepairSeries({.pieceOrRecoveryFile = Piece(1)}, observer, files), Outcome::Failed);
+    EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Failed);
     EXPECT_FALSE(Exists(Piece(2)));
 }
 

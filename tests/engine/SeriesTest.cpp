@@ -68,7 +68,7 @@ TEST(Series, IgnoresOtherNamesAndFolders) {
     const std::string base = dir / "x$bin.";
     for (const char* name : {"x$bin.001", "x$bin.0002", "x$bin.003", "x$bin.1000", "x$bin.01000"})
         WriteFile(dir / name, "p");
-    for (const char* name : {"x$bin.000", "x$bin.01", "x$bin.004x", "y$bin.002", "xx$bin.002",
+    for (const char* name : {"x$bin.01", "x$bin.004x", "y$bin.002", "xx$bin.002",
                              "x$bin.sha256", "x.bin.002"})
         WriteFile(dir / name, "stray");
     std::filesystem::create_directory(dir / "x$bin.004");
@@ -92,7 +92,7 @@ TEST(Series, NamesPiecesAsTheSeriesSpellsThem) {
     FileSystem files;
     const Expected<Series> series = FindSeries(files, dir / "f.bin.0004");
     ASSERT_TRUE(series);
-    EXPECT_EQ(series->width, 4u);
+    EXPECT_EQ(series->naming.width, 4u);
     EXPECT_EQ(series->NamesOf(series->missing), dir / "f.bin.0003");
     EXPECT_EQ(series->NamesOf({{5, 7}}), dir / "f.bin.0005 - " + dir / "f.bin.0007");
 }
@@ -120,7 +120,7 @@ TEST(Series, RefusesWhatIsNoSeries) {
         FileFault fault;
         int error;
     } cases[] = {
-        {dir / "x$bin.01", FileFault::NotAPieceName, 0},
+        {dir / "x$bin.01", FileFault::SystemError, ENOENT},
         {dir / "x$bin", FileFault::NotAPieceName, 0},
         {dir / "x$bin.001/", FileFault::NotAPieceName, 0},
         {"", FileFault::NotAPieceName, 0},

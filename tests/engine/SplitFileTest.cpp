@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "engine/ChecksumFile.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 
@@ -241,8 +242,9 @@ TEST_F(SplitFileTest, EventsRunWhileAPieceIsCopied) {
 }
 
 // The cancel command stops the split at the next chunk; the pieces written so
-// far stay, no checksum file is made for an unfinished series, and the message
-// names what is on disk. A cancel between pieces makes no further piece.
+// far stay, the checksum file lists only the whole ones and marks the series
+// unfinished, and the message names what is on disk. A cancel between pieces makes no further
+// piece.
 TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
     struct Case {
         int cancelAtPump;
@@ -271,8 +273,16 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
         for (long long n = 1; Exists(Piece(n)); ++n)
             sizes.push_back(ReadFile(Piece(n)).size());
         EXPECT_EQ(sizes, c.sizes);
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(c.message));
-        EXPECT_FALSE(Exists(dir / "report.doc.sha256"));
+        ASSERT_FALSE(observer.BoxTexts().empty());
+        EXPECT_EQ(observer.BoxTexts().front(), c.message);
+        // The whole pieces are listed, the series marked unfinished.
+        const bool whole = c.sizes.size() > 1 || (c.sizes.size() == 1 && c.sizes[0] == 2048);
+        EXPECT_EQ(Exists(dir / "report.doc.sha256"), whole);
+        if (whole) {
+            EXPECT_THAT(ReadFile(dir / "report.doc.sha256"),
+                        testing::HasSubstr(std::string(kIncompleteMark)));
+        }
+        std::remove((dir / "report.doc.sha256").c_str());
         for (long long n = 1; Exists(Piece(n)); ++n)
             std::remove(Piece(n).c_str());
     }

@@ -1,6 +1,7 @@
 // The check of every file a checksum file lists, without joining anything.
 #include "engine/VerifySeries.h"
 
+#include "FakeObserver.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "engine/ChecksumFile.h"
@@ -47,11 +48,12 @@ protected:
     }
     Expected<SeriesCheck> Verify(const std::string& given) {
         EXPECT_FALSE(WriteChecksumFile(files, dir / "p.q.sha256", entries));
-        return VerifySeries(files, given);
+        return VerifySeries(files, {given}, observer);
     }
 
     TempFolder dir;
     FileSystem files;
+    FakeObserver observer;
     std::vector<ChecksumEntry> entries;
 };
 

@@ -1,0 +1,345 @@
+#include "engine/series/KnownSeries.h"
+
+#include "engine/PieceNames.h"
+#include "engine/SeriesRecovery.h"
+#include "engine/recovery/Recovery.h"
+#include "platform/PathNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <set>
+
+namespace zarvok {
+
+namespace {
+
+// Checksum files a folder is searched for when none has the series' own name.
+constexpr std::size_t kChecksumFilesTried = 32;
+
+bool SameNaming(const PieceNaming& a, const PieceNaming& b) {
+    return a.stem == b.stem && a.alphabet == b.alphabet;
+}
+
+std::string ListFolderNames(FileSystem& files, const std::string& folder,
+                            std::vector<std::string>& names) {
+    if (!files.ListFolder(folder, names))
+        return folder;
+    std::sort(names.begin(), names.end());
+    return {};
+}
+
+// The series of naming in folder; none of its pieces there is no error here.
+Series SeriesOf(FileSystem& files, const std::string& folder, const PieceNaming& naming,
+                const std::vector<std::string>& names) {
+    Expected<Series> found = SeriesOfNaming(files, folder, naming, names);
+    if (found)
+        return std::move(*found);
+    Series empty;
+    empty.stem = FolderPrefixOf(InFolder(folder, naming.stem));
+    empty.stem += naming.stem;
+    empty.naming = naming;
+    return empty;
+}
+
+// The checksum file of the series: the one named after the file it rebuilds,
+// else one of the folder's that lists its pieces.
+void AttachChecksumFile(FileSystem& files, const std::vector<std::string>& names,
+                        KnownSeries& known) {
+    const std::string folder = known.Folder();
+    std::vector<std::string> tried;
+    if (const auto rebuilt = RebuiltFileNameOfStem(known.series.stem)) {
+        const std::string own = *rebuilt + std::string(kChecksumFileSuffix);
+        if (files.Status(own)) {
+            Expected<ChecksumFile> read = ReadChecksumFile(files, own);
+            if (read && read->HasPieces() && SameNaming(read->Naming(), known.Naming())) {
+                known.checksums = std::move(*read);
+                return;
+            }
+            if (!read) {
+                known.checksumsUnusable = read.Error();
+                return;
+            }
+            tried.push_back(FileNameOf(own));
+        }
+    }
+    std::size_t count = 0;
+    for (const std::string& name : names) {
+        if (!IsChecksumFileName(name) || std::find(tried.begin(), tried.end(), name) != tried.end())
+            continue;
+        if (++count > kChecksumFilesTried)
+            break;
+        Expected<ChecksumFile> read = ReadChecksumFile(files, InFolder(folder, name));
+        if (read && read->HasPieces() && SameNaming(read->Naming(), known.Naming())) {
+            known.checksums = std::move(*read);
+            return;
+        }
+    }
+}
+
+// With a checksum file: its pieces are the series, those past its last stale.
+void ApplyChecksums(KnownSeries& known) {
+    Series& series = known.series;
+    if (!known.checksums) {
+        known.lastNumber = series.numbers.empty() ? series.naming.first : series.numbers.back();
+        if (series.numbers.empty())
+            series.missing = {{series.naming.first, series.naming.first}};
+        return;
+    }
+    // The checksum file's own naming (width, first number) is the authority.
+    series.naming = known.checksums->Naming();
+    const long long last = known.checksums->LastPieceNumber().value_or(series.naming.first);
+    known.lastNumber = last;
+    std::vector<std::string> pieces;
+    std::vector<long long> numbers;
+    std::set<long long> present;
+    for (std::size_t i = 0; i < series.pieces.size(); ++i) {
+        const auto number = series.naming.NumberOf(FileNameOf(series.pieces[i]));
+        if (!number || *number > last) {
+            known.stale.push_back(series.pieces[i]);
+            continue;
+        }
+        pieces.push_back(series.pieces[i]);
+        numbers.push_back(*number);
+        present.insert(*number);
+    }
+    std::vector<NumberRun> missing;
+    for (const ChecksumEntry* entry : known.checksums->Pieces()) {
+        const long long number = *series.naming.NumberOf(entry->name);
+        if (present.count(number) == 0)
+            missing.push_back({number, number});
+    }
+    series.pieces = std::move(pieces);
+    series.numbers = std::move(numbers);
+    series.missing = Coalesced(std::move(missing));
+}
+
+// Evidence of pieces past the last one there (a name the user gave, a recovery
+// set's list) moves the end of a series no checksum file bounds.
+void ExtendTo(KnownSeries& known, long long number) {
+    if (known.checksums || number <= known.lastNumber)
+        return;
+    Series& series = known.series;
+    if (series.numbers.empty())
+        series.missing = {{series.naming.first, number}};
+    else
+        series.missing.push_back({known.lastNumber + 1, number});
+    series.missing = Coalesced(std::move(series.missing));
+    known.lastNumber = number;
+}
+
+Expected<KnownSeries> Complete(FileSystem& files, const std::string& folder,
+                               const PieceNaming& naming, const std::vector<std::string>& names,
+                               std::optional<ChecksumFile> named = std::nullopt) {
+    KnownSeries known;
+    known.series = SeriesOf(files, folder, named ? named->Naming() : naming, names);
+    if (named)
+        known.checksums = std::move(named);
+    else
+        AttachChecksumFile(files, names, known);
+    ApplyChecksums(known);
+    return known;
+}
+
+// The naming most of the set's files share.
+std::optional<PieceNaming> NamingOfSet(const recovery::RecoverySet& set) {
+    std::vector<std::string> names;
+    for (const recovery::SetFile& file : set.files)
+        if (IsNameInFolder(file.description.name))
+            names.push_back(file.description.name);
+    std::optional<PieceNaming> best;
+    std::size_t bestCount = 0;
+    for (const std::string& name : names) {
+        const auto naming = NamingOf(name, names);
+        if (!naming)
+            continue;
+        const auto count = static_cast<std::size_t>(std::count_if(
+            names.begin(), names.end(), [&](const std::string& n) { return naming->NumberOf(n); }));
+        if (count > bestCount)
+            best = naming, bestCount = count;
+        if (bestCount * 2 > names.size())
+            break;
+    }
+    return best;
+}
+
+Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
+    std::vector<std::string> names;
+    if (const std::string failed = ListFolderNames(files, folder, names); !failed.empty())
+        return SystemError(folder, errno);
+    const std::vector<PieceNaming> found = SeriesInFolder(names);
+    if (found.empty())
+        return FileError{FileFault::NoSeriesInFolder, 0, folder};
+    if (found.size() > 1) {
+        std::string list;
+        for (const PieceNaming& naming : found)
+            list += (list.empty() ? "" : ", ") + InFolder(folder, naming.NameOf(naming.first));
+        return FileError{FileFault::SeveralSeries, 0, list};
+    }
+    return Complete(files, folder, found.front(), names);
+}
+
+} // namespace
+
+std::string KnownSeries::Folder() const {
+    return DirectoryOf(series.stem + "x");
+}
+
+bool KnownSeries::IsPiece(const std::string& fileName) const {
+    const auto number = series.naming.NumberOf(fileName);
+    return number && HasNumber(*number);
+}
+
+std::optional<std::string> KnownSeries::OutputName() const {
+    if (const ChecksumEntry* whole = checksums ? checksums->Whole() : nullptr;
+        whole && IsNameInFolder(whole->name))
+        return InFolder(Folder(), whole->name);
+    return RebuiltFileNameOfStem(series.stem);
+}
+
+std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names) {
+    // Candidate stems first, cheaply: the name less its digits, or less two
+    // letters (coreutils' default); then the naming each stands for.
+    std::map<std::pair<std::string, bool>, std::vector<const std::string*>> groups;
+    for (const std::string& name : names) {
+        if (IsChecksumFileName(name) || IsRecoveryFileName(name))
+            continue;
+        std::size_t digits = 0;
+        while (digits < name.size() && name[name.size() - 1 - digits] >= '0' &&
+               name[name.size() - 1 - digits] <= '9')
+            ++digits;
+        if (digits >= 2)
+            groups[{name.substr(0, name.size() - digits), true}].push_back(&name);
+        else if (name.size() > 2 && std::all_of(name.end() - 2, name.end(),
+                                                [](char c) { return c >= 'a' && c <= 'z'; }))
+            groups[{name.substr(0, name.size() - 2), false}].push_back(&name);
+    }
+    std::vector<PieceNaming> found;
+    for (const auto& [key, members] : groups) {
+        const std::optional<PieceNaming> naming = NamingOf(*members.front(), names);
+        if (!naming || std::any_of(found.begin(), found.end(), [&](const PieceNaming& other) {
+                return SameNaming(other, *naming);
+            }))
+            continue;
+        const auto count = std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+            return naming->NumberOf(name).has_value();
+        });
+        const bool firstOfOurs = naming->alphabet == PieceNaming::Alphabet::Digits &&
+                                 naming->width >= 3 &&
+                                 naming->NumberOf(*members.front()) == naming->first;
+        if (count >= 2 || firstOfOurs)
+            found.push_back(*naming);
+    }
+    return found;
+}
+
+Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named) {
+    if (named.empty())
+        return FileError{FileFault::NoSeriesInFolder, 0, "."};
+    const std::string& first = named.front();
+    if (named.size() == 1) {
+        if (const auto status = files.Status(first, FollowLinks::Yes);
+            status && status->kind == FileKind::Folder)
+            return FromFolder(files, first);
+    }
+    if (!IsChecksumFileName(first) && !IsRecoveryFileName(first) &&
+        !MayBePieceName(FileNameOf(first)))
+        return FileError{FileFault::NotAPieceName, 0, first};
+    const std::string folder = DirectoryOf(first);
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, names))
+        return SystemError(folder, errno);
+    std::sort(names.begin(), names.end());
+
+    if (named.size() == 1 && IsChecksumFileName(first)) {
+        Expected<ChecksumFile> checksums = ReadChecksumFile(files, first);
+        if (!checksums)
+            return checksums.Error();
+        if (!checksums->HasPieces())
+            return FileError{FileFault::NotChecksumFile, 0, first};
+        const PieceNaming naming = checksums->Naming();
+        return Complete(files, folder, naming, names, std::move(*checksums));
+    }
+    if (named.size() == 1 && IsRecoveryFileName(first)) {
+        const std::vector<std::string> paths = recovery::RecoveryFilesBeside(first, &files);
+        if (paths.empty())
+            return SystemError(first, ENOENT);
+        recovery::RecoverySet set;
+        if (recovery::LoadRecoverySet(paths, set, &files))
+            return FileError{FileFault::NotAPieceName, 0, first};
+        const std::optional<PieceNaming> naming = NamingOfSet(set);
+        if (!naming)
+            return FileError{FileFault::NotAPieceName, 0, first};
+        Expected<KnownSeries> known = Complete(files, folder, *naming, names);
+        if (known) {
+            known->recoveryNamed = first;
+            for (const recovery::SetFile& file : set.files)
+                if (const auto number = naming->NumberOf(file.description.name))
+                    ExtendTo(*known, *number);
+        }
+        return known;
+    }
+
+    const std::optional<PieceNaming> naming = NamingOf(FileNameOf(first), names);
+    if (!naming)
+        return FileError{FileFault::NotAPieceName, 0, first};
+    for (const std::string& other : named)
+        if (DirectoryOf(other) != folder || !naming->NumberOf(FileNameOf(other)))
+            return FileError{FileFault::NotOneSeries, 0, other};
+    Expected<KnownSeries> known = Complete(files, folder, *naming, names);
+    if (known)
+        for (const std::string& piece : named)
+            ExtendTo(*known, *known->Naming().NumberOf(FileNameOf(piece)));
+    return known;
+}
+
+bool ListIsWholeSeries(FileSystem& files, const std::vector<std::string>& items) {
+    if (items.size() < 2 ||
+        std::set<std::string>(items.begin(), items.end()).size() != items.size())
+        return false;
+    for (const std::string& item : items)
+        if (IsChecksumFileName(item) || IsRecoveryFileName(item))
+            return false;
+    const Expected<KnownSeries> known = KnowSeries(files, items);
+    if (!known || !known->stale.empty())
+        return false;
+    std::set<std::string> listed;
+    for (const std::string& item : items) {
+        const auto number = known->Naming().NumberOf(FileNameOf(item));
+        if (!number || *number < known->Naming().first || !known->HasNumber(*number))
+            return false;
+        listed.insert(FileNameOf(item));
+    }
+    for (const std::string& piece : known->series.pieces)
+        if (listed.count(FileNameOf(piece)) == 0)
+            return false;
+    return true;
+}
+
+std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries& known) {
+    if (known.checksums || known.series.pieces.size() < 2)
+        return std::nullopt;
+    const auto& pieces = known.series.pieces;
+    std::vector<std::int64_t> sizes;
+    for (const std::string& piece : pieces) {
+        const auto status = files.Status(piece, FollowLinks::Yes);
+        sizes.push_back(status ? status->size : -1);
+    }
+    // The size most pieces but the last share is the piece size; of two as
+    // common, the larger (a piece cut short is smaller).
+    std::map<std::int64_t, std::size_t> counts;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        ++counts[sizes[i]];
+    const std::int64_t pieceSize =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second || (a.second == b.second && a.first < b.first);
+        })->first;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        if (sizes[i] != pieceSize)
+            return pieces[i];
+    if (sizes.back() > pieceSize)
+        return pieces.back();
+    return std::nullopt;
+}
+
+} // namespace zarvok

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/ChecksumFile.h"
+#include "engine/FileError.h"
+#include "engine/FileSystem.h"
+#include "engine/Series.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarvok {
+
+// A series as its files prove it, built once for a join, verify, repair or list:
+// - the checksum file, when there is one, says which pieces there are, their
+//   order and the whole file; pieces numbered past its last are stale;
+// - otherwise the names say it: the pieces found, from the first number to the
+//   highest, and the sizes must fit a split (CheckSizes);
+// - recovery sets count only for the files that are pieces of it
+//   (FindSeriesRecovery).
+struct KnownSeries {
+    Series series; // the pieces there, in number order, and those missing
+    std::optional<ChecksumFile> checksums;
+    // A checksum file of the series that is there but cannot be used.
+    std::optional<FileError> checksumsUnusable;
+    std::vector<std::string> stale; // pieces past the checksum file's last: left out
+    // The recovery file the user named, when one was: its set is tried first.
+    std::string recoveryNamed;
+    // Every number from the first piece to the last, the last as far as known.
+    long long lastNumber = 0;
+
+    std::string Folder() const;
+    const PieceNaming& Naming() const { return series.naming; }
+    bool Incomplete() const { return checksums && checksums->Incomplete(); }
+    bool IsPiece(const std::string& fileName) const;
+    // Whether number lies within the series (first to last).
+    bool HasNumber(long long number) const {
+        return number >= series.naming.first && number <= lastNumber;
+    }
+    std::size_t PieceCount() const {
+        return static_cast<std::size_t>(lastNumber - series.naming.first + 1);
+    }
+    // The file the series rebuilds, with the pieces' folder: the checksum file's
+    // whole-file line, else the stem less a final '.', with '$' made '.'.
+    std::optional<std::string> OutputName() const;
+};
+
+// The series of what the user named: any piece (present or not), the checksum
+// file, a recovery file, a folder holding one series, or several pieces of one
+// series in any order. Errors: NotAPieceName for a name that is no piece,
+// NoSeriesInFolder, SeveralSeries (file lists them), NotOneSeries (the names
+// are not pieces of one series of one folder), a folder that cannot be listed,
+// a named checksum or recovery file that cannot be read.
+Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named);
+
+// Without a checksum file, a split's sizes are the evidence: every piece but
+// the last the same size, the last not longer. The first piece there that
+// breaks the rule; nullopt when none does (or there is a checksum file).
+std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries& known);
+
+// Whether the list holds the pieces of one series and nothing else: each once,
+// whatever the order, every piece there among them (pieces no longer there
+// may be listed too).
+bool ListIsWholeSeries(FileSystem& files, const std::vector<std::string>& items);
+
+// Every name of the folder that is a piece of some series with at least two
+// pieces, or the first piece of ours: one naming per series, by stem.
+std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names);
+
+} // namespace zarvok

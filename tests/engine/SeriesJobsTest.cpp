@@ -1,0 +1,224 @@
+// Join, verify and repair act on what the files prove: anyone's numbering,
+// unchecked or unfinished series told apart, and repair writing only pieces.
+#include "FakeObserver.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "engine/EngineTexts.h"
+#include "engine/Jobs.h"
+#include "engine/PieceNames.h"
+#include "engine/VerifySeries.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace zarvok;
+using namespace zarvok::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+std::string AllText(const FakeObserver& observer) {
+    std::string text;
+    for (const std::string& box : observer.BoxTexts())
+        text += box + "\n";
+    return text;
+}
+
+class SeriesJobsTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_); }
+
+    // Splits dir/d.bin into 1 KB pieces d$bin.001 ... d$bin.006, with checksums
+    // unless told, and the recovery blocks asked for.
+    Outcome Split(bool checksums = true, std::uint32_t recoveryBlocks = 0,
+                  std::int64_t pieceSize = 1024) {
+        WriteFile(source, bytes);
+        FakeObserver observer;
+        return SplitFile({.source = source,
+                          .firstPieceName = MakePieceName(source),
+                          .pieceSize = pieceSize,
+                          .checksums = checksums,
+                          .recovery = {RecoveryAmount::Unit::Pieces, recoveryBlocks}},
+                         observer, files);
+    }
+    std::string Piece(long long n) const { return NumberedPieceName(dir / "d$bin.", n); }
+    Outcome Join(const std::vector<std::string>& named) {
+        observer.Answer(true);
+        return JoinSeries({.named = named, .output = output}, observer, files);
+    }
+    Outcome Repair(const std::vector<std::string>& named) {
+        observer.Answer(true);
+        return RepairSeries({.named = named}, observer, files);
+    }
+    int Par2(const std::string& arguments) const {
+        const std::string command =
+            "cd '" + dir.Path() + "' && par2 " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+
+    TempFolder dir;
+    FileSystem files;
+    FakeObserver observer;
+    const std::string source = dir / "d.bin";
+    const std::string output = dir / "out.bin";
+    const std::string bytes = RandomBytes(5 * 1024 + 300, 5);
+    const int descriptorsBefore_ = OpenDescriptorCount();
+};
+
+// coreutils' own pieces, from .000 on, with nothing to check them: joined whole,
+// and said to be unchecked.
+TEST_F(SeriesJobsTest, AnyNumberingJoinsWholeAndSaysItWasNotChecked) {
+    for (const char* arguments : {"-d -a 3", "-d", ""}) {
+        SCOPED_TRACE(arguments);
+        TempFolder pieces;
+        WriteFile(pieces / "f.bin", bytes);
+        const std::string command = "cd '" + pieces.Path() + "' && split -b 1000 " + arguments +
+                                    " f.bin f.bin. && rm f.bin";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string last = std::string(arguments).empty()   ? "f.bin.af"
+                                 : std::string(arguments) == "-d" ? "f.bin.05"
+                                                                  : "f.bin.005";
+        FakeObserver joined;
+        joined.Answer(true);
+        EXPECT_EQ(JoinSeries({.named = {pieces / last}, .output = output}, joined, files),
+                  Outcome::Done)
+            << AllText(joined);
+        EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+        EXPECT_THAT(joined.BoxTexts().back(), HasSubstr(texts::NotCheckedText()));
+    }
+}
+
+// What the user may name for the series: a piece, the checksum file, the folder,
+// several pieces in any order.
+TEST_F(SeriesJobsTest, AJoinTakesThePiecesAsTheUserNamesThem) {
+    ASSERT_EQ(Split(), Outcome::Done);
+    std::filesystem::remove(source);
+    const std::vector<std::vector<std::string>> namings = {
+        {Piece(4)}, {dir / "d.bin.sha256"}, {dir.Path()}, {Piece(3), Piece(1), Piece(2)}};
+    for (const auto& named : namings) {
+        SCOPED_TRACE(named.front());
+        std::filesystem::remove(output);
+        EXPECT_EQ(Join(named), Outcome::Done) << AllText(observer);
+        EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    }
+}
+
+// Without a checksum file, a piece cut short within the series is no split's.
+TEST_F(SeriesJobsTest, APieceOfTheWrongSizeIsRefusedByName) {
+    ASSERT_EQ(Split(false), Outcome::Done);
+    WriteFile(Piece(3), "cut");
+    EXPECT_EQ(Join({Piece(1)}), Outcome::Failed);
+    EXPECT_THAT(AllText(observer), HasSubstr("d$bin.003"));
+    EXPECT_FALSE(Exists(output));
+}
+
+// A split cancelled part-way leaves a checksum file of its whole pieces, marked
+// so sha256sum -c still checks them and no join takes them for the whole file.
+TEST_F(SeriesJobsTest, AnUnfinishedSplitIsNeverJoinedAsWhole) {
+    WriteFile(source, bytes);
+    FakeObserver split;
+    int pieces = 0;
+    split.onPump = [&] {
+        if (split.events.size() >= 4)
+            split.cancelRequested = true;
+        ++pieces;
+    };
+    ASSERT_EQ(SplitFile({.source = source,
+                         .firstPieceName = MakePieceName(source),
+                         .pieceSize = 1024,
+                         .checksums = true},
+                        split, files),
+              Outcome::Cancelled);
+    const std::string sums = ReadFile(dir / "d.bin.sha256");
+    EXPECT_THAT(sums, Not(HasSubstr("  d.bin\n")));
+    EXPECT_EQ(
+        std::system(("cd '" + dir.Path() + "' && sha256sum -c --status d.bin.sha256").c_str()), 0);
+    EXPECT_EQ(Join({Piece(1)}), Outcome::Failed);
+    EXPECT_THAT(AllText(observer), HasSubstr("d$bin.002"));
+    EXPECT_FALSE(Exists(output));
+
+    FakeObserver verifier;
+    const auto check = VerifySeries(files, {Piece(1)}, verifier);
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->incomplete);
+    EXPECT_FALSE(check->AllPiecesMatch());
+}
+
+// With every piece lost, the recovery files alone give the file back.
+TEST_F(SeriesJobsTest, EveryPieceLostIsRebuiltFromTheRecoveryFiles) {
+    ASSERT_EQ(Split(true, 6), Outcome::Done);
+    std::filesystem::remove(source);
+    for (long long n = 1; n <= 6; ++n)
+        std::filesystem::remove(Piece(n));
+    EXPECT_EQ(Join({dir / "d.bin.par2"}), Outcome::Done) << AllText(observer);
+    EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    EXPECT_EQ(Repair({dir / "d.bin.par2"}), Outcome::Done) << AllText(observer);
+    EXPECT_TRUE(Exists(Piece(6)));
+}
+
+// Another client's set over the pieces and a file of the user's: the pieces
+// come back, the user's file is never written, whatever the set says of it.
+TEST_F(SeriesJobsTest, RepairWritesOnlyPiecesOfTheSeries) {
+    ASSERT_EQ(Split(), Outcome::Done);
+    std::filesystem::remove(source);
+    WriteFile(dir / "notes.txt", "first draft of the notes");
+    ASSERT_EQ(Par2("create -q -q -s1024 -c4 backup.par2 'd$bin.'* notes.txt d.bin.sha256"), 0);
+    WriteFile(dir / "notes.txt", "the notes, edited later");
+    const std::string sums = ReadFile(dir / "d.bin.sha256");
+    std::filesystem::remove(Piece(2));
+
+    EXPECT_EQ(Join({Piece(1)}), Outcome::Done) << AllText(observer);
+    EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    EXPECT_EQ(Repair({Piece(1)}), Outcome::Done) << AllText(observer);
+    EXPECT_TRUE(Exists(Piece(2)));
+    EXPECT_EQ(ReadFile(dir / "notes.txt"), "the notes, edited later");
+    EXPECT_EQ(ReadFile(dir / "d.bin.sha256"), sums);
+}
+
+// Sets that cannot serve the series are skipped and named; a missing piece is
+// then a failure, never "nothing to repair".
+TEST_F(SeriesJobsTest, SetsOfOtherFilesOrEarlierSplitsAreNotUsed) {
+    {
+        SCOPED_TRACE("par2's default set, over the whole file");
+        ASSERT_EQ(Split(), Outcome::Done);
+        ASSERT_EQ(Par2("create -q -q d.bin.par2 d.bin"), 0);
+        std::filesystem::remove(Piece(3));
+        FakeObserver repair;
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, repair, files), Outcome::Failed);
+        EXPECT_THAT(AllText(repair), HasSubstr("d$bin.003"));
+        EXPECT_THAT(AllText(repair), HasSubstr("d.bin.par2"));
+    }
+    {
+        SCOPED_TRACE("an earlier split's set after a re-split");
+        TempFolder other;
+        const std::string again = other / "d.bin";
+        WriteFile(again, bytes);
+        FakeObserver first;
+        ASSERT_EQ(SplitFile({.source = again,
+                             .firstPieceName = MakePieceName(again),
+                             .pieceSize = 1024,
+                             .checksums = true,
+                             .recovery = {RecoveryAmount::Unit::Pieces, 2}},
+                            first, files),
+                  Outcome::Done);
+        FakeObserver second;
+        ASSERT_EQ(SplitFile({.source = again,
+                             .firstPieceName = MakePieceName(again),
+                             .pieceSize = 2048,
+                             .checksums = true},
+                            second, files),
+                  Outcome::Done);
+        FakeObserver repair;
+        EXPECT_EQ(RepairSeries({.named = {other / "d$bin.001"}}, repair, files), Outcome::Done)
+            << AllText(repair);
+        EXPECT_THAT(AllText(repair), HasSubstr("d.bin.par2"));
+        EXPECT_THAT(AllText(repair), HasSubstr("d$bin.004"));
+        EXPECT_EQ(ReadFile(other / "d$bin.004"), bytes.substr(3072, 1024));
+    }
+}
+
+} // namespace

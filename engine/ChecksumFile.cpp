@@ -224,11 +224,11 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
     return std::nullopt;
 }
 
-std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
+Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
                                            const std::vector<ChecksumEntry>& entries,
                                            bool incomplete) {
     if (files.ReplaceAtomically(path, ChecksumFile::Format(entries, incomplete)))
-        return std::nullopt;
+        return {};
     return SystemError(path, errno);
 }
 

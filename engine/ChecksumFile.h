@@ -93,7 +93,7 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
                                              const ChecksumFile* checksums);
 
 // Puts the entries in place of path in one step.
-std::optional<FileError> WriteChecksumFile(FileSystem& files, const std::string& path,
+Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
                                            const std::vector<ChecksumEntry>& entries,
                                            bool incomplete = false);
 

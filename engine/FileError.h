@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -45,6 +46,20 @@ public:
 
 private:
     std::variant<T, FileError> state_;
+};
+
+// Success, or the FileError that kept it from being had.
+template <> class Expected<void> {
+public:
+    Expected() = default;
+    Expected(FileError error) : error_(std::move(error)) {}
+
+    bool HasValue() const { return !error_.has_value(); }
+    explicit operator bool() const { return HasValue(); }
+    const FileError& Error() const { return *error_; }
+
+private:
+    std::optional<FileError> error_;
 };
 
 // FileError for errno as the system left it.

@@ -93,8 +93,9 @@ Outcome JoinRun::Run() {
         copied = CopyAgainWithRecovery(output->Handle());
     if (!copied || !CheckWhole())
         return outcome_.Get();
-    if (const auto error = output->Place()) {
-        NothingWritten(texts::CannotCreateText() + texts::NameAndReason(output_, error->error));
+    if (const Expected<void> placed = output->Place(); !placed) {
+        NothingWritten(texts::CannotCreateText() +
+                       texts::NameAndReason(output_, placed.Error().error));
         return outcome_.Get();
     }
     if (!rebuilt_.empty())

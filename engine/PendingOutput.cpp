@@ -80,12 +80,12 @@ PendingOutput::~PendingOutput() {
 }
 
 // Gives the unnamed file a hidden name beside the target, for the rename.
-std::optional<FileError> PendingOutput::LinkBeside() {
+Expected<void> PendingOutput::LinkBeside() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = HiddenNameBeside(target_);
         if (files_.LinkUnnamed(file_, name)) {
             temporary_ = std::move(name);
-            return std::nullopt;
+            return {};
         }
         if (errno != EEXIST)
             return SystemError(target_, errno);
@@ -93,28 +93,28 @@ std::optional<FileError> PendingOutput::LinkBeside() {
     return SystemError(target_, EEXIST);
 }
 
-std::optional<FileError> PendingOutput::Place() {
+Expected<void> PendingOutput::Place() {
     if (temporary_.empty()) {
         // A new name takes the file at once; an existing one is replaced by a rename.
         if (files_.LinkUnnamed(file_, target_)) {
             const bool closed = files_.Close(file_);
             const int error = errno;
             if (closed)
-                return std::nullopt;
+                return {};
             files_.Remove(target_);
             return SystemError(target_, error);
         }
         if (errno != EEXIST)
             return SystemError(target_, errno);
-        if (auto error = LinkBeside())
-            return error;
+        if (Expected<void> linked = LinkBeside(); !linked)
+            return linked;
     }
     if (!files_.Close(file_))
         return SystemError(target_, errno);
     if (!files_.Rename(temporary_, target_))
         return SystemError(target_, errno);
     temporary_.clear();
-    return std::nullopt;
+    return {};
 }
 
 } // namespace zarvok

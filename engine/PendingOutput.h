@@ -27,11 +27,11 @@ public:
     const FileHandle& Handle() const { return file_; }
     // Closes the file (a close may report a failed write-back) and puts it in
     // place of the target.
-    std::optional<FileError> Place();
+    Expected<void> Place();
 
 private:
     PendingOutput(FileSystem& files, std::string target, FileHandle file, std::string temporary);
-    std::optional<FileError> LinkBeside();
+    Expected<void> LinkBeside();
 
     FileSystem& files_;
     std::string target_;

@@ -83,8 +83,10 @@ SplitChecksums::Written SplitChecksums::WriteEntries(const std::vector<ChecksumE
         if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName)))
             return {How::KeptOther, path, texts::ChecksumFileKept(path)};
     }
-    if (const auto error = WriteChecksumFile(files_, path, entries, incomplete))
-        return {How::Failed, path, texts::CannotWriteChecksumsText() + texts::Describe(*error)};
+    if (const Expected<void> written = WriteChecksumFile(files_, path, entries, incomplete);
+        !written)
+        return {How::Failed, path,
+                texts::CannotWriteChecksumsText() + texts::Describe(written.Error())};
     return {How::Written, path, {}};
 }
 

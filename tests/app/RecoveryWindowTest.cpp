@@ -64,5 +64,64 @@ TEST_F(WindowTest, MergeOfAWholeSeriesRebuildsAMissingPieceAndSaysWhich) {
     EXPECT_FALSE(Exists(Path("data$bin.003"))); // the pieces stay as they are
 }
 
+// Every path that puts a whole series on the merge list merges it as one: the
+// lost piece rebuilt, no piece twice, and without recovery files nothing under
+// the output's name.
+TEST_F(WindowTest, EveryPathToAWholeSeriesMergesItAsOne) {
+    const std::string source = Path("data.bin");
+    const std::string bytes = RandomBytes(5000 * kKb + 123, 5);
+    WriteFile(source, bytes);
+    Create({source});
+    Part<QAction>("recoveryAction")->trigger();
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    std::filesystem::remove(source);
+    std::filesystem::remove(Path("data$bin.003"));
+    auto* list = Part<FileNameList>("mergeList");
+    const auto merge = [&] {
+        Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(source));
+        dialogs_.Answer(true);
+        Part<QAction>("mergeAction")->trigger();
+    };
+    {
+        SCOPED_TRACE("the split's own list");
+        EXPECT_EQ(list->count(), 4);
+        merge();
+        EXPECT_EQ(ReadFile(source), bytes);
+        std::filesystem::remove(source);
+    }
+    {
+        SCOPED_TRACE("a whole series added onto the filled list");
+        dialogs_.ChooseFile(QString::fromStdString(Path("data$bin.002")));
+        dialogs_.Answer(true); // the note that piece 3 is missing
+        Part<QAction>("addSeriesAction")->trigger();
+        EXPECT_EQ(list->count(), 4);
+        merge();
+        EXPECT_EQ(ReadFile(source), bytes);
+        std::filesystem::remove(source);
+    }
+    {
+        SCOPED_TRACE("pieces dropped in any order");
+        list->clear();
+        for (const char* piece : {"data$bin.004", "data$bin.001", "data$bin.002"})
+            list->AddName(Path(piece));
+        merge();
+        EXPECT_EQ(ReadFile(source), bytes);
+        std::filesystem::remove(source);
+    }
+    {
+        SCOPED_TRACE("no recovery files");
+        for (const char* name : {"data.bin.par2", "data.bin.vol0+1.par2"})
+            std::filesystem::remove(Path(name));
+        merge();
+        EXPECT_FALSE(Exists(source));
+        bool named = false;
+        for (const auto kind : {ScriptedDialogs::Kind::Dlg, ScriptedDialogs::Kind::Message})
+            for (const QString& text : dialogs_.TextsOf(kind))
+                named = named || text.contains(QStringLiteral("data$bin.003"));
+        EXPECT_TRUE(named);
+    }
+}
+
 } // namespace
 } // namespace zarvok::test

@@ -202,7 +202,7 @@ TEST(ChecksumFile, AgreesWithSha256sum) {
         EXPECT_EQ(Parse(run.output), entries) << run.output;
     }
 
-    ASSERT_FALSE(WriteChecksumFile(files, dir / "sums.sha256", entries));
+    ASSERT_TRUE(WriteChecksumFile(files, dir / "sums.sha256", entries));
     const std::string check = inFolder + "sha256sum --strict -c sums.sha256 >/dev/null 2>&1";
     EXPECT_TRUE(RunShell(check).succeeded);
     // The check can fail: it reads the escaped names.
@@ -282,9 +282,9 @@ TEST(ChecksumFile, WriteReplacesTheFileWithTheUmasksMode) {
     WriteFile(dir / "x.sha256", "old and longer than the new text\n");
     const mode_t previous = ::umask(027);
     FileSystem files;
-    const auto error = WriteChecksumFile(files, dir / "x.sha256", {{kHashA, "x.001"}});
+    const auto written = WriteChecksumFile(files, dir / "x.sha256", {{kHashA, "x.001"}});
     ::umask(previous);
-    ASSERT_FALSE(error);
+    ASSERT_TRUE(written);
     EXPECT_EQ(ReadFile(dir / "x.sha256"), kHashA + "  x.001\n");
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"x.sha256"});
     struct stat info {};
@@ -301,9 +301,9 @@ TEST(ChecksumFile, WriteLeavesNothingBehindOnFailure) {
     } cases[] = {{dir / "absent/x.sha256", ENOENT}, {dir / "taken.sha256", EISDIR}};
     FileSystem files;
     for (const auto& c : cases) {
-        const auto error = WriteChecksumFile(files, c.path, {{kHashA, "x.001"}});
-        ASSERT_TRUE(error) << c.path;
-        EXPECT_EQ(error->error, c.error) << c.path;
+        const auto written = WriteChecksumFile(files, c.path, {{kHashA, "x.001"}});
+        ASSERT_FALSE(written) << c.path;
+        EXPECT_EQ(written.Error().error, c.error) << c.path;
         EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"taken.sha256"}) << c.path;
     }
 }

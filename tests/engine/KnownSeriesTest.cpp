@@ -234,7 +234,7 @@ TEST(KnownSeries, IsWhatTheFilesProve) {
             if (!row.incomplete)
                 entries.push_back({Sha256::HexOf("pp"), "r.doc"});
             FileSystem writer;
-            ASSERT_FALSE(WriteChecksumFile(writer, dir / "r.doc.sha256", entries, row.incomplete));
+            ASSERT_TRUE(WriteChecksumFile(writer, dir / "r.doc.sha256", entries, row.incomplete));
         }
         std::vector<std::string> named;
         for (const std::string& name : row.named)

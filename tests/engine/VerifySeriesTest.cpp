@@ -47,7 +47,7 @@ protected:
                    {Sha256::HexOf("onetwo"), "src.bin"}};
     }
     Expected<SeriesCheck> Verify(const std::string& given) {
-        EXPECT_FALSE(WriteChecksumFile(files, dir / "p.q.sha256", entries));
+        EXPECT_TRUE(WriteChecksumFile(files, dir / "p.q.sha256", entries));
         return VerifySeries(files, {given}, observer);
     }
 

@@ -73,6 +73,7 @@ struct Options {
     std::string size;
     std::string to;
     std::string pieces;
+    std::vector<std::string> from;
     std::vector<std::string> operands;
 };
 
@@ -96,6 +97,7 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"quiet", no_argument, nullptr, 'q'},
         {"progress", no_argument, nullptr, 'P'},
         {"recovery", required_argument, nullptr, 'R'},
+        {"from", required_argument, nullptr, 'F'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -125,6 +127,9 @@ Options ReadOptions(const std::vector<std::string>& words) {
         case 'R':
             options.recovery = optarg;
             options.recoveryGiven = true;
+            break;
+        case 'F':
+            options.from.push_back(optarg);
             break;
         case 'h':
             options.help = true;
@@ -202,6 +207,11 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
          arguments.command == Command::Repair) &&
         options.sizeGiven)
         throw UsageError(TrFormat("{0} is an option of split only", {"--size"}));
+
+    if (!options.from.empty() && arguments.command != Command::Join &&
+        arguments.command != Command::Verify && arguments.command != Command::Repair)
+        throw UsageError(TrFormat("{0} is an option of join, verify and repair only", {"--from"}));
+    arguments.from = options.from;
 
     switch (arguments.command) {
     case Command::Split:

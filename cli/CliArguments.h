@@ -29,6 +29,7 @@ struct CliArguments {
     std::string output;             // merge
     std::vector<std::string> items; // merge, in the given order; join, verify, repair: the
                                     // series as named (pieces, checksum, recovery file, folder)
+    std::vector<std::string> from;  // join, verify, repair: --from, further folders of pieces
     bool quiet = false;             // no notices, no progress unless asked for
     bool progress = false;          // progress also where stderr is no terminal
 };

@@ -149,14 +149,16 @@ void PrintResult(const std::string& name, const char* word) {
 
 // One line a file on standard output, as sha256sum -c writes them; what it
 // means on standard error. Done only when every piece is there and matches.
-Outcome Verify(const std::vector<std::string>& named, TerminalObserver& observer,
-               FileSystem& files) {
-    const Expected<SeriesCheck> check = VerifySeries(files, named, observer);
+Outcome Verify(const std::vector<std::string>& named, const std::vector<std::string>& from,
+               TerminalObserver& observer, FileSystem& files) {
+    const Expected<SeriesCheck> check = VerifySeries(files, named, observer, from);
     if (!check) {
         observer.Report(TrFormat("zarvok-cli: verify: cannot check the series of {0}: {1}",
                                  {named.front(), texts::Describe(check.Error())}));
         return Outcome::Failed;
     }
+    for (const auto& [file, piece] : check->renamed)
+        observer.Notice("zarvok-cli: verify: " + texts::ServesAsPiece(file, piece));
     std::string bad;
     for (const FileCheck& file : check->files) {
         PrintResult(file.name, ResultWord(file));
@@ -240,12 +242,14 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Join:
         observer.SetProgressPlan(JoinPlan(arguments.items));
         TerminalObserver::InstallInterruptCancel();
-        return JoinSeries({.named = arguments.items, .output = arguments.target}, observer, files);
+        return JoinSeries(
+            {.named = arguments.items, .from = arguments.from, .output = arguments.target},
+            observer, files);
     case Command::Verify:
-        return Verify(arguments.items, observer, files);
+        return Verify(arguments.items, arguments.from, observer, files);
     case Command::Repair:
         TerminalObserver::InstallInterruptCancel();
-        return RepairSeries({.named = arguments.items}, observer, files);
+        return RepairSeries({.named = arguments.items, .from = arguments.from}, observer, files);
     case Command::Help:
     case Command::Version:
         break;

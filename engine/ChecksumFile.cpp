@@ -225,8 +225,7 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
 }
 
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
-                                           const std::vector<ChecksumEntry>& entries,
-                                           bool incomplete) {
+                                 const std::vector<ChecksumEntry>& entries, bool incomplete) {
     if (files.ReplaceAtomically(path, ChecksumFile::Format(entries, incomplete)))
         return {};
     return SystemError(path, errno);

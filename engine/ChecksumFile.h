@@ -94,7 +94,7 @@ std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
 
 // Puts the entries in place of path in one step.
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
-                                           const std::vector<ChecksumEntry>& entries,
-                                           bool incomplete = false);
+                                 const std::vector<ChecksumEntry>& entries,
+                                 bool incomplete = false);
 
 } // namespace zarvok

@@ -167,6 +167,17 @@ inline std::string SplitIncomplete(const std::string& checksumFile, const std::s
                     "series incomplete; it cannot be joined as the whole file",
                     {checksumFile, lastWhole});
 }
+// A piece found by its content under another name or in another folder.
+inline std::string ServesAsPiece(const std::string& file, const std::string& piece) {
+    return TrFormat("Note: {0} is {1} (found by its content)", {file, piece});
+}
+// Pieces found by content, as "file -> piece" pairs: put back under their names?
+inline std::string ConfirmRename(const std::string& pairs) {
+    return TrFormat("Give these files their piece names back? {0}", {pairs});
+}
+inline std::string Renamed(const std::string& pairs) {
+    return TrFormat("Named back as their pieces: {0}", {pairs});
+}
 // A series whose split stopped part-way: never joined as a whole file.
 inline std::string SplitDidNotFinish(const std::string& lastWhole) {
     return lastWhole.empty()

@@ -15,6 +15,8 @@ std::string Question::Text() const {
         return texts::ConfirmMerge(subject);
     case Kind::ConfirmRepair:
         return texts::ConfirmRepair(subject);
+    case Kind::ConfirmRename:
+        return texts::ConfirmRename(subject);
     }
     return subject;
 }
@@ -27,6 +29,7 @@ std::string Question::Caption() const {
         return texts::CannotCreatePieceCaptionText();
     case Kind::ConfirmMerge:
     case Kind::ConfirmRepair:
+    case Kind::ConfirmRename:
         break; // the warning box's own
     }
     return {};

@@ -18,6 +18,7 @@ struct Question {
         RetryCreatePiece, // a piece file cannot be created: try again?
         ConfirmMerge,     // merge the items into the output?
         ConfirmRepair,    // rebuild these pieces in place from the recovery files?
+        ConfirmRename,    // put pieces found under other names back under theirs?
     };
     Kind kind = Kind::DiskFull;
     std::string subject; // the folder, the piece or the output
@@ -27,7 +28,10 @@ struct Question {
     std::string Text() const;
     std::string Caption() const;
     // The confirmations are Yes/No warnings; the others are OK/Cancel questions.
-    bool IsYesNo() const { return kind == Kind::ConfirmMerge || kind == Kind::ConfirmRepair; }
+    bool IsYesNo() const {
+        return kind == Kind::ConfirmMerge || kind == Kind::ConfirmRepair ||
+               kind == Kind::ConfirmRename;
+    }
 
     friend bool operator==(const Question&, const Question&) = default;
 };

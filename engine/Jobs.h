@@ -72,13 +72,16 @@ struct JoinRequest {
     // Any piece of the series (there or not), its checksum file, a recovery
     // file, the folder that holds it, or several of its pieces in any order.
     std::vector<std::string> named;
+    // Further folders its pieces may be in, under their names or any other.
+    std::vector<std::string> from{};
     // Empty: the file the series rebuilds (the checksum file's whole-file line, or
     // the pieces' name less its number), by its own name in the current folder.
     std::string output{};
 };
 
 struct RepairRequest {
-    std::vector<std::string> named; // as JoinRequest::named
+    std::vector<std::string> named;  // as JoinRequest::named
+    std::vector<std::string> from{}; // as JoinRequest::from
 };
 
 // Cuts the source into pieces of pieceSize bytes. Each piece is started (named),

@@ -34,7 +34,8 @@ public:
 private:
     // One piece of the output, in order: copied, or rebuilt from the set.
     struct Step {
-        std::string piece;
+        std::string piece;  // its name in the series, what the checks know it by
+        std::string source; // the file that holds it
         bool rebuild = false;
     };
 
@@ -106,7 +107,7 @@ Outcome JoinRun::Run() {
 
 // The series, its checksum file, and no piece missing that nothing can rebuild.
 bool JoinRun::Plan() {
-    Expected<KnownSeries> known = KnowSeries(files_, request_.named);
+    Expected<KnownSeries> known = KnowSeries(files_, request_.named, request_.from);
     if (!known)
         return outcome_.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
     known_ = std::move(*known);
@@ -118,6 +119,8 @@ bool JoinRun::Plan() {
         return outcome_.Fail(
             texts::SplitDidNotFinish(last ? known_.series.PieceName(*last) : std::string()));
     }
+    for (const KnownSeries::Renamed& renamed : known_.renamed)
+        observer_.Message(texts::ServesAsPiece(renamed.file, renamed.piece), MessageKind::Notice);
     if (!known_.stale.empty()) {
         std::string names;
         for (const std::string& piece : known_.stale)
@@ -193,8 +196,10 @@ void JoinRun::PlanSteps() {
     steps_.clear();
     const Series& series = known_.series;
     for (long long n = series.naming.first; n <= known_.lastNumber; ++n) {
-        Step step{series.PieceName(n), false};
-        if (recovery_)
+        Step step{series.PieceName(n), known_.PathOf(n), false};
+        // A piece found elsewhere is copied and checked as it is; the set
+        // only sees the series' own folder.
+        if (recovery_ && step.source == step.piece)
             if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
                 step.rebuild =
                     recovery_->check.files[*inSet].status != recovery::FileStatus::Intact;
@@ -212,7 +217,7 @@ Outcome JoinRun::Stream() {
     if (!recovery_) {
         std::vector<std::string> pieces;
         for (const Step& step : steps_)
-            pieces.push_back(step.piece);
+            pieces.push_back(step.source);
         return SendToStream(pieces, *stream, request_.output,
                             verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_);
     }
@@ -293,7 +298,7 @@ bool JoinRun::NameOutput() {
     target_ = *target;
     if (const auto targetId = files_.Identity(target_))
         for (const Step& step : steps_)
-            if (files_.Identity(step.piece) == targetId)
+            if (files_.Identity(step.source) == targetId)
                 return outcome_.Fail(texts::SameFileInList(output_));
     return true;
 }
@@ -355,12 +360,13 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
 
 bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
     const std::string& piece = steps_[index].piece;
-    Expected<FileHandle> from = OpenSourceFile(files_, piece, ShareMode::Shared);
+    const std::string& source = steps_[index].source;
+    Expected<FileHandle> from = OpenSourceFile(files_, source, ShareMode::Shared);
     if (!from)
         return NothingWritten(texts::CannotOpenText() + texts::Describe(from.Error()));
     const std::int64_t size = files_.Seek(*from, 0, SeekOrigin::End);
     if (size < 0 || files_.Seek(*from, 0, SeekOrigin::Start) != 0)
-        return NothingWritten(texts::ReadFailed(piece, errno));
+        return NothingWritten(texts::ReadFailed(source, errno));
     if (index == 0)
         if (const auto date = files_.GetDate(*from))
             files_.SetDate(output, *date);
@@ -380,7 +386,7 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     case ItemCopy::End::SourceEnded:
     case ItemCopy::End::ReadFailed:
     case ItemCopy::End::WriteFailed:
-        return NothingWritten(ItemCopyFailure(copy, piece, output_));
+        return NothingWritten(ItemCopyFailure(copy, source, output_));
     }
     if (verifier_) {
         verifier_->ItemDone(piece, outputSize);

@@ -10,6 +10,7 @@
 #include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace zarvok {
@@ -23,12 +24,33 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// Pieces found by their content under other names go back under their own,
+// after one question; a name that is taken is never replaced.
+bool NameBack(const KnownSeries& known, JobObserver& observer, JobOutcome& outcome,
+              FileSystem& files) {
+    std::string pairs;
+    for (const KnownSeries::Renamed& renamed : known.renamed)
+        pairs += (pairs.empty() ? "" : ", ") + renamed.file + " -> " + renamed.piece;
+    if (!observer.Ask({Question::Kind::ConfirmRename, pairs, {}}))
+        return outcome.Cancel();
+    for (const KnownSeries::Renamed& renamed : known.renamed) {
+        if (files.Status(renamed.piece))
+            return outcome.Fail(texts::CannotCreateText() +
+                                texts::NameAndReason(renamed.piece, EEXIST));
+        if (!files.Rename(renamed.file, renamed.piece))
+            return outcome.Fail(texts::CannotCreateText() +
+                                texts::NameAndReason(renamed.piece, errno));
+    }
+    observer.Message(texts::Renamed(pairs), MessageKind::Notice);
+    return true;
+}
+
 } // namespace
 
 Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSystem& files) {
     JobOutcome outcome(observer);
     EventPump pump(observer);
-    Expected<KnownSeries> known = KnowSeries(files, request.named);
+    Expected<KnownSeries> known = KnowSeries(files, request.named, request.from);
     if (!known) {
         outcome.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
         return outcome.Get();
@@ -40,6 +62,16 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
     }
     if (!known->stale.empty())
         observer.Message(texts::PiecesLeftOut(Joined(known->stale)), MessageKind::Notice);
+    if (!known->renamed.empty()) {
+        if (!NameBack(*known, observer, outcome, files))
+            return outcome.Get();
+        // Found again under their own names, as the set sees them.
+        known = KnowSeries(files, request.named, request.from);
+        if (!known) {
+            outcome.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
+            return outcome.Get();
+        }
+    }
     FoundRecovery found = FindSeriesRecovery(files, *known);
     if (!found.skipped.empty())
         observer.Message(texts::RecoveryNotUsed(found.skipped), MessageKind::Notice);

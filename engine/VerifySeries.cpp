@@ -15,14 +15,14 @@ namespace zarvok {
 
 namespace {
 
-void Check(FileSystem& files, const std::string& folder, const std::string& digest,
+void Check(FileSystem& files, const std::string& path, const std::string& digest,
            FileCheck& check) {
     if (!IsNameInFolder(check.name)) {
         check.result = FileCheck::Result::NotInFolder;
         check.error = FileError{FileFault::OutsideFolder, 0, check.name};
         return;
     }
-    const Expected<std::string> hex = HashNamedFile(files, InFolder(folder, check.name));
+    const Expected<std::string> hex = HashNamedFile(files, path);
     if (hex) {
         check.result = *hex == digest ? FileCheck::Result::Matches : FileCheck::Result::Differs;
         return;
@@ -35,17 +35,24 @@ void Check(FileSystem& files, const std::string& folder, const std::string& dige
     check.error = hex.Error();
 }
 
-void CheckAgainstChecksums(FileSystem& files, const ChecksumFile& checksums, SeriesCheck& report) {
+void CheckAgainstChecksums(FileSystem& files, const KnownSeries& known, SeriesCheck& report) {
+    const ChecksumFile& checksums = *known.checksums;
     const auto& entries = checksums.Entries();
     for (const ChecksumEntry& entry : entries)
         report.files.push_back(
             {entry.name, FileCheck::Result::Missing, std::nullopt, &entry == checksums.Whole()});
     // Two at a time: hashing runs at the speed of a core, reading from the cache far faster.
-    const std::string folder = checksums.Folder();
+    // Pieces where they were found; every other line in the checksum file's folder.
+    std::vector<std::string> paths;
+    for (const ChecksumEntry& entry : entries) {
+        const auto number =
+            checksums.IsPiece(entry) ? known.Naming().NumberOf(entry.name) : std::nullopt;
+        paths.push_back(number ? known.PathOf(*number) : InFolder(checksums.Folder(), entry.name));
+    }
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < report.files.size(); i = next++)
-            Check(files, folder, entries[i].hexDigest, report.files[i]);
+            Check(files, paths[i], entries[i].hexDigest, report.files[i]);
     };
     std::thread helper(work);
     work();
@@ -75,8 +82,8 @@ bool SeriesCheck::AllPiecesMatch() const {
 }
 
 Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::string>& named,
-                                   JobObserver& observer) {
-    Expected<KnownSeries> known = KnowSeries(files, named);
+                                   JobObserver& observer, const std::vector<std::string>& from) {
+    Expected<KnownSeries> known = KnowSeries(files, named, from);
     if (!known)
         return known.Error();
     if (known->checksumsUnusable)
@@ -84,10 +91,12 @@ Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::str
     SeriesCheck report;
     report.incomplete = known->Incomplete();
     report.stale = known->stale;
+    for (const KnownSeries::Renamed& renamed : known->renamed)
+        report.renamed.push_back({renamed.file, renamed.piece});
     if (known->checksums) {
         report.by = SeriesCheck::By::ChecksumFile;
         report.checksumFile = known->checksums->Path();
-        CheckAgainstChecksums(files, *known->checksums, report);
+        CheckAgainstChecksums(files, *known, report);
         return report;
     }
     FoundRecovery found = FindSeriesRecovery(files, *known);

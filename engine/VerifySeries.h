@@ -31,6 +31,8 @@ struct SeriesCheck {
     std::vector<std::string> stale;     // pieces past the checksum file's last
     std::optional<std::string> badSize; // without any check: a piece of a size no split makes
     std::vector<RecoveryProblem> recoveryNotUsed; // sets beside the series not used, and why
+    // Pieces found by their content under other names: {file, piece}.
+    std::vector<std::pair<std::string, std::string>> renamed;
     // Every piece is there and matches; the whole file may be absent.
     bool AllPiecesMatch() const;
 };
@@ -41,6 +43,7 @@ struct SeriesCheck {
 // series' folder are opened, and only regular files; files are hashed two at a
 // time. Recovery sets are checked through the observer (progress, cancel).
 Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::string>& named,
-                                   JobObserver& observer);
+                                   JobObserver& observer,
+                                   const std::vector<std::string>& from = {});
 
 } // namespace zarvok

@@ -2,6 +2,7 @@
 
 #include "engine/PieceNames.h"
 #include "engine/SeriesRecovery.h"
+#include "engine/Sha256.h"
 #include "engine/recovery/Recovery.h"
 #include "platform/PathNames.h"
 
@@ -163,6 +164,115 @@ std::optional<PieceNaming> NamingOfSet(const recovery::RecoverySet& set) {
     return best;
 }
 
+// Every number from the first to the last that has no piece, as runs.
+void RecountMissing(KnownSeries& known) {
+    Series& series = known.series;
+    std::vector<std::pair<long long, std::string>> present;
+    for (std::size_t i = 0; i < series.pieces.size(); ++i)
+        present.emplace_back(series.numbers[i], series.pieces[i]);
+    std::sort(present.begin(), present.end());
+    series.pieces.clear();
+    series.numbers.clear();
+    std::vector<NumberRun> missing;
+    long long previous = series.naming.first - 1;
+    for (auto& [number, path] : present) {
+        if (number - previous > 1)
+            missing.push_back({previous + 1, number - 1});
+        series.numbers.push_back(number);
+        series.pieces.push_back(std::move(path));
+        previous = number;
+    }
+    if (known.lastNumber > previous)
+        missing.push_back({previous + 1, known.lastNumber});
+    series.missing = Coalesced(std::move(missing));
+}
+
+bool IsMissing(const KnownSeries& known, long long number) {
+    for (const NumberRun& run : known.series.missing)
+        if (number >= run.first && number <= run.last)
+            return true;
+    return false;
+}
+
+// Pieces of the same names in the other folders the user named.
+void GatherFrom(FileSystem& files, const std::vector<std::string>& folders, KnownSeries& known) {
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        if (!files.ListFolder(folder, names))
+            continue;
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            const auto number = known.Naming().NumberOf(name);
+            if (!number || !IsMissing(known, *number))
+                continue;
+            const std::string path = InFolder(folder, name);
+            const auto status = files.Status(path, FollowLinks::Yes);
+            if (!status || status->kind != FileKind::Regular)
+                continue;
+            known.series.pieces.push_back(path);
+            known.series.numbers.push_back(*number);
+            ExtendTo(known, *number);
+            RecountMissing(known);
+        }
+    }
+}
+
+// Pieces still missing, looked for by content among the folders' other files:
+// each candidate that could be a piece is hashed once and matched against the
+// checksum file's lines of the missing pieces.
+void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSeries& known) {
+    if (!known.checksums || known.series.missing.empty())
+        return;
+    std::map<std::string, long long> wanted; // digest -> number
+    for (const ChecksumEntry* entry : known.checksums->Pieces()) {
+        const long long number = *known.Naming().NumberOf(entry->name);
+        if (IsMissing(known, number))
+            wanted.emplace(entry->hexDigest, number);
+    }
+    std::int64_t pieceSize = -1;
+    for (const std::string& piece : known.series.pieces)
+        if (const auto status = files.Status(piece, FollowLinks::Yes))
+            pieceSize = std::max(pieceSize, status->size);
+    const ChecksumEntry* whole = known.checksums->Whole();
+    folders.insert(folders.begin(), known.Folder());
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        if (wanted.empty() || !files.ListFolder(folder, names))
+            continue;
+        std::sort(names.begin(), names.end());
+        // Files some series claims are that series' pieces, not this one's.
+        const std::vector<PieceNaming> claimed = SeriesInFolder(names);
+        for (const std::string& name : names) {
+            if (wanted.empty())
+                break;
+            if (std::any_of(claimed.begin(), claimed.end(),
+                            [&](const PieceNaming& naming) { return naming.NumberOf(name); }) ||
+                known.Naming().NumberOf(name))
+                continue;
+            if (IsChecksumFileName(name) || IsRecoveryFileName(name) ||
+                (whole && whole->name == name))
+                continue;
+            const std::string path = InFolder(folder, name);
+            // Looked at, not opened: links, FIFOs and devices are passed by.
+            const auto status = files.Status(path);
+            if (!status || status->kind != FileKind::Regular || status->size == 0 ||
+                (pieceSize >= 0 && status->size > pieceSize))
+                continue;
+            const Expected<std::string> digest = HashNamedFile(files, path);
+            if (!digest)
+                continue;
+            const auto match = wanted.find(*digest);
+            if (match == wanted.end())
+                continue;
+            known.renamed.push_back({known.series.PieceName(match->second), path});
+            known.series.pieces.push_back(path);
+            known.series.numbers.push_back(match->second);
+            wanted.erase(match);
+            RecountMissing(known);
+        }
+    }
+}
+
 Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
     std::vector<std::string> names;
     if (const std::string failed = ListFolderNames(files, folder, names); !failed.empty())
@@ -183,6 +293,13 @@ Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
 
 std::string KnownSeries::Folder() const {
     return DirectoryOf(series.stem + "x");
+}
+
+std::string KnownSeries::PathOf(long long number) const {
+    for (std::size_t i = 0; i < series.numbers.size(); ++i)
+        if (series.numbers[i] == number)
+            return series.pieces[i];
+    return series.PieceName(number);
 }
 
 bool KnownSeries::IsPiece(const std::string& fileName) const {
@@ -233,7 +350,9 @@ std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names) {
     return found;
 }
 
-Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named) {
+namespace {
+
+Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string>& named) {
     if (named.empty())
         return FileError{FileFault::NoSeriesInFolder, 0, "."};
     const std::string& first = named.front();
@@ -290,6 +409,18 @@ Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::strin
     if (known)
         for (const std::string& piece : named)
             ExtendTo(*known, *known->Naming().NumberOf(FileNameOf(piece)));
+    return known;
+}
+
+} // namespace
+
+Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named,
+                                 const std::vector<std::string>& fromFolders) {
+    Expected<KnownSeries> known = KnowNamed(files, named);
+    if (!known)
+        return known;
+    GatherFrom(files, fromFolders, *known);
+    FindRenamed(files, fromFolders, *known);
     return known;
 }
 

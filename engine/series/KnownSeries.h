@@ -28,8 +28,19 @@ struct KnownSeries {
     std::string recoveryNamed;
     // Every number from the first piece to the last, the last as far as known.
     long long lastNumber = 0;
+    // Pieces found by their content under other names (a mail client's
+    // attachment(1).dat): which file serves as which piece. They are among
+    // series.pieces too.
+    struct Renamed {
+        std::string piece; // the name it has in the series, with the series' folder
+        std::string file;  // the file that holds it
+    };
+    std::vector<Renamed> renamed;
 
     std::string Folder() const;
+    // The file that holds a piece of the series: where it was found, else its
+    // name in the series' folder.
+    std::string PathOf(long long number) const;
     const PieceNaming& Naming() const { return series.naming; }
     bool Incomplete() const { return checksums && checksums->Incomplete(); }
     bool IsPiece(const std::string& fileName) const;
@@ -51,7 +62,13 @@ struct KnownSeries {
 // NoSeriesInFolder, SeveralSeries (file lists them), NotOneSeries (the names
 // are not pieces of one series of one folder), a folder that cannot be listed,
 // a named checksum or recovery file that cannot be read.
-Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named);
+// Pieces in the folders of fromFolders count as if they stood beside the
+// others. With a checksum file, pieces still missing are looked for by content
+// among the other regular files of those folders that could be one (no other
+// series' piece, no larger than a piece), each read once; nothing outside
+// them is read, and no link, FIFO or device is opened.
+Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named,
+                                 const std::vector<std::string>& fromFolders = {});
 
 // Without a checksum file, a split's sizes are the evidence: every piece but
 // the last the same size, the last not longer. The first piece there that

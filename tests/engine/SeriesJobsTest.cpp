@@ -11,8 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zarvok;
 using namespace zarvok::test;
@@ -218,6 +220,65 @@ TEST_F(SeriesJobsTest, SetsOfOtherFilesOrEarlierSplitsAreNotUsed) {
         EXPECT_THAT(AllText(repair), HasSubstr("d.bin.par2"));
         EXPECT_THAT(AllText(repair), HasSubstr("d$bin.004"));
         EXPECT_EQ(ReadFile(other / "d$bin.004"), bytes.substr(3072, 1024));
+    }
+}
+
+// Pieces carried in ways that change their names or folders are found by what
+// they hold; a decoy of the right size, or a FIFO, is passed by.
+TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
+    const struct {
+        const char* label;
+        std::function<void(const std::string& elsewhere)> carry;
+        bool namedBack; // repair gives it its piece name back
+    } rows[] = {
+        {"renamed by a mail client",
+         [&](const std::string&) { std::filesystem::rename(Piece(3), dir / "attachment(1).dat"); },
+         true},
+        {"_ for $",
+         [&](const std::string&) { std::filesystem::rename(Piece(2), dir / "d_bin.002"); }, true},
+        {"on another stick",
+         [&](const std::string& elsewhere) {
+             std::filesystem::rename(Piece(4), elsewhere + "/d$bin.004");
+         },
+         false},
+        {"renamed on another stick, beside a decoy and a FIFO",
+         [&](const std::string& elsewhere) {
+             WriteFile(elsewhere + "/decoy.dat", RandomBytes(1024, 99));
+             ASSERT_EQ(::mkfifo((elsewhere + "/fifo").c_str(), 0600), 0);
+             std::filesystem::rename(Piece(5), elsewhere + "/part5");
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder elsewhere;
+        ASSERT_EQ(Split(), Outcome::Done);
+        std::filesystem::remove(source);
+        row.carry(elsewhere.Path());
+        FakeObserver joined;
+        joined.Answer(true);
+        EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .from = {elsewhere.Path()}, .output = output},
+                             joined, files),
+                  Outcome::Done)
+            << AllText(joined);
+        EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+        std::filesystem::remove(output);
+
+        FakeObserver verifier;
+        const auto check = VerifySeries(files, {Piece(1)}, verifier, {elsewhere.Path()});
+        ASSERT_TRUE(check);
+        EXPECT_TRUE(check->AllPiecesMatch());
+
+        if (row.namedBack) {
+            FakeObserver repair;
+            repair.Answer(true);
+            EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, repair, files), Outcome::Done)
+                << AllText(repair);
+            for (long long n = 1; n <= 6; ++n)
+                EXPECT_TRUE(Exists(Piece(n))) << n;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            std::filesystem::remove(entry.path());
     }
 }
 

@@ -21,6 +21,10 @@ constexpr std::size_t kMaxWindows = 8;
 constexpr std::uint32_t kFilterBits = 1u << 20;
 // Bytes rolled between progress reports.
 constexpr std::uint64_t kReportEvery = 1u << 20;
+// CRC hits that MD5 disproves cost their slice's bytes; past this many times
+// the file's size (only crafted bytes get there) no more are confirmed, so the
+// search stays linear.
+constexpr std::uint64_t kMaxDisprovedPerByte = 4;
 
 struct WantedSlice {
     std::uint32_t crc = 0; // of the slice padded with zeros to the block size
@@ -109,6 +113,7 @@ public:
         size_ = static_cast<std::uint64_t>(size);
         meter.AddToTotal(size);
         path_ = &check.path;
+        disproved_ = 0;
         fs_ = &fs;
         handle_ = &handle;
 
@@ -151,7 +156,8 @@ public:
                     continue;
                 const std::uint32_t key = w->padding ? w->padding->Apply(w->crc) : w->crc;
                 const std::uint32_t bit = key % kFilterBits;
-                if (!(filter_[bit / 64] >> (bit % 64) & 1))
+                if (!(filter_[bit / 64] >> (bit % 64) & 1) ||
+                    disproved_ > kMaxDisprovedPerByte * size_)
                     continue;
                 bool found = false;
                 if (Error e = Confirm(key, w->length, fileIndex, s, found))
@@ -282,6 +288,8 @@ private:
                 w->foundAt = MovedSlice{w->block, fileIndex, offset};
                 found = true;
             }
+        if (!found)
+            disproved_ += length;
         return {};
     }
 
@@ -292,6 +300,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::uint64_t size_ = 0;
+    std::uint64_t disproved_ = 0; // bytes hashed in vain in this file
     const std::string* path_ = nullptr;
     FileSystem* fs_ = nullptr;
     const FileHandle* handle_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/JobObserver.h"
 #include "engine/recovery/FileAccess.h"
+#include "engine/recovery/FindMovedSlices.h"
 #include "engine/recovery/ProgressMeter.h"
 #include "engine/recovery/Recovery.h"
 #include "engine/recovery/Workers.h"
@@ -162,6 +163,8 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
     for (const Error& error : errors)
         if (error)
             return error;
+    if (Error e = FindMovedSlices(set, results, fs, meter))
+        return e;
     check.files = std::move(results);
     for (const FileCheck& f : check.files)
         check.blocksNeeded += static_cast<std::uint32_t>(f.badBlocks.size());

@@ -59,25 +59,53 @@ bool Invert(std::vector<std::uint16_t>& a, std::size_t m, ProgressMeter& meter, 
     return true;
 }
 
-// Puts out the bytes of one target file in order: good blocks copied from the
-// file where it is, lost ones as they are computed; checks the MD5 at the end.
+// The files of the set as the check found them, each opened when first read.
+class SourceFiles {
+public:
+    SourceFiles(FileSystem& fs, const SetCheck& check)
+        : fs_(fs), check_(check), handles_(check.files.size()) {}
+
+    Error Get(std::size_t file, const FileHandle*& handle) {
+        if (!handles_[file]) {
+            Error e;
+            handles_[file] = OpenRegular(fs_, check_.files[file].path, e);
+            if (e)
+                return e;
+        }
+        handle = &handles_[file];
+        return {};
+    }
+    const std::string& Path(std::size_t file) const { return check_.files[file].path; }
+
+private:
+    FileSystem& fs_;
+    const SetCheck& check_;
+    std::vector<FileHandle> handles_;
+};
+
+// Puts out the bytes of one target file in order: good blocks copied from
+// where they are (their place, or where the check found them moved), lost ones
+// as they are computed; checks the MD5 at the end.
 class TargetStream {
 public:
-    TargetStream(FileSystem& fs, const RecoverySet& set, const SetFile& file,
-                 const FileCheck& check, const ByteSink& sink, ProgressMeter& meter)
-        : fs_(fs), blockSize_(set.blockSize), file_(file), check_(check), sink_(sink),
-          meter_(meter) {
-        bad_.assign(file.slices.size(), false);
+    TargetStream(FileSystem& fs, SourceFiles& sources, const RecoverySet& set,
+                 std::size_t fileIndex, const FileCheck& check, const ByteSink& sink,
+                 ProgressMeter& meter)
+        : fs_(fs), sources_(sources), blockSize_(set.blockSize), fileIndex_(fileIndex),
+          file_(set.files[fileIndex]), check_(check), sink_(sink), meter_(meter) {
+        bad_.assign(file_.slices.size(), false);
         for (std::uint32_t b : check.badBlocks)
             bad_[b] = true;
+        moved_.assign(file_.slices.size(), nullptr);
+        for (const MovedSlice& m : check.moved)
+            moved_[m.block] = &m;
     }
 
     Error Open() {
         if (check_.status != FileStatus::Damaged && check_.status != FileStatus::Intact)
             return {};
-        Error e;
-        handle_ = OpenRegular(fs_, check_.path, e);
-        return e;
+        const FileHandle* handle = nullptr;
+        return sources_.Get(fileIndex_, handle);
     }
 
     // Bytes [offset, offset + size) of lost block (file's own number), in order.
@@ -115,19 +143,29 @@ private:
         for (; next_ < end; ++next_) {
             if (bad_[next_])
                 return {}; // its bytes come from Computed
-            const std::uint64_t start = std::uint64_t{next_} * blockSize_;
-            const std::uint64_t expected = Expected(next_);
-            if (!handle_)
+            std::size_t source = fileIndex_;
+            std::uint64_t start = std::uint64_t{next_} * blockSize_;
+            if (const MovedSlice* moved = moved_[next_]) {
+                source = moved->sourceFile;
+                start = moved->offset;
+            } else if (check_.status != FileStatus::Damaged &&
+                       check_.status != FileStatus::Intact) {
                 return MakeError(ErrorCode::FileChanged, check_.path);
+            }
+            const std::uint64_t expected = Expected(next_);
+            const FileHandle* handle = nullptr;
+            if (Error e = sources_.Get(source, handle))
+                return e;
+            const std::string& path = sources_.Path(source);
             buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 4u << 20)));
             for (std::uint64_t done = 0; done < expected;) {
                 const std::size_t n = static_cast<std::size_t>(
                     std::min<std::uint64_t>(buffer_.size(), expected - done));
-                const std::int64_t got = ReadAt(fs_, handle_, start + done, buffer_.data(), n);
+                const std::int64_t got = ReadAt(fs_, *handle, start + done, buffer_.data(), n);
                 if (got < 0)
-                    return MakeError(ErrorCode::ReadFailed, check_.path, errno);
+                    return MakeError(ErrorCode::ReadFailed, path, errno);
                 if (static_cast<std::size_t>(got) != n)
-                    return MakeError(ErrorCode::FileChanged, check_.path);
+                    return MakeError(ErrorCode::FileChanged, path);
                 if (Error e = Put(buffer_.data(), n))
                     return e;
                 done += n;
@@ -150,13 +188,15 @@ private:
     }
 
     FileSystem& fs_;
+    SourceFiles& sources_;
     std::uint64_t blockSize_;
+    std::size_t fileIndex_;
     const SetFile& file_;
     const FileCheck& check_;
     const ByteSink& sink_;
     ProgressMeter& meter_;
     std::vector<bool> bad_;
-    FileHandle handle_;
+    std::vector<const MovedSlice*> moved_;
     std::uint32_t next_ = 0;
     std::uint64_t written_ = 0;
     Md5 whole_;
@@ -205,12 +245,18 @@ Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
     for (std::size_t f = 0; f < set.files.size(); ++f) {
         const SetFile& file = set.files[f];
         job.files.push_back(check.files[f].path);
+        std::vector<const MovedSlice*> moved(file.slices.size(), nullptr);
+        for (const MovedSlice& s : check.files[f].moved)
+            moved[s.block] = &s;
         for (std::uint32_t b = 0; b < file.slices.size(); ++b) {
             if (isLost[file.firstBlock + b])
                 continue;
             const std::uint64_t offset = std::uint64_t{b} * blockSize;
-            job.inputs.push_back(
-                {f, offset, std::min(blockSize, file.description.length - offset)});
+            const std::uint64_t length = std::min(blockSize, file.description.length - offset);
+            if (moved[b])
+                job.inputs.push_back({moved[b]->sourceFile, moved[b]->offset, length});
+            else
+                job.inputs.push_back({f, offset, length});
             present.push_back(file.firstBlock + b);
         }
     }
@@ -233,11 +279,12 @@ Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
     ProgressMeter meter(progress,
                         total + CombineReadBytes(job) * passes * static_cast<std::int64_t>(groups));
 
+    SourceFiles sources(fs, check);
     std::vector<std::unique_ptr<TargetStream>> streams(set.files.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::size_t t = targets[i];
         streams[t] =
-            std::make_unique<TargetStream>(fs, set, set.files[t], check.files[t], sinks[i], meter);
+            std::make_unique<TargetStream>(fs, sources, set, t, check.files[t], sinks[i], meter);
         if (Error e = streams[t]->Open())
             return e;
     }

@@ -166,12 +166,23 @@ enum class FileStatus {
     NotRegular, // something other than a regular file has the name: never replaced
 };
 
+// A slice of a file whose bytes are not at its place but were found whole at
+// another offset, in the same file or another file of the set.
+struct MovedSlice {
+    std::uint32_t block = 0;    // of the file (0 = its first)
+    std::size_t sourceFile = 0; // index into SetCheck::files of the file that holds it
+    std::uint64_t offset = 0;   // where it starts there
+};
+
 struct FileCheck {
     std::string path;
     FileStatus status = FileStatus::Missing;
-    // Blocks of the file (0 = its first) whose bytes, at their place, do not
-    // match the set: to be rebuilt. All of them for a missing file.
+    // Blocks of the file (0 = its first) whose bytes are neither at their place
+    // nor anywhere else in the damaged files of the set: to be rebuilt from
+    // recovery data. All of them for a missing file found nowhere.
     std::vector<std::uint32_t> badBlocks;
+    // Blocks not at their place but found elsewhere: read from there.
+    std::vector<MovedSlice> moved;
     int sysError = 0; // why a missing file could not be opened
 };
 
@@ -187,7 +198,10 @@ struct SetCheck {
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // Reads each file of the set in folder (name = folder/name in the set) and
-// compares each slice at its place with the slice checksums.
+// compares each slice at its place with the slice checksums. The slices not
+// at their place are then searched for at every offset of the damaged files
+// (a rolling CRC32, then MD5), so bytes gained or lost at a file's edges cost
+// no recovery block; intact files are read once.
 Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& check,
                  const Progress& progress = {}, FileSystem* fileSystem = nullptr);
 

@@ -173,6 +173,38 @@ TEST_F(RecoveryJobsTest, JoinRebuildsALostOrDamagedPieceIntoItsOutput) {
     }
 }
 
+// A piece that gained a byte at its front still holds its block, one byte on:
+// one recovery block rebuilds the other, lost piece, as it does for par2.
+TEST_F(RecoveryJobsTest, AShiftedPieceIsReadWhereItsBytesAreAndRepairPutsItBack) {
+    WriteFile(source, bytes);
+    ASSERT_EQ(Split(split, {Unit::Pieces, 1}), Outcome::Done);
+    std::filesystem::remove(source);
+    for (long long n = 1; n <= 6; ++n)
+        pieces.push_back(ReadFile(Piece(n)));
+    auto damage = [&] {
+        WriteFile(Piece(3), "\n" + pieces[2]);
+        std::filesystem::remove(Piece(4));
+    };
+    damage();
+    FakeObserver observer;
+    ASSERT_EQ(Join(observer), Outcome::Done) << AllText(observer);
+    EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    EXPECT_EQ(ReadFile(Piece(3)), "\n" + pieces[2]);
+    std::filesystem::remove(output);
+
+    FakeObserver repaired;
+    repaired.Answer(true);
+    ASSERT_EQ(RepairSeries({.named = {Piece(1)}}, repaired, files), Outcome::Done)
+        << AllText(repaired);
+    for (long long n = 1; n <= 6; ++n)
+        EXPECT_TRUE(SameBytes(ReadFile(Piece(n)), pieces[n - 1])) << n;
+
+    damage();
+    EXPECT_TRUE(Par2("repair"));
+    for (long long n = 1; n <= 6; ++n)
+        EXPECT_TRUE(SameBytes(ReadFile(Piece(n)), pieces[n - 1])) << "par2: " << n;
+}
+
 TEST_F(RecoveryJobsTest, JoinWithTooLittleRecoveryDataWritesNothingAndSaysWhatIsShort) {
     SplitAndLoseSource();
     for (long long n : {1, 4, 6})

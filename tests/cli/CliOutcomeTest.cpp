@@ -160,9 +160,8 @@ TEST_F(CliOutcomeTest, UnansweredRetryOfAPieceEndsInsteadOfLooping) {
     run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(Count(run.err, kRetryCreate), 1) << run.err;
-    EXPECT_NE(
-        run.err.find(std::string(kRetryCreate) + " nowhere/p.001 (No such file or directory)"),
-        std::string::npos)
+    EXPECT_NE(run.err.find(std::string(kRetryCreate) + " nowhere/p.001 (没有那个文件或目录)"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(ReadFile(folder_ / "a"), a_);
 }
@@ -187,7 +186,7 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
                            {"ok", "OK", "ok", "ok", "ok"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(Count(run.err, std::string("警告: ") + kRetryCreate +
-                                 " nowhere/p.001 (No such file or directory) [OK/Cancel] "),
+                                 " nowhere/p.001 (没有那个文件或目录) [OK/Cancel] "),
               6)
         << run.err;
 }
@@ -343,7 +342,7 @@ TEST_F(CliOutcomeTest, PiecesGivenInGlobOrderAreMergedInNumberOrder) {
     }
     const CliResult run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("分块没有按编号顺序给出"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("存盘文件没有按编号顺序给出"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadFile(folder_ / "joined") == expected);
 }
 

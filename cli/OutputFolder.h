@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zarvok::cli {
+
+// Whether name stands for a folder to put an output in: an existing folder, or a
+// name ending in '/' (which need not exist yet; writing into it then fails).
+bool NamesFolder(const std::string& name);
+
+// The file's own name (after the last '/') inside folder.
+std::string InFolder(const std::string& folder, const std::string& path);
+
+// The file the series of piece rebuilds, as a join names it (the checksum file's
+// whole-file line, else the pieces' name less its number), inside folder;
+// nullopt when the series names no file.
+std::optional<std::string> RebuiltFileInFolder(const std::string& folder, const std::string& piece);
+
+} // namespace zarvok::cli

@@ -32,7 +32,9 @@ protected:
 TEST_F(CliProgressTest, LogGetsProgressOnlyWithTheOption) {
     CliResult run = Run({"split", "big", "--size", "1M", "--no-checksum"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "zarvok-cli: split: 4 个 1048576 字节 (1M) 的存盘文件, 最后一个 5 字节; 共 "
+                       "3145733 字节 (3.0 MiB)\n")
+        << "the plan alone";
 
     run = Run({"split", "big", "--size", "1M", "--no-checksum", "--progress", "--to", "p.000"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -86,20 +88,20 @@ TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
          "zarvok-cli: split: 1 个 1024000 字节 (cd, 716800 KB) 的存盘文件; 共 1024000 字节 "
          "(1000 KiB)\n"},
         {{"split", "k1000", "--pieces", "4", "--no-checksum", "--to", "u.000"},
-         "zarvok-cli: split: 4 个 256000 字节 (250.0 KiB) 的存盘文件; 共 1024000 字节 (1000 "
+         "zarvok-cli: split: 4 个 256000 字节 (250 KiB) 的存盘文件; 共 1024000 字节 (1000 "
          "KiB)\n"},
         // 10% of 10 pieces: one block; 6 blocks of 10 pieces is more than half.
         {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "v.000", "--quiet"}, ""},
         {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "w.000"},
          "zarvok-cli: split: 10 个 102400 字节 (100 KB) 的存盘文件; 共 1024000 字节 (1000 "
          "KiB)\n"
-         "zarvok-cli: split: 恢复文件: 1 个 102400 字节的恢复块 (100.0 KiB); 能重建任意 1 "
+         "zarvok-cli: split: 恢复文件: 1 个 102400 字节的恢复块 (100 KiB); 能重建任意 1 "
          "个缺少或损坏的存盘文件\n"
          "zarvok-cli: split: 存盘文件的校验和在 w.sha256 中\n"
          "zarvok-cli: split: 存盘文件的恢复文件: w.par2, w.vol0+1.par2\n"},
         {{"split", "k1000", "--size", "100", "--recovery-blocks", "6", "--to", "x.000", "--quiet",
           "--no-checksum"},
-         "zarvok-cli: split: 警告: 恢复数据 (600.0 KiB) 超过数据 (1000 KiB) 的一半; 用较小的 "
+         "zarvok-cli: split: 警告: 恢复数据 (600 KiB) 超过数据 (1000 KiB) 的一半; 用较小的 "
          "--recovery 百分比或 --recovery-blocks 可以减少\n"},
     };
     for (const auto& row : rows) {

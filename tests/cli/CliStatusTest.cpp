@@ -55,6 +55,10 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         // A signal while the FIFO has no reader is a cancel.
         {"mkfifo f && { $Z join s.001 --to f & } && sleep 1 && kill $! ; wait $!", 3,
          "zarvok-cli: join 已取消", ""},
+        // What a killed repair left of this series goes; another series' stays.
+        {"touch .s.002.zarvok-tmp.AbCd12 .t.002.zarvok-tmp.AbCd12 && $Z repair s.001 --yes; ls -a "
+         "| grep -c zarvok-tmp",
+         0, "已删除 .s.002.zarvok-tmp.AbCd12, 这是之前一次被中止的运行留下的", "1\n"},
         // A GB18030 locale reads its own charset; the system's words come in Chinese.
         {"LANG=zh_CN.GB18030 $Z join nothing.001 2>&1 | iconv -f GB18030 -t UTF-8", 0, "",
          "错误: 不能找到整套存盘文件: nothing.001 (没有那个文件或目录)"},

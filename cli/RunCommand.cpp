@@ -203,7 +203,7 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
         if (NamesFolder(request.output)) {
             const auto output = RebuiltFileInFolder(request.output, request.items.front());
             if (!output)
-                throw UsageError(TrFormat("merge: {0} is a folder, and {1} is no piece to name "
+                throw UsageError(TrFormat("merge: {0} is a folder, and {1} is not a piece to name "
                                           "the output after; give the output's name",
                                           {request.output, request.items.front()}));
             request.output = *output;

@@ -207,7 +207,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
         files.readAtFailName = Piece(2);
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
         EXPECT_THAT(observer.BoxTexts(),
-                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (Input/output error)"));
+                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (输入/输出错误)"));
         EXPECT_FALSE(Exists(checksumFile));
         files.readAtFailName.clear();
     }
@@ -215,7 +215,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
     files.replaceError = EROFS;
     EXPECT_EQ(Split(2048, observer), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (Read-only file system)"));
+                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (只读文件系统)"));
     EXPECT_FALSE(Exists(checksumFile));
 }
 

@@ -127,7 +127,7 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能读取文件:" + source + " (Device or resource busy)"));
+                ElementsAre("错误: 不能读取文件:" + source + " (设备或资源忙)"));
     EXPECT_FALSE(Exists(target));
 }
 

@@ -116,7 +116,7 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
     for (const std::int64_t size : {std::int64_t{1023}, std::int64_t{0}, std::int64_t{-1024}}) {
         FakeObserver fresh;
         EXPECT_EQ(SplitFile({dir / "missing", dir / "x.000", size}, fresh, files), Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 切割文件的大小不能小于 1 KB")) << size;
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件的大小不能小于 1 KB")) << size;
         EXPECT_THAT(fresh.events, IsEmpty());
         EXPECT_THAT(fresh.progress.Totals(), IsEmpty());
     }

@@ -71,8 +71,8 @@ Commands:
          reads standard input and needs --to. Beside the last piece goes a
          checksum file named after the source (report.doc.sha256) in the
          format of sha256sum: a line a piece, then one for the whole file. A
-         file of that name that is no checksum file of these pieces is kept;
-         you are told. Ctrl-C cancels the split; the pieces written so far
+         file of that name that is not a checksum file of these pieces is
+         kept; you are told. Ctrl-C cancels the split; the pieces written so far
          stay (you are told which), with no checksum file. With --recovery N,
          PAR 2.0 recovery files go beside the last piece too (report.doc.par2,
          report.doc.vol0+1.par2, ...), made from SOURCE, so that any N% of the
@@ -153,8 +153,8 @@ Commands:
          client (par2 create) serve too.
 )");
     text += Tr(R"(
-Every command refuses a source that is no regular file (a device, a FIFO, a
-file of /proc). Only the file's own name trades its dots for dollars: folders
+Every command refuses a source that is not a regular file (a device, a FIFO,
+a file of /proc). Only the file's own name trades its dots for dollars: folders
 keep their names.
 )");
     text += Tr(R"(
@@ -178,9 +178,9 @@ Options:
   -q, --quiet          no notices and, unless --progress, no progress; errors,
                        questions, and the notices of a job that does not end
                        done are still shown
-      --progress       show progress also when standard error is no terminal:
-                       a plain line with its percentage every few seconds, and
-                       one at the end
+      --progress       show progress also when standard error is not a
+                       terminal: a plain line with its percentage every few
+                       seconds, and one at the end
   -h, --help           show this text and exit
       --version        show the version and exit
 )");
@@ -209,7 +209,7 @@ Progress:
 Messages and questions go to standard error (questions to the terminal), never
 to standard output. On a terminal, a running job shows one line that fits its
 width: bytes done of the total, speed, time left and the current piece. Where
-standard error is no terminal (a log), nothing is shown unless --progress.
+standard error is not a terminal (a log), nothing is shown unless --progress.
 Ctrl-C, SIGTERM and SIGHUP cancel a running job; a second one ends it at once.
 )");
     text += Tr(R"(

@@ -184,8 +184,10 @@ Options:
   -h, --help           show this text and exit
       --version        show the version and exit
 )");
+    // help2man keeps a line each for the "$ " lines of a paragraph of their own.
     text += Tr(R"(
 Round trip with recovery files:
+
   $ zarvok-cli split report.doc --recovery 10 --to report.000
   $ rm report.003
   $ zarvok-cli verify report.sha256   (names report.003 as missing, status 1)

@@ -252,6 +252,7 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
             arguments.target = MakePieceName(arguments.source);
         } else if (NamesFolder(options.to)) {
             arguments.target = InFolder(options.to, MakePieceName(arguments.source));
+            arguments.newFolder = options.to;
         } else {
             RequirePieceNameTemplate(options.to);
             arguments.target = options.to;
@@ -273,9 +274,10 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                          {std::to_string(arguments.startKb), std::to_string(arguments.endKb)}));
         if (!options.toGiven)
             arguments.target = arguments.source + ".part";
-        else if (NamesFolder(options.to))
+        else if (NamesFolder(options.to)) {
             arguments.target = InFolder(options.to, arguments.source + ".part");
-        else
+            arguments.newFolder = options.to;
+        } else
             arguments.target = options.to;
         break;
     case Command::Verify:

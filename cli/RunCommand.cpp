@@ -22,6 +22,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarvok::cli {
@@ -176,6 +177,9 @@ Outcome Verify(const std::string& pieceOrChecksumFile, TerminalObserver& observe
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
     FileHandle held; // a FIFO output, open while the job writes to it
+    // "--to new/" asks for the folder; the job reports what keeps it from being made.
+    if (!arguments.newFolder.empty())
+        ::mkdir(arguments.newFolder.c_str(), 0777);
     switch (arguments.command) {
     case Command::Split: {
         const std::int64_t pieceSize = SplitPieceSize(arguments);

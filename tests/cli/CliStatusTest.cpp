@@ -37,7 +37,7 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"$Z split src.bin --recovery 101", 2, "至多为 100 (存盘文件的百分比)", ""},
         {"$Z verify s.sha256 --to x", 2, "verify 不接受 --to", ""},
         {"$Z join nothing.001", 1, "nothing.001 (没有那个文件或目录)", ""},
-        // A folder takes the default name.
+        // A folder takes the default name; one ending in '/' is made for a split or extract.
         {"mkdir d && $Z split src.bin --size 4 --to d --quiet && ls d", 0, "",
          "src$bin.001\nsrc$bin.002\nsrc$bin.003\nsrc.bin.sha256\n"},
         {"mkdir j && $Z join s.002 --to j --yes --quiet && cmp j/src.bin src.bin && echo same", 0,
@@ -45,7 +45,7 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"mkdir m && $Z merge m/ s.001 s.002 s.003 --yes --quiet && cmp m/src.bin src.bin && "
          "echo same",
          0, "", "same"},
-        {"mkdir e && $Z extract src.bin 0 4 --to e/ --quiet && ls e", 0, "", "src.bin.part\n"},
+        {"$Z extract src.bin 0 4 --to e/ --quiet && ls e", 0, "", "src.bin.part\n"},
         {"$Z merge . notapiece s.001 --yes", 2, "merge: . 是文件夹, 而 notapiece 不是存盘文件", ""},
         // Dotted names keep a series with its checksum and recovery files under one glob.
         {"$Z split src.bin --size 4 --to NAME.000 --recovery 50 --quiet && ls NAME.*", 0, "",

@@ -274,10 +274,12 @@ TEST_F(InstalledLayout, CompletionsLoadForZarvokCliInEachShell) {
     EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("_zarvok-cli"), std::string::npos) << loaded.output;
 
+    // fish loads a command's completion only for a command on the PATH.
     const fs::path fish = Usr() / "share/fish/vendor_completions.d";
-    loaded = RunCommand("fish --no-config -c " +
-                        ShellQuote("set fish_complete_path " + ShellQuote(fish.string()) +
-                                   " $fish_complete_path; complete -C 'zarvok-cli rep'"));
+    loaded = RunCommand("PATH=" + ShellQuote((Usr() / "bin").string()) +
+                        ":\"$PATH\" fish --no-config -c " +
+                        ShellQuote("set -p fish_complete_path " + ShellQuote(fish.string()) +
+                                   "; complete -C 'zarvok-cli rep'"));
     EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("repair"), std::string::npos) << loaded.output;
 }

@@ -1,7 +1,9 @@
 #include "cli/CliArguments.h"
 
+#include "cli/OutputFolder.h"
 #include "cli/PieceSize.h"
 #include "engine/PieceNames.h"
+#include "engine/StreamOutput.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
 #include "platform/Translate.h"
@@ -69,7 +71,9 @@ struct Options {
     bool quiet = false;
     bool progress = false;
     bool recoveryGiven = false;
+    bool recoveryBlocksGiven = false;
     std::string recovery;
+    std::string recoveryBlocks;
     std::string size;
     std::string to;
     std::string pieces;
@@ -98,6 +102,7 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"progress", no_argument, nullptr, 'P'},
         {"recovery", required_argument, nullptr, 'R'},
         {"from", required_argument, nullptr, 'F'},
+        {"recovery-blocks", required_argument, nullptr, 'B'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -131,6 +136,10 @@ Options ReadOptions(const std::vector<std::string>& words) {
         case 'F':
             options.from.push_back(optarg);
             break;
+        case 'B':
+            options.recoveryBlocks = optarg;
+            options.recoveryBlocksGiven = true;
+            break;
         case 'h':
             options.help = true;
             break;
@@ -154,19 +163,26 @@ Options ReadOptions(const std::vector<std::string>& words) {
     return options;
 }
 
-// --recovery N (pieces) or N% (of the pieces): at least 1, at most 100%.
-RecoveryAmount RecoveryAmountOf(const std::string& text) {
+// --recovery N or N% is a percentage of the pieces, as par2's -rN: 1 to 100.
+RecoveryAmount RecoveryPercentOf(const std::string& text) {
     const bool percent = !text.empty() && text.back() == '%';
     const std::int64_t value =
         WholeNumber("--recovery", percent ? text.substr(0, text.size() - 1) : text);
     if (value < 1)
         throw UsageError(TrFormat("{0}: at least 1", {"--recovery"}));
-    if (percent && value > 100)
-        throw UsageError(TrFormat("{0}: at most 100%", {"--recovery"}));
+    if (value > 100)
+        throw UsageError(TrFormat("{0}: at most 100 (percent of the pieces)", {"--recovery"}));
+    return {RecoveryAmount::Unit::Percent, static_cast<std::uint32_t>(value)};
+}
+
+// --recovery-blocks N, as par2's -cN: blocks enough to rebuild any N pieces.
+RecoveryAmount RecoveryBlocksOf(const std::string& text) {
+    const std::int64_t value = WholeNumber("--recovery-blocks", text);
+    if (value < 1)
+        throw UsageError(TrFormat("{0}: at least 1", {"--recovery-blocks"}));
     if (value > 32768)
-        throw UsageError(TrFormat("{0}: at most 32768 pieces", {"--recovery"}));
-    return {percent ? RecoveryAmount::Unit::Percent : RecoveryAmount::Unit::Pieces,
-            static_cast<std::uint32_t>(value)};
+        throw UsageError(TrFormat("{0}: at most 32768 pieces", {"--recovery-blocks"}));
+    return {RecoveryAmount::Unit::Pieces, static_cast<std::uint32_t>(value)};
 }
 
 void RequireOperands(const Options& options, std::size_t least, std::size_t most,
@@ -198,19 +214,22 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     arguments.quiet = options.quiet;
     arguments.progress = options.progress;
     const std::vector<std::string>& operands = options.operands;
-    if (arguments.command != Command::Split && (options.piecesGiven || options.noChecksum))
-        throw UsageError(TrFormat("{0} is an option of split only",
-                                  {options.piecesGiven ? "--pieces" : "--no-checksum"}));
-    if (arguments.command != Command::Split && options.recoveryGiven)
-        throw UsageError(TrFormat("{0} is an option of split only", {"--recovery"}));
-    if ((arguments.command == Command::Verify || arguments.command == Command::Join ||
-         arguments.command == Command::Repair) &&
-        options.sizeGiven)
-        throw UsageError(TrFormat("{0} is an option of split only", {"--size"}));
+    if (arguments.command != Command::Split) {
+        const char* splitOnly = options.piecesGiven           ? "--pieces"
+                                : options.noChecksum          ? "--no-checksum"
+                                : options.recoveryGiven       ? "--recovery"
+                                : options.recoveryBlocksGiven ? "--recovery-blocks"
+                                : options.sizeGiven && arguments.command != Command::Extract &&
+                                        arguments.command != Command::Merge
+                                    ? "--size"
+                                    : nullptr;
+        if (splitOnly)
+            throw UsageError(TrFormat("only split takes {0}", {splitOnly}));
+    }
 
     if (!options.from.empty() && arguments.command != Command::Join &&
         arguments.command != Command::Verify && arguments.command != Command::Repair)
-        throw UsageError(TrFormat("{0} is an option of join, verify and repair only", {"--from"}));
+        throw UsageError(TrFormat("only join, verify and repair take {0}", {"--from"}));
     arguments.from = options.from;
 
     switch (arguments.command) {
@@ -220,7 +239,10 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.source = operands[0];
         if (options.sizeGiven && options.piecesGiven)
             throw UsageError(Tr("--size and --pieces exclude each other"));
+        if (options.recoveryGiven && options.recoveryBlocksGiven)
+            throw UsageError(Tr("--recovery and --recovery-blocks exclude each other"));
         arguments.sizeGiven = options.sizeGiven;
+        arguments.sizeText = options.size;
         arguments.pieceSize = options.sizeGiven ? ParsePieceSize(options.size) : kDefaultPieceSize;
         if (options.piecesGiven) {
             arguments.pieceCount = WholeNumber("--pieces", options.pieces);
@@ -228,20 +250,45 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                 throw UsageError(TrFormat("{0}: at least 1", {"--pieces"}));
         }
         arguments.checksums = !options.noChecksum;
-        if (options.toGiven)
-            RequirePieceNameTemplate(options.to);
         if (options.recoveryGiven)
-            arguments.recovery = RecoveryAmountOf(options.recovery);
-        arguments.target = options.toGiven ? options.to : MakePieceName(arguments.source);
+            arguments.recovery = RecoveryPercentOf(options.recovery);
+        if (options.recoveryBlocksGiven)
+            arguments.recovery = RecoveryBlocksOf(options.recoveryBlocks);
+        // Pieces named after "-" would read as options to every later command.
+        if (arguments.source == kStandardStream && (!options.toGiven || NamesFolder(options.to)))
+            throw UsageError(Tr("split - (standard input) needs --to FIRST_PIECE: the pieces "
+                                "cannot be named after '-'"));
+        if (!options.toGiven) {
+            arguments.target = MakePieceName(arguments.source);
+        } else if (NamesFolder(options.to)) {
+            arguments.target = InFolder(options.to, MakePieceName(arguments.source));
+            arguments.newFolder = options.to;
+        } else {
+            RequirePieceNameTemplate(options.to);
+            arguments.target = options.to;
+        }
         break;
     case Command::Extract:
         if (options.sizeGiven)
-            throw UsageError(Tr("--size is no option of extract: it takes START_KB END_KB"));
+            throw UsageError(Tr("extract takes no --size: give START_KB and END_KB"));
         RequireOperands(options, 3, 3, "zarvok-cli extract SOURCE START_KB END_KB [--to TARGET]");
         arguments.source = operands[0];
         arguments.startKb = WholeNumber("START_KB", operands[1]);
         arguments.endKb = WholeNumber("END_KB", operands[2]);
-        arguments.target = options.toGiven ? options.to : arguments.source + ".part";
+        if (arguments.startKb < 0)
+            throw UsageError(TrFormat("START_KB {0} is below 0", {operands[1]}));
+        if (arguments.endKb <= arguments.startKb)
+            throw UsageError(
+                TrFormat("the range from {0} KB to {1} KB is empty: END_KB must be "
+                         "above START_KB",
+                         {std::to_string(arguments.startKb), std::to_string(arguments.endKb)}));
+        if (!options.toGiven)
+            arguments.target = arguments.source + ".part";
+        else if (NamesFolder(options.to)) {
+            arguments.target = InFolder(options.to, arguments.source + ".part");
+            arguments.newFolder = options.to;
+        } else
+            arguments.target = options.to;
         break;
     case Command::Verify:
     case Command::Join:
@@ -250,21 +297,23 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
                             ? "zarvok-cli verify SERIES..."
                             : "zarvok-cli join SERIES... [--to OUTPUT]");
         if (arguments.command == Command::Verify && options.toGiven)
-            throw UsageError(Tr("--to is no option of verify"));
+            throw UsageError(Tr("verify takes no --to: it writes nothing"));
         arguments.source = operands[0];
         arguments.items.assign(operands.begin(), operands.end());
         arguments.target = options.to;
+        arguments.targetIsFolder =
+            options.toGiven && options.to != kStandardStream && NamesFolder(options.to);
         break;
     case Command::Repair:
         RequireOperands(options, 1, SIZE_MAX, "zarvok-cli repair SERIES... [--yes]");
         if (options.toGiven)
-            throw UsageError(Tr("--to is no option of repair: pieces are rebuilt in place"));
+            throw UsageError(Tr("repair takes no --to: it rebuilds the pieces in place"));
         arguments.source = operands[0];
         arguments.items.assign(operands.begin(), operands.end());
         break;
     case Command::Merge:
         if (options.sizeGiven || options.toGiven)
-            throw UsageError(TrFormat("{0} is no option of merge: the output is its first argument",
+            throw UsageError(TrFormat("merge takes no {0}: its first argument is the output",
                                       {options.sizeGiven ? "--size" : "--to"}));
         RequireOperands(options, 2, SIZE_MAX, "zarvok-cli merge OUTPUT ITEM...");
         arguments.output = operands[0];

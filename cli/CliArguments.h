@@ -19,11 +19,14 @@ struct CliArguments {
     std::string source;             // split, extract; verify, join: the piece or checksum file;
                                     // repair: the piece or .par2 file
     std::string target;             // split: first piece name; extract: segment; join: output
+    bool targetIsFolder = false;    // join: --to names a folder the output goes into
+    std::string newFolder;          // split, extract: a --to FOLDER/ made before the job
     std::int64_t pieceSize = 0;     // split, in bytes
     bool sizeGiven = false;         // split: --size, not the default
+    std::string sizeText;           // split: --size as given, for the plan
     long long pieceCount = 0;       // split --pieces: the source in this many equal pieces
     bool checksums = true;          // split: write the checksum file
-    RecoveryAmount recovery{};      // split --recovery N or N%
+    RecoveryAmount recovery{};      // split --recovery N[%] (percent), --recovery-blocks N
     std::int64_t startKb = 0;       // extract
     std::int64_t endKb = 0;         // extract
     std::string output;             // merge
@@ -42,7 +45,8 @@ public:
 
 // Reads argv (argv[0] is the program). Fills in the defaults: the first piece name
 // from the source (MakePieceName), the segment file SOURCE + ".part", 1423 KB pieces.
-// Throws UsageError.
+// A --to that names a folder (an existing one, or a name ending in '/') takes
+// those default names inside it. Throws UsageError.
 CliArguments ParseArguments(const std::vector<std::string>& argv);
 
 } // namespace zarvok::cli

@@ -29,7 +29,7 @@ std::string PresetLines() {
 // one at a time and a change to one leaves the others translated.
 std::string HelpText() {
     std::string text = Tr(
-        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N[%]] [OPTION]...
+        R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N | --recovery-blocks N] [OPTION]...
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
   or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
@@ -43,10 +43,11 @@ and hexadecimal digits, with an optional sign.
     text += Tr(R"(
 Piece sizes (--size):
   a whole number is KB, read as positions are: 1423, $400
-  a number with a unit, decimals allowed: 1.5G, 700M, 640K, 2T. Every unit is
-  a power of 1024, however written: K, KB and KiB are 1024 bytes, M, MB and
-  MiB 1024 KB (not 1000), and so on. The piece size is in bytes, rounded down
-  (1.44M is 1509949 bytes); below 1 KB, 0 and negative sizes are refused.
+  a number with a unit, decimals allowed, as coreutils reads them: K, M, G, T
+  and KiB, MiB, GiB, TiB are powers of 1024 (1.5G, 700MiB); KB, MB, GB, TB
+  are powers of 1000 (4.7GB is 4700000000 bytes, a DVD's). The piece size is
+  in bytes, rounded down (1.44M is 1509949 bytes); below 1 KB, 0 and negative
+  sizes are refused.
   the window's presets by name:
 )");
     text += PresetLines();
@@ -54,39 +55,48 @@ Piece sizes (--size):
 Commands:
   split SOURCE
          Cut SOURCE into pieces of SIZE each (default 1423 KB, the floppy
-         preset, the window's "1.44M"); the last piece holds the rest. The
-         pieces are named from the first piece name less its last three
-         characters, numbered 001, 002, ...; by default the first piece name
-         is SOURCE with every '.' of the file's own name made '$' and ".000"
-         added, so report.doc gives report$doc.001, report$doc.002, ...
-         Existing pieces of those names are replaced; a first piece name whose
-         own name is 3 characters or fewer (--to ab) leaves no name for them
-         and is refused. A split that will make more than 999 pieces says so
-         before it starts. Beside the last piece goes a checksum file named
-         after the source (report.doc.sha256) in the format of sha256sum: a
-         line a piece, then one for the whole file, so 'sha256sum -c' checks
-         them anywhere. A file of that name that is no checksum file of these
-         pieces is kept; you are told. Ctrl-C cancels the split; the pieces
-         written so far stay (you are told which), with no checksum file. With
-         --recovery, PAR 2.0 recovery files go beside the last piece too
-         (report.doc.par2, report.doc.vol0+1.par2, ...), made from SOURCE, so
-         that any N pieces (or N% of them) may be lost or damaged and still be
-         rebuilt; 'par2 verify report.doc.par2' reads them. More than 32768
-         pieces cannot carry recovery data.
+         preset, the window's "1.44M"); the last piece holds the rest. Before
+         the first byte it says its plan: how many pieces of what size, the
+         total, and the recovery data (--quiet keeps it back). The pieces are
+         named from the first piece name less its last three characters,
+         numbered 001, 002, ...; by default the first piece name is SOURCE
+         with every '.' of the file's own name made '$' and ".000" added, so
+         report.doc gives report$doc.001, report$doc.002, ... With --to
+         NAME.000 they are NAME.001, NAME.002, ... beside NAME.sha256 and
+         NAME.par2, so that one glob ('cp NAME.* DEST') carries the series
+         with its checksum and recovery files. A --to that is a folder (or
+         ends in '/') puts the default names there. Existing pieces of those
+         names are replaced; a first piece name whose own name is 3 characters
+         or fewer (--to ab) leaves no name for them and is refused. SOURCE -
+         reads standard input and needs --to. Beside the last piece goes a
+         checksum file named after the source (report.doc.sha256) in the
+         format of sha256sum: a line a piece, then one for the whole file. A
+         file of that name that is not a checksum file of these pieces is
+         kept; you are told. Ctrl-C cancels the split; the pieces written so far
+         stay (you are told which), with no checksum file. With --recovery N,
+         PAR 2.0 recovery files go beside the last piece too (report.doc.par2,
+         report.doc.vol0+1.par2, ...), made from SOURCE, so that any N% of the
+         pieces (as par2 -rN; --recovery-blocks N: any N pieces, as par2 -cN)
+         may be lost or damaged and still be rebuilt; 'par2 verify
+         report.doc.par2' reads them. Recovery data of more than half the data
+         is warned of. More than 32768 pieces cannot carry recovery data.
 )");
     text += Tr(R"(
   extract SOURCE START_KB END_KB
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
-         into TARGET (default: SOURCE.part, replaced if it exists). A start
-         below 0 or an end below the start is an error. A range past the end of
-         SOURCE gives a shorter file; you are told, and the exit status is 1.
-         Ctrl-C cancels the copy; what was copied stays.
+         into TARGET (default: SOURCE.part, replaced if it exists; a TARGET
+         that is a folder gets SOURCE.part in it). A start below 0, or an end
+         not above the start, is a usage error (status 2). A range past the end
+         of SOURCE gives a shorter file; you are told, and the exit status is
+         1. Ctrl-C cancels the copy; what was copied stays.
 )");
     text += Tr(R"(
   merge OUTPUT ITEM...
          Join the ITEMs, in the order given, into OUTPUT: a new OUTPUT (an
          existing file of that name is replaced) gets them all; when the first
-         ITEM is OUTPUT itself, the others are appended to it in place. Needs
+         ITEM is OUTPUT itself, the others are appended to it in place. An
+         OUTPUT that is a folder gets the file the pieces' series rebuilds,
+         named as join names it. Needs
          at least two ITEMs; refuses an OUTPUT that is one of the later ITEMs
          (by name or by file). It asks for confirmation first. Ctrl-C cancels a
          running merge; what was written stays. Numbered pieces of one series
@@ -105,7 +115,9 @@ Commands:
          checksum file's last line, else report$doc.001 gives report.doc and
          f.bin.001 gives f.bin) in the current folder, as tar x and unzip do
          (the pieces may sit on a read-only disc or a full stick), or into
-         OUTPUT. Every piece is checked against the checksum file when there is
+         OUTPUT (into that folder, when OUTPUT is one). Before it writes, it
+         asks, and says when a file of that name will be replaced. Every piece
+         is checked against the checksum file when there is
          one; a checksum file that cannot be used stops the join. A missing
          piece, or fewer pieces than the checksum file lists, is named and
          nothing is written. The output has no name until every piece and the
@@ -116,10 +128,9 @@ Commands:
          damaged pieces are rebuilt straight into OUTPUT (the pieces stay as
          they are) and named; without enough recovery data nothing is
          written, and you are told how many more recovery blocks are needed.
-         To check pieces you carried elsewhere before joining them,
-         'sha256sum -c --ignore-missing NAME.sha256' in their folder checks
-         every piece there (plain 'sha256sum -c' also wants the whole file,
-         which is not joined yet, and fails).
+         To check pieces you carried elsewhere before joining them, run
+         'zarvok-cli verify NAME.sha256': it fails when a piece is missing,
+         where 'sha256sum -c --ignore-missing' passes.
 )");
     text += Tr(R"(
   verify PIECE_OR_CHECKSUM_FILE
@@ -142,8 +153,8 @@ Commands:
          client (par2 create) serve too.
 )");
     text += Tr(R"(
-Every command refuses a source that is no regular file (a device, a FIFO, a
-file of /proc). Only the file's own name trades its dots for dollars: folders
+Every command refuses a source that is not a regular file (a device, a FIFO,
+a file of /proc). Only the file's own name trades its dots for dollars: folders
 keep their names.
 )");
     text += Tr(R"(
@@ -155,25 +166,32 @@ Options:
                        be below 1 KB
   -t, --to=NAME        (split) first piece name, of which only all but the last
                        3 characters count; (extract) the segment file; (join)
-                       the joined file
+                       the joined file. A folder (or a NAME ending in '/')
+                       takes the default name inside it
       --no-checksum    (split) write no checksum file
-      --recovery=N[%]  (split) write recovery files that rebuild any N pieces,
-                       or N% of the pieces (rounded up, at least 1)
+      --recovery=N     (split) write recovery files that rebuild any N% of the
+                       pieces (rounded up, at least 1), as par2 -rN
+      --recovery-blocks=N
+                       (split) write recovery files that rebuild any N pieces,
+                       as par2 -cN
   -y, --yes            answer every question OK / Yes
   -q, --quiet          no notices and, unless --progress, no progress; errors,
                        questions, and the notices of a job that does not end
                        done are still shown
-      --progress       show progress also when standard error is no terminal:
-                       a plain line with its percentage every few seconds, and
-                       one at the end
+      --progress       show progress also when standard error is not a
+                       terminal: a plain line with its percentage every few
+                       seconds, and one at the end
   -h, --help           show this text and exit
       --version        show the version and exit
 )");
+    // help2man keeps a line each for the "$ " lines of a paragraph of their own.
     text += Tr(R"(
 Round trip with recovery files:
-  zarvok-cli split report.doc --recovery 10%
-  rm 'report$doc.003'
-  zarvok-cli join 'report$doc.001'      (report.doc, the lost piece rebuilt)
+
+  $ zarvok-cli split report.doc --recovery 10 --to report.000
+  $ rm report.003
+  $ zarvok-cli verify report.sha256   (names report.003 as missing, status 1)
+  $ zarvok-cli join report.001        (report.doc, the lost piece rebuilt)
 )");
     text += TrFormat(
         R"(
@@ -193,7 +211,7 @@ Progress:
 Messages and questions go to standard error (questions to the terminal), never
 to standard output. On a terminal, a running job shows one line that fits its
 width: bytes done of the total, speed, time left and the current piece. Where
-standard error is no terminal (a log), nothing is shown unless --progress.
+standard error is not a terminal (a log), nothing is shown unless --progress.
 Ctrl-C, SIGTERM and SIGHUP cancel a running job; a second one ends it at once.
 )");
     text += Tr(R"(

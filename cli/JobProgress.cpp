@@ -47,6 +47,10 @@ void JobProgress::Update(std::int64_t doneKb, std::int64_t totalKb) {
 
 std::int64_t JobProgress::DoneBytes() const {
     std::int64_t current = doneKb_ * kKbBytes;
+    // Without items each run is the whole (repair checks, then rebuilds): a
+    // later run starts again from 0, never from the end of the one before.
+    if (!itemized_)
+        return totalKb_ > 0 ? std::min(doneKb_, totalKb_) * kKbBytes : current;
     if (item_ < plan_.size()) {
         // Whole KB are reported; a finished item counts its every byte.
         current = doneKb_ >= totalKb_ && totalKb_ > 0 ? plan_[item_].bytes

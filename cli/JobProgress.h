@@ -14,7 +14,8 @@ struct PlannedItem {
 
 // The progress of a whole job from what the engine reports: a split or an
 // extraction reports one run; a merge or join reports each item from 0 to its
-// own size, and the plan, when known, makes them one total.
+// own size, and the plan, when known, makes them one total. Without a plan
+// every run (a repair's check, then its rebuild) is counted on its own.
 class JobProgress {
 public:
     // The job copies items one after the other (merge, join); the list may be

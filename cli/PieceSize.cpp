@@ -19,8 +19,9 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// The bytes of the unit a size ends in, and how many characters it takes: K, KB,
-// KiB and so on, any case; 0 when the text ends in none.
+// The bytes of the unit a size ends in, and how many characters it takes, as
+// coreutils reads them: K and KiB are 1024, KB 1000, and so on up to T, any case;
+// 0 when the text ends in none.
 std::int64_t UnitAtEnd(std::string_view text, std::size_t& length) {
     const std::string lower = Lower(text);
     static const std::string_view letters = "kmgt";
@@ -31,7 +32,11 @@ std::int64_t UnitAtEnd(std::string_view text, std::size_t& length) {
         if (at == std::string_view::npos)
             continue;
         length = tail.size() + 1;
-        return std::int64_t{1} << (10 * (at + 1));
+        const std::int64_t base = tail == "b" ? 1000 : 1024;
+        std::int64_t unit = 1;
+        for (std::size_t i = 0; i <= at; ++i)
+            unit *= base;
+        return unit;
     }
     return 0;
 }
@@ -112,7 +117,7 @@ std::int64_t ParsePieceSize(const std::string& text) {
     const auto bytes = SizeOf(text);
     if (!bytes)
         throw UsageError(TrFormat("--size: '{0}' is not a size: give KB (1423), a number with a "
-                                  "unit (1.5G, 700MiB) or a preset ({1})",
+                                  "unit (1.5G, 700MiB, 4.7GB) or a preset ({1})",
                                   {text, PresetList()}));
     if (*bytes < kSmallestPiece)
         throw UsageError(TrFormat("--size: '{0}' is below the smallest piece, 1 KB", {text}));

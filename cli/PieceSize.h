@@ -32,9 +32,10 @@ inline constexpr std::int64_t kDefaultPieceSize = kFloppyPieceKb * kKb;
 
 // Reads --size: a preset name; a whole number of KB as the window reads it
 // (StrToInt: decimal, or '$' and hex digits, with an optional sign); or a
-// number, decimals allowed, with a unit K, M, G or T, each optionally followed
-// by B or iB, all of them powers of 1024 (1.5G, 700MB, 700MiB). The result is
-// in bytes, rounded down. Throws UsageError, for a piece below 1 KB too.
+// number, decimals allowed, with a unit as coreutils reads it: K, M, G, T and
+// KiB, MiB, ... are powers of 1024, KB, MB, GB, TB powers of 1000 (1.5G, 700MiB,
+// 4.7GB). The result is in bytes, rounded down. Throws UsageError, for a piece
+// below 1 KB too.
 std::int64_t ParsePieceSize(const std::string& text);
 
 // The piece size in bytes that cuts sourceSize bytes into exactly count pieces,

@@ -2,6 +2,7 @@
 
 #include "cli/TerminalText.h"
 #include "cli/TerminalWidth.h"
+#include "platform/LocaleText.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -89,7 +90,7 @@ void ProgressDisplay::Draw(Clock::time_point now) {
     } else {
         text = PlainProgressLine(figures) + "\n";
     }
-    std::fputs(text.c_str(), stderr);
+    std::fputs(ForTerminal(text).c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -113,7 +114,7 @@ void ProgressDisplay::Finish() {
     figures.bytesPerSecond = seconds > 0 ? static_cast<double>(figures.doneBytes) / seconds : 0;
     figures.secondsLeft = -1;
     figures.current.clear();
-    std::fputs((PlainProgressLine(figures) + "\n").c_str(), stderr);
+    std::fputs(ForTerminal(PlainProgressLine(figures) + "\n").c_str(), stderr);
     std::fflush(stderr);
 }
 

@@ -1,7 +1,11 @@
 #include "cli/RunCommand.h"
 
+#include "cli/FifoReader.h"
 #include "cli/JobPlan.h"
+#include "cli/OutputFolder.h"
 #include "cli/PieceSize.h"
+#include "cli/SplitPlan.h"
+#include "cli/StaleTemporaries.h"
 #include "cli/TerminalObserver.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
@@ -10,6 +14,7 @@
 #include "engine/PieceNames.h"
 #include "engine/RecoveryTexts.h"
 #include "engine/SeriesRecovery.h"
+#include "engine/StreamOutput.h"
 #include "engine/VerifySeries.h"
 #include "engine/series/KnownSeries.h"
 #include "platform/Errors.h"
@@ -20,6 +25,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarvok::cli {
@@ -60,24 +66,35 @@ std::int64_t SplitPieceSize(const CliArguments& arguments) {
     return *size;
 }
 
-// More than 999 pieces is rarely what anybody wants: say so before the first one.
-void TellOfManyPieces(const CliArguments& arguments, std::int64_t pieceSize,
-                      TerminalObserver& observer) {
-    const auto sourceSize = RegularFileSize(arguments.source);
-    if (!sourceSize)
+// The plan before the first byte: what the split makes, and a word when the
+// default floppy size makes more than 999 pieces or the recovery data outweighs
+// half the data. A source that cannot be measured is the job's to report.
+void SayPlan(const CliArguments& arguments, std::int64_t pieceSize, TerminalObserver& observer) {
+    const bool stream = arguments.source == kStandardStream;
+    const auto sourceSize = stream ? std::nullopt : RegularFileSize(arguments.source);
+    if (!stream && !sourceSize)
         return;
-    const std::int64_t count = PieceCountOf(*sourceSize, pieceSize);
-    if (count <= 999)
-        return;
-    std::string text =
-        TrFormat("zarvok-cli: split: this makes {0} pieces of {1}",
-                 {std::to_string(count), pieceSize % kKb == 0
-                                             ? TrFormat("{0} KB", {std::to_string(pieceSize / kKb)})
-                                             : TrFormat("{0} bytes", {std::to_string(pieceSize)})});
-    if (!arguments.sizeGiven && arguments.pieceCount == 0)
-        text += Tr(", the default size of a 1.44 MB floppy; --size sets another (--size dvd, "
-                   "--size 1G)");
-    observer.Notice(text);
+    for (const std::string& line : SplitPlanLines(arguments, pieceSize, sourceSize))
+        observer.Notice(line);
+    if (sourceSize && PieceCountOf(*sourceSize, pieceSize) > 999 && !arguments.sizeGiven &&
+        arguments.pieceCount == 0)
+        observer.Notice(Tr("that is more than 999 pieces of the default size, a 1.44 MB "
+                           "floppy's; --size sets another (--size dvd, --size 1G)"));
+    if (const auto warning = RecoveryWarning(arguments, pieceSize, sourceSize))
+        observer.Report(*warning);
+}
+
+// What a killed run of the same series left behind goes before the next one.
+void RemoveTemporariesOf(const std::string& pieceOrRecoveryFile, TerminalObserver& observer) {
+    for (const std::string& name : RemoveSeriesTemporaries(pieceOrRecoveryFile))
+        observer.Notice(TrFormat("removed {0}, left by an earlier run that was stopped", {name}));
+}
+
+// Where an output goes to a FIFO, its reader is waited for before the job, so
+// that a signal meanwhile cancels. False when it was cancelled.
+bool ReaderCame(const std::string& output, FileHandle& held) {
+    TerminalObserver::InstallInterruptCancel();
+    return WaitForFifoReader(output, held) != ReaderWait::Cancelled;
 }
 
 // A line redrawn on a terminal unless quiet; elsewhere nothing unless asked for.
@@ -211,10 +228,16 @@ Outcome Verify(const std::vector<std::string>& named, const std::vector<std::str
 }
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
+    FileHandle held; // a FIFO output, open while the job writes to it
+    // "--to new/" asks for the folder; the job reports what keeps it from being made.
+    if (!arguments.newFolder.empty())
+        ::mkdir(arguments.newFolder.c_str(), 0777);
     switch (arguments.command) {
     case Command::Split: {
         const std::int64_t pieceSize = SplitPieceSize(arguments);
-        TellOfManyPieces(arguments, pieceSize, observer);
+        SayPlan(arguments, pieceSize, observer);
+        if (arguments.recovery.IsSet())
+            RemoveTemporariesOf(arguments.target, observer);
         TerminalObserver::InstallInterruptCancel();
         return SplitFile({.source = arguments.source,
                           .firstPieceName = arguments.target,
@@ -224,7 +247,8 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
                          observer, files);
     }
     case Command::Extract:
-        TerminalObserver::InstallInterruptCancel();
+        if (!ReaderCame(arguments.target, held))
+            return Outcome::Cancelled;
         return ExtractSegment({.source = arguments.source,
                                .target = arguments.target,
                                .startKb = arguments.startKb,
@@ -232,22 +256,44 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
                               observer, files);
     case Command::Merge: {
         MergeRequest request{.items = arguments.items, .output = arguments.output, .verify = true};
+        if (NamesFolder(request.output)) {
+            const auto output = RebuiltFileInFolder(request.output, {request.items.front()});
+            if (!output)
+                throw UsageError(TrFormat("merge: {0} is a folder, and {1} is not a piece to name "
+                                          "the output after; give the output's name",
+                                          {request.output, request.items.front()}));
+            request.output = *output;
+        }
         if (PutPiecesInNumberOrder(request.items))
             observer.Notice(Tr("zarvok-cli: merge: the pieces were given out of number order (as "
                                "a shell glob sorts them past 999); merging them in number order"));
         observer.SetProgressPlan(MergePlan(request.items, request.output));
-        TerminalObserver::InstallInterruptCancel();
+        if (!ReaderCame(request.output, held))
+            return Outcome::Cancelled;
         return MergeFiles(request, observer, files);
     }
-    case Command::Join:
+    case Command::Join: {
+        std::string output = arguments.target;
+        if (arguments.targetIsFolder) {
+            const auto inFolder = RebuiltFileInFolder(output, arguments.items);
+            if (!inFolder) {
+                observer.Report(TrFormat("{0} names no file to put in {1}; give the output's "
+                                         "name with --to",
+                                         {arguments.source, output}));
+                return Outcome::Failed;
+            }
+            output = *inFolder;
+        }
         observer.SetProgressPlan(JoinPlan(arguments.items));
-        TerminalObserver::InstallInterruptCancel();
-        return JoinSeries(
-            {.named = arguments.items, .from = arguments.from, .output = arguments.target},
-            observer, files);
+        if (!ReaderCame(output, held))
+            return Outcome::Cancelled;
+        return JoinSeries({.named = arguments.items, .from = arguments.from, .output = output},
+                          observer, files);
+    }
     case Command::Verify:
         return Verify(arguments.items, arguments.from, observer, files);
     case Command::Repair:
+        RemoveTemporariesOf(arguments.source, observer);
         TerminalObserver::InstallInterruptCancel();
         return RepairSeries({.named = arguments.items, .from = arguments.from}, observer, files);
     case Command::Help:
@@ -263,14 +309,14 @@ ExitCode RunCommand(const CliArguments& arguments) {
     const std::string name = NameOf(arguments.command);
     TerminalObserver observer(arguments.yes ? AnswerMode::AlwaysYes : AnswerMode::Ask,
                               ProgressModeFor(arguments), arguments.quiet);
-    observer.SetProgressLabel(name);
+    observer.SetLabel(name);
     FileSystem files;
     Outcome outcome = Outcome::Failed;
     try {
         outcome = RunJob(arguments, observer, files);
     } catch (const UsageError& error) {
         observer.Report("zarvok-cli: " + std::string(error.what()));
-        observer.Report("Try 'zarvok-cli --help' for more.");
+        observer.Line(TrFormat("Try '{0} --help' for more.", {"zarvok-cli"}));
         return ExitUsage;
     } catch (const PlatformError& error) {
         observer.Report(error.what());
@@ -285,9 +331,10 @@ ExitCode RunCommand(const CliArguments& arguments) {
         return ExitDone;
     case Outcome::Cancelled:
         if (observer.QuestionRefused()) {
-            observer.Report(TrFormat(
-                "zarvok-cli: {0} failed: a question was answered Cancel for want of an answer",
-                {name}));
+            observer.Report(
+                TrFormat("zarvok-cli: {0} failed: a question had nobody to answer it, so it was "
+                         "answered Cancel",
+                         {name}));
             return ExitFailed;
         }
         observer.Report(TrFormat("zarvok-cli: {0} cancelled", {name}));

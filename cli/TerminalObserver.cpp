@@ -1,11 +1,13 @@
 #include "cli/TerminalObserver.h"
 
 #include "cli/TerminalText.h"
+#include "platform/LocaleText.h"
 #include "platform/Translate.h"
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace zarvok::cli {
 
@@ -23,13 +25,22 @@ TerminalObserver::TerminalObserver(AnswerMode mode, ProgressMode progress, bool 
     : progress_(progress), questions_(mode), quiet_(quiet) {}
 
 void TerminalObserver::Report(const std::string& text) {
+    if (text.starts_with("zarvok-cli:") || label_.empty())
+        Line(text);
+    else
+        Line("zarvok-cli: " + label_ + ": " + text);
+}
+
+void TerminalObserver::Line(const std::string& text) {
     progress_.Clear();
-    std::fputs(QuoteControlCharacters(text).c_str(), stderr);
-    std::fputc('\n', stderr);
+    std::fputs(ForTerminal(QuoteControlCharacters(text) + "\n").c_str(), stderr);
     std::fflush(stderr);
 }
 
 void TerminalObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
+    // A job's last chunk may be counted past a total given in whole KB.
+    if (totalKb > 0 && doneKb > totalKb)
+        doneKb = totalKb;
     if (doneKb != lastDoneKb_) {
         lastDoneKb_ = doneKb;
         ++progressMoves_;
@@ -65,7 +76,12 @@ bool TerminalObserver::Ask(const Question& question) {
     lastQuestion_ = question;
     progressMovesAtLastQuestion_ = progressMoves_;
     const std::string caption = question.Caption();
-    const std::string text = caption.empty() ? question.Text() : caption + ": " + question.Text();
+    std::string text = caption.empty() ? question.Text() : caption + ": " + question.Text();
+    // The join writes a new file in place of one of that name: say so before the answer.
+    struct stat st {};
+    if (question.kind == Question::Kind::ConfirmMerge && label_ == "join" &&
+        ::lstat(question.subject.c_str(), &st) == 0)
+        text += TrFormat(" ({0} exists and will be replaced)", {question.subject});
     const bool yes = questions_.Ask(
         text, question.IsYesNo() ? QuestionKind::YesNo : QuestionKind::OkCancel, unchanged);
     progress_.Paused();
@@ -74,23 +90,27 @@ bool TerminalObserver::Ask(const Question& question) {
 
 void TerminalObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
-        Notice(text);
+        Notice(SpacedAfterLabel(text));
     else
-        Report(text);
+        Report(SpacedAfterLabel(text));
 }
 
 void TerminalObserver::ChecksumFileWritten(const std::string& path) {
-    Notice(TrFormat("zarvok-cli: checksums of the pieces in {0}", {path}));
+    Notice(TrFormat("checksums of the pieces in {0}", {path}));
 }
 
 void TerminalObserver::RecoveryFilesWritten(const std::vector<std::string>& paths) {
     std::string names;
     for (const std::string& path : paths)
         names += (names.empty() ? "" : ", ") + path;
-    Report(TrFormat("zarvok-cli: recovery files of the pieces: {0}", {names}));
+    Notice(TrFormat("recovery files of the pieces: {0}", {names}));
 }
 
 bool TerminalObserver::CancelRequested() const {
+    return InterruptRequested();
+}
+
+bool TerminalObserver::InterruptRequested() {
     return interrupted != 0;
 }
 

@@ -31,10 +31,17 @@ public:
     // Whether a Cancel came from the program, not from a person (TerminalQuestions).
     bool QuestionRefused() const { return questions_.Refused(); }
 
-    void SetProgressLabel(const std::string& label) { progress_.SetLabel(label); }
+    // The command, named in every message and on the progress line.
+    void SetLabel(const std::string& label) {
+        label_ = label;
+        progress_.SetLabel(label);
+    }
     void SetProgressPlan(std::vector<PlannedItem> items) { progress_.SetPlan(std::move(items)); }
-    // Prints a line of our own on stderr, clearing the progress line first.
+    // Prints a message on stderr, clearing the progress line first: every one
+    // starts "zarvok-cli: COMMAND: " (added where the text lacks "zarvok-cli:").
     void Report(const std::string& text);
+    // Prints a line on stderr as it is (a result line, the hint after a usage error).
+    void Line(const std::string& text);
     // A line that is news, not a fault: held back when quiet.
     void Notice(const std::string& text);
     bool Quiet() const { return quiet_; }
@@ -45,11 +52,14 @@ public:
     // Ctrl-C, SIGTERM and SIGHUP then cancel a running job (between chunks, or
     // at a question); a second one ends the program at once.
     static void InstallInterruptCancel();
+    // Whether one of those signals came.
+    static bool InterruptRequested();
 
 private:
     ProgressDisplay progress_;
     TerminalQuestions questions_;
     bool quiet_;
+    std::string label_;
     std::vector<std::string> heldNotices_;
     // What tells a question asked again after the job moved on from one asked
     // again with nothing changed: the question and the progress when it was asked.

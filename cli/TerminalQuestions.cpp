@@ -1,6 +1,7 @@
 #include "cli/TerminalQuestions.h"
 
 #include "cli/TerminalText.h"
+#include "platform/LocaleText.h"
 #include "platform/Translate.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ bool TerminalQuestions::Ask(const std::string& question, QuestionKind kind,
 
 bool TerminalQuestions::AskPerson(const std::string& prompt, QuestionKind kind) {
     for (;;) {
-        WriteAll(outFd_, prompt);
+        WriteAll(outFd_, ForTerminal(prompt));
         std::string line;
         if (!ReadLine(inFd_, line)) {
             WriteAll(outFd_, std::string("\n"));
@@ -141,7 +142,7 @@ bool TerminalQuestions::AnswerUnattended(const std::string& prompt, QuestionKind
 }
 
 void TerminalQuestions::Say(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
+    std::fputs(ForTerminal(text).c_str(), stderr);
     std::fflush(stderr);
 }
 

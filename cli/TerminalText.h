@@ -10,4 +10,9 @@ namespace zarvok::cli {
 // cursor, change colours or retitle the terminal.
 std::string QuoteControlCharacters(const std::string& text);
 
+// A job's message with a space after the colon of its label where the name
+// follows it directly ("Error: cannot read the file:a.001"): the window's boxes
+// show those texts as they are, a terminal line reads better spaced.
+std::string SpacedAfterLabel(const std::string& text);
+
 } // namespace zarvok::cli

@@ -3,6 +3,7 @@
 #include "cli/HelpText.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalText.h"
+#include "platform/LocaleText.h"
 #include "platform/StandardStreams.h"
 #include "platform/Translate.h"
 #include "zarvok/Version.h"
@@ -20,8 +21,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         // The words come from the command line: control bytes in them must not
         // reach the terminal raw.
-        std::fprintf(stderr, "zarvok-cli: %s\n%s\n", QuoteControlCharacters(error.what()).c_str(),
-                     zarvok::TrFormat("Try '{0} --help' for more.", {"zarvok-cli"}).c_str());
+        const std::string text = "zarvok-cli: " + QuoteControlCharacters(error.what()) + "\n" +
+                                 zarvok::TrFormat("Try '{0} --help' for more.", {"zarvok-cli"}) +
+                                 "\n";
+        std::fputs(zarvok::ForTerminal(text).c_str(), stderr);
         return ExitUsage;
     }
     if (arguments.command == Command::Help || arguments.command == Command::Version) {

@@ -42,10 +42,10 @@ _zarvok_cli_quote() {
     printf '%s' "$quoted"
 }
 
-# Files and folders starting with the word. After an opening quote readline
-# quotes them itself; otherwise they come quoted from here, as readline leaves
-# '$' bare in the part common to several names (report$doc.00), which the shell
-# would then expand.
+# Files and folders starting with the word; folders alone when $2 is "dirs".
+# After an opening quote readline quotes them itself; otherwise they come
+# quoted from here, as readline leaves '$' bare in the part common to several
+# names (report$doc.00), which the shell would then expand.
 _zarvok_cli_files() {
     local prefix
     prefix=$(_zarvok_cli_unquote "$1")
@@ -59,6 +59,7 @@ _zarvok_cli_files() {
     local quoting=ours
     [[ $1 == [\'\"]* ]] && quoting=readline
     for name in "${names[@]}"; do
+        [[ $2 == dirs && ! -d $name ]] && continue
         [[ -d $name ]] && name+=/
         if [[ $quoting == ours ]]; then
             COMPREPLY+=("$(_zarvok_cli_quote "$name")")
@@ -86,7 +87,7 @@ _zarvok_cli() {
     fi
 
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W 'split extract merge join verify help --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W 'split extract merge join verify repair list help --help --version' -- "$cur")
         return
     fi
 
@@ -95,11 +96,15 @@ _zarvok_cli() {
         mapfile -t COMPREPLY < <(compgen -W 'floppy cd dvd fat32 mail' -- "$cur")
         return
         ;;
-    -n | --pieces)
+    -n | --pieces | --recovery | --recovery-blocks)
         return
         ;;
     -t | --to)
         _zarvok_cli_files "$cur"
+        return
+        ;;
+    --from)
+        _zarvok_cli_files "$cur" dirs
         return
         ;;
     esac
@@ -107,15 +112,17 @@ _zarvok_cli() {
     if [[ $cur == -* ]]; then
         local options='--yes --quiet --progress --help'
         case $command in
-        split) options+=' --size --pieces --to --no-checksum' ;;
-        extract | join) options+=' --to' ;;
-        verify) options='--quiet --help' ;;
+        split) options+=' --size --pieces --to --no-checksum --recovery --recovery-blocks' ;;
+        extract) options+=' --to' ;;
+        join) options+=' --to --from' ;;
+        repair) options+=' --from' ;;
+        verify | list) options='--quiet --help --from --json' ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         # An option that takes a value gets its '=' and no space.
         if ((${#COMPREPLY[@]} == 1)); then
             case ${COMPREPLY[0]} in
-            --size | --pieces | --to)
+            --size | --pieces | --to | --from | --recovery | --recovery-blocks)
                 COMPREPLY[0]+='='
                 compopt -o nospace 2>/dev/null
                 ;;
@@ -125,7 +132,7 @@ _zarvok_cli() {
     fi
 
     case $command in
-    split | extract | merge | join | verify) _zarvok_cli_files "$cur" ;;
+    split | extract | merge | join | verify | repair | list) _zarvok_cli_files "$cur" ;;
     esac
 }
 

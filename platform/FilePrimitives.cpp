@@ -1,5 +1,7 @@
 #include "platform/FilePrimitives.h"
 
+#include "platform/LocaleText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -245,9 +247,7 @@ bool LinkUnnamedFile(const FileHandle& file, const std::string& name) {
 }
 
 std::string ErrorText(int error) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not be in buffer.
-    return ::strerror_r(error, buffer, sizeof buffer);
+    return SystemErrorText(error);
 }
 
 } // namespace zarvok

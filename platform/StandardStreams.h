@@ -6,7 +6,8 @@ namespace zarvok {
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed. Run first
 // thing in main: otherwise the next file opened takes the number of a closed
-// stream, and a message meant for stderr is written into it.
+// stream, and a message meant for stderr is written into it. A closed standard
+// input or output stays a failure to read or write it (EBADF).
 void OpenClosedStandardStreams();
 
 // Prints the text of --help or --version whole on standard output. A text that

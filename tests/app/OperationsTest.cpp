@@ -80,7 +80,7 @@ TEST_F(WindowTest, SplitFillsListAndTurnsToMergePageThenMergeRebuildsSource) {
     // The split wrote the checksum file; the merge checked every piece and the whole.
     EXPECT_TRUE(Exists(Path("data.bin.sha256")));
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(),
-              QStringLiteral("合并结束 - 4 个分块与校验文件相符, 整个文件也相符"));
+              QStringLiteral("合并结束 - 4 个存盘文件与校验文件相符, 整个文件也相符"));
     EXPECT_EQ(ReadFile(joined), ReadFile(source));
     EXPECT_TRUE(dialogs_.ScriptUsedUp());
 }
@@ -330,7 +330,7 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("data$bin.003"))));
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg),
               std::vector<QString>{QString::fromStdString(
-                  "切割已取消 - 已写好的 1 个分块保留: " + Path("data$bin.001") + "; " +
+                  "切割已取消 - 已写好的 1 个存盘文件保留: " + Path("data$bin.001") + "; " +
                   Path("data$bin.002") + " 只写了一部分")});
 }
 

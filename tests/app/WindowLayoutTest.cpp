@@ -208,7 +208,7 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
         {"mergeListMenu",
          {{"sortAction", "&S按文件名排序"},
           {"addFilesAction", "&A添加合并文件"},
-          {"addSeriesAction", "&W添加整套分块..."},
+          {"addSeriesAction", "&W添加整套存盘文件..."},
           {"removeSelectedAction", "&D删除选定文件"},
           kSeparator,
           {"mergeAction", "&C执行文件合并"},

@@ -47,8 +47,9 @@ struct SizeText {
     std::int64_t bytes;
 };
 
-// A whole number is KB as the window reads it; units are powers of 1024 whatever
-// their spelling; presets are the window's menu.
+// A whole number is KB as the window reads it; units as coreutils reads them
+// (KB, MB, ... powers of 1000; K, KiB, M, MiB, ... of 1024); presets are the
+// window's menu.
 TEST(CliArgumentsTest, SizesPresetsAndUnitsInBytes) {
     constexpr std::int64_t K = 1024, M = K * K, G = M * K;
     for (const SizeText& size : {
@@ -58,10 +59,13 @@ TEST(CliArgumentsTest, SizesPresetsAndUnitsInBytes) {
              {"99999999999", 99999999999 * K},
              {"1.5", 1536},
              {"2k", 2 * K},
-             {"2KB", 2 * K},
+             {"2KB", 2000},
              {"2KiB", 2 * K},
              {"700M", 700 * M},
-             {"700MB", 700 * M},
+             {"700MB", 700000000},
+             {"4.7GB", 4700000000},
+             {"4.7gb", 4700000000},
+             {"1TB", 1000000000000},
              {"700MiB", 700 * M},
              {"700mib", 700 * M},
              {".5M", M / 2},
@@ -96,6 +100,17 @@ TEST(CliArgumentsTest, ExtractDefaultsToSourceDotPart) {
     EXPECT_EQ(a.endKb, 612);
     EXPECT_EQ(a.target, "movie.mkv.part");
     EXPECT_EQ(Parse({"extract", "m", "1", "2", "--to", "seg"}).target, "seg");
+}
+
+// A --to ending in '/' (or an existing folder) takes the default name inside it.
+TEST(CliArgumentsTest, ToAFolderKeepsTheDefaultName) {
+    EXPECT_EQ(Parse({"split", "dir.x/report.doc", "--to", "out/"}).target, "out/report$doc.000");
+    EXPECT_EQ(Parse({"split", "report.doc", "--to", "/"}).target, "/report$doc.000");
+    EXPECT_EQ(Parse({"extract", "d/m.bin", "1", "2", "--to", "seg/"}).target, "seg/m.bin.part");
+    const CliArguments join = Parse({"join", "x.001", "--to", "d/"});
+    EXPECT_TRUE(join.targetIsFolder);
+    EXPECT_EQ(join.target, "d/");
+    EXPECT_FALSE(Parse({"join", "x.001", "--to", "-"}).targetIsFolder);
 }
 
 TEST(CliArgumentsTest, MergeKeepsTheItemsInTheGivenOrder) {
@@ -168,9 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"extract", "a", "1", "2", "3"}, "参数过多 (3)"},
                     BadLine{{"extract", "a", "x1", "2"}, "START_KB: 'x1' is not a valid"},
                     BadLine{{"extract", "a", "1", "2kb"}, "END_KB: '2kb' is not a valid"},
-                    BadLine{{"extract", "a", "1", "2", "--size", "3"}, "不是 extract 的选项"},
+                    BadLine{{"extract", "a", "1", "2", "--size", "3"}, "extract 不接受 --size"},
+                    BadLine{{"extract", "a", "9", "2"}, "从 9 KB 到 2 KB 的范围是空的"},
+                    BadLine{{"extract", "a", "2", "2"}, "从 2 KB 到 2 KB 的范围是空的"},
+                    BadLine{{"split", "-"}, "split - (标准输入) 需要 --to"},
+                    BadLine{{"split", "-", "--to", "/"}, "split - (标准输入) 需要 --to"},
                     BadLine{{"merge"}, "缺少参数"}, BadLine{{"merge", "out"}, "缺少参数"},
-                    BadLine{{"merge", "out", "a", "--to", "x"}, "不是 merge 的选项"}));
+                    BadLine{{"merge", "out", "a", "--to", "x"}, "merge 不接受 --to"}));
 
 } // namespace
 } // namespace zarvok::cli

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
@@ -74,14 +76,22 @@ struct CompletionCase {
 
 TEST_F(CliCompletionTest, CommandsOptionsPresetsAndFiles) {
     for (const CompletionCase& c : {
-             CompletionCase{
-                 {"zarvok-cli", ""},
-                 {"--help", "--version", "extract", "help", "join", "merge", "split", "verify"}},
+             CompletionCase{{"zarvok-cli", ""},
+                            {"--help", "--version", "extract", "help", "join", "list", "merge",
+                             "repair", "split", "verify"}},
              {{"zarvok-cli", "j"}, {"join"}},
+             {{"zarvok-cli", "r"}, {"repair"}},
+             {{"zarvok-cli", "split", "--rec"}, {"--recovery", "--recovery-blocks"}},
+             {{"zarvok-cli", "split", "--recovery-b"}, {"--recovery-blocks="}},
+             {{"zarvok-cli", "repair", "--"},
+              {"--from", "--help", "--progress", "--quiet", "--yes"}},
+             {{"zarvok-cli", "join", "x", "--from", ""}, {"sub\\ dir/"}},
              {{"zarvok-cli", "split", "--s"}, {"--size="}},
              {{"zarvok-cli", "split", "--n"}, {"--no-checksum"}},
-             {{"zarvok-cli", "join", "--"}, {"--help", "--progress", "--quiet", "--to", "--yes"}},
-             {{"zarvok-cli", "verify", "--"}, {"--help", "--quiet"}},
+             {{"zarvok-cli", "join", "--"},
+              {"--from", "--help", "--progress", "--quiet", "--to", "--yes"}},
+             {{"zarvok-cli", "verify", "--"}, {"--from", "--help", "--json", "--quiet"}},
+             {{"zarvok-cli", "list", "--j"}, {"--json"}},
              {{"zarvok-cli", "split", "x", "--size", ""}, {"cd", "dvd", "fat32", "floppy", "mail"}},
              {{"zarvok-cli", "split", "x", "-s", "f"}, {"fat32", "floppy"}},
              {{"zarvok-cli", "split", "x", "--size", "=", "d"}, {"dvd"}},
@@ -107,56 +117,137 @@ TEST_F(CliCompletionTest, CommandsOptionsPresetsAndFiles) {
     }
 }
 
-// Through readline at an interactive prompt: what a person sees after Tab.
-TEST_F(CliCompletionTest, TabAtAPromptEscapesTheDollar) {
-    int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+// An interactive shell on a pseudo-terminal, typed at as a person does.
+class PromptSession {
+public:
+    PromptSession(const std::string& folder, std::vector<std::string> argv) {
+        pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ != 0)
+            return;
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::chdir(folder_.Path().c_str()) != 0)
+        if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         ::setenv("PS1", "$ ", 1);
         ::setenv("INPUTRC", "/dev/null", 1);
         ::setenv("TERM", "dumb", 1);
-        ::execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+        std::vector<char*> args;
+        for (std::string& word : argv)
+            args.push_back(word.data());
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
         ::_exit(127);
     }
-    std::string seen;
+    ~PromptSession() {
+        Type("\x15"
+             "exit\n");
+        ::close(terminal_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    bool Started() const { return pid_ > 0; }
+
+    void Type(const std::string& keys) {
+        EXPECT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     // Reads until the text shows; a hang fails the test after a generous wait.
-    auto readUntil = [&](const std::string& expected) {
+    bool ReadUntil(const std::string& expected) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (seen.find(expected) == std::string::npos &&
+        while (seen_.find(expected) == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
-            pollfd p{terminal, POLLIN, 0};
+            pollfd p{terminal_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
                 continue;
             char buffer[4096];
-            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            const ssize_t n = ::read(terminal_, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             for (const char c : std::string_view(buffer, static_cast<std::size_t>(n))) {
-                if (c != '\a') // readline rings when it cannot complete further
-                    seen += c;
+                if (c != '\a') // the shell rings when it cannot complete further
+                    seen_ += c;
             }
         }
-        return seen.find(expected) != std::string::npos;
-    };
-    auto type = [&](const std::string& keys) {
-        ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    };
-    type("source " + Quoted(ZARVOK_BASH_COMPLETION) + "; echo loaded\n");
-    EXPECT_TRUE(readUntil("loaded\r\n")) << seen;
+        return seen_.find(expected) != std::string::npos;
+    }
+    const std::string& Seen() const { return seen_; }
+
+private:
+    int terminal_ = -1;
+    pid_t pid_ = -1;
+    std::string seen_;
+};
+
+// Through readline at an interactive prompt: what a person sees after Tab.
+TEST_F(CliCompletionTest, TabAtAPromptEscapesTheDollar) {
+    PromptSession bash(folder_.Path(), {"bash", "--norc", "--noprofile", "-i"});
+    ASSERT_TRUE(bash.Started());
+    bash.Type("source " + Quoted(ZARVOK_BASH_COMPLETION) + "; echo loaded\n");
+    EXPECT_TRUE(bash.ReadUntil("loaded\r\n")) << bash.Seen();
     // The part both pieces share, then the one piece.
-    type("zarvok-cli join rep\t");
-    EXPECT_TRUE(readUntil("zarvok-cli join report\\$doc.00")) << seen;
-    type("2\t");
-    EXPECT_TRUE(readUntil("report\\$doc.002 ")) << seen;
-    type("\x15"
-         "exit\n");
-    ::close(terminal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    bash.Type("zarvok-cli join rep\t");
+    EXPECT_TRUE(bash.ReadUntil("zarvok-cli join report\\$doc.00")) << bash.Seen();
+    bash.Type("2\t");
+    EXPECT_TRUE(bash.ReadUntil("report\\$doc.002 ")) << bash.Seen();
+}
+
+// zsh, with its completion system loaded as a user's .zshrc does: commands,
+// options with their values, and pieces with their '$' escaped.
+TEST_F(CliCompletionTest, ZshCompletesCommandsOptionsAndPieces) {
+    std::filesystem::create_directory(folder_ / "zfunc");
+    std::filesystem::copy_file(ZARVOK_ZSH_COMPLETION, folder_ / "zfunc/_zarvok-cli");
+    PromptSession zsh(folder_.Path(), {"zsh", "-f", "-i"});
+    ASSERT_TRUE(zsh.Started());
+    zsh.Type("fpath=(zfunc $fpath); autoload -U compinit; compinit -u -D; echo load${x}ed\n");
+    EXPECT_TRUE(zsh.ReadUntil("loaded")) << zsh.Seen();
+    for (const auto& [typed, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"zarvok-cli rep\t", "zarvok-cli repair "},
+             {"zarvok-cli li\t", "zarvok-cli list "},
+             {"zarvok-cli split x --recovery-b\t", "--recovery-blocks="},
+             {"zarvok-cli split x --size d\t", "--size dvd "},
+             {"zarvok-cli join --fr\t", "--from="},
+             {"zarvok-cli verify --js\t", "--json "},
+             {"zarvok-cli join rep\t", "zarvok-cli join report\\$doc.00"},
+         }) {
+        zsh.Type("\x15" + typed);
+        EXPECT_TRUE(zsh.ReadUntil(shown)) << typed << "\n" << zsh.Seen();
+    }
+}
+
+// fish asked as its own prompt asks: every command, the options of each.
+TEST_F(CliCompletionTest, FishCompletesCommandsAndOptions) {
+    std::string script =
+        "source " + Quoted(ZARVOK_FISH_COMPLETION) + "; cd " + Quoted(folder_.Path());
+    const char* const lines[] = {
+        "zarvok-cli ",        "zarvok-cli split --r", "zarvok-cli split x --size ",
+        "zarvok-cli join --", "zarvok-cli list --",   "zarvok-cli join rep"};
+    for (const char* line : lines)
+        script += std::string("; echo '# ") + line + "'; complete -C " + Quoted(line);
+    std::FILE* fish = ::popen(("fish --no-config -c " + Quoted(script)).c_str(), "r");
+    ASSERT_NE(fish, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, fish)) > 0;)
+        output.append(buffer, n);
+    EXPECT_EQ(::pclose(fish), 0) << output;
+    // The offers after each line, descriptions left off.
+    std::map<std::string, std::vector<std::string>> offered;
+    std::string current;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("# "))
+            current = line.substr(2);
+        else
+            offered[current].push_back(line.substr(0, line.find('\t')));
+    }
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(offered["zarvok-cli "],
+              (Words{"extract", "help", "join", "list", "merge", "repair", "split", "verify"}));
+    EXPECT_EQ(offered["zarvok-cli split --r"], (Words{"--recovery", "--recovery-blocks"}));
+    EXPECT_EQ(offered["zarvok-cli split x --size "],
+              (Words{"cd", "dvd", "fat32", "floppy", "mail"}));
+    EXPECT_EQ(offered["zarvok-cli join --"],
+              (Words{"--from", "--help", "--progress", "--quiet", "--to", "--yes"}));
+    EXPECT_EQ(offered["zarvok-cli list --"], (Words{"--from", "--help", "--json", "--quiet"}));
+    EXPECT_EQ(offered["zarvok-cli join rep"], (Words{"report$doc.001", "report$doc.002"}));
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(CliIntegrityTest, JoinFindsTheWholeSeriesFromAMiddlePiece) {
     ASSERT_TRUE(Exists(folder_ / "x$bin.1101"));
     const CliResult run = Run({"join", "x$bin.550", "--yes"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("1101 个分块与校验文件相符, 整个文件也相符"), std::string::npos)
+    EXPECT_NE(run.err.find("1101 个存盘文件与校验文件相符, 整个文件也相符"), std::string::npos)
         << run.err;
     EXPECT_TRUE(ReadFile(folder_ / "x.bin") == source_);
 
@@ -139,14 +139,14 @@ TEST_F(CliIntegrityTest, JoinWritesNothingUnlessEveryPieceIsThereAndMatches) {
     std::filesystem::remove(folder_ / "x$bin.004");
     run = Run({"join", "x$bin.001", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("缺少分块: x$bin.004"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("缺少存盘文件: x$bin.004"), std::string::npos) << run.err;
 
     WriteFile(folder_ / "x$bin.004", "");
     std::filesystem::remove(folder_ / "x$bin.004");
     std::filesystem::remove(folder_ / "x$bin.006");
     run = Run({"join", "x$bin.002", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("缺少分块: x$bin.004, x$bin.006"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("缺少存盘文件: x$bin.004, x$bin.006"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "x.bin"));
 }
 

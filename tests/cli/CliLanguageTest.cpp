@@ -88,9 +88,11 @@ TEST(CliLanguageTest, HelpAndUsageErrorsInEachLanguage) {
             usage.err,
             locale.chinese
                 ? "zarvok-cli: --size: 'abc' 不是大小: 请给出 KB 数 (1423), 带单位的数 (1.5G, "
-                  "700MiB) 或预设名 (floppy, cd, dvd, fat32, mail)\n详见 'zarvok-cli --help'。\n"
+                  "700MiB, 4.7GB) 或预设名 (floppy, cd, dvd, fat32, mail)\n详见 'zarvok-cli "
+                  "--help'。\n"
                 : "zarvok-cli: --size: 'abc' is not a size: give KB (1423), a number with a unit "
-                  "(1.5G, 700MiB) or a preset (floppy, cd, dvd, fat32, mail)\nTry 'zarvok-cli "
+                  "(1.5G, 700MiB, 4.7GB) or a preset (floppy, cd, dvd, fat32, mail)\nTry "
+                  "'zarvok-cli "
                   "--help' for more.\n");
     }
 }

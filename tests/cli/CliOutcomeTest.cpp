@@ -90,19 +90,21 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
 TEST_F(CliOutcomeTest, MissingSourceFailsWithTheEnginesMessage) {
     CliResult run = Run({"split", "missing.bin"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("错误: 不能读文件:missing.bin"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("错误: 不能读文件: missing.bin"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "missing$bin.001"));
 
     run = Run({"extract", "missing.bin", "0", "1"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("错误: 不能读取文件:missing.bin"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("错误: 不能读取文件: missing.bin"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "missing.bin.part"));
 }
 
-TEST_F(CliOutcomeTest, EndBelowStartFailsWithTheRangeMessage) {
+// A reversed range is the command line's fault, said in the user's language.
+TEST_F(CliOutcomeTest, EndBelowStartIsAUsageError) {
     const CliResult run = Run({"extract", "a", "2", "1"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Value must be between 1 and 2147483647"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "zarvok-cli: 从 2 KB 到 1 KB 的范围是空的: END_KB 必须大于 START_KB\n"
+                       "详见 'zarvok-cli --help'。\n");
     EXPECT_FALSE(Exists(folder_ / "a.part"));
     EXPECT_EQ(ReadFile(folder_ / "a"), a_);
 }
@@ -143,7 +145,7 @@ TEST_F(CliOutcomeTest, MergeChecksRefuseBeforeAnyFileIsTouched) {
 
     run = Run({"merge", "b", "a", "b", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("有一相同文件:b 在列表框中"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("有一相同文件: b 在列表框中"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "b"), b_);
 }
 
@@ -160,9 +162,8 @@ TEST_F(CliOutcomeTest, UnansweredRetryOfAPieceEndsInsteadOfLooping) {
     run = Run({"split", "a", "--size", "1", "--to", "nowhere/p.000"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(Count(run.err, kRetryCreate), 1) << run.err;
-    EXPECT_NE(
-        run.err.find(std::string(kRetryCreate) + " nowhere/p.001 (No such file or directory)"),
-        std::string::npos)
+    EXPECT_NE(run.err.find(std::string(kRetryCreate) + " nowhere/p.001 (没有那个文件或目录)"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(ReadFile(folder_ / "a"), a_);
 }
@@ -187,7 +188,7 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
                            {"ok", "OK", "ok", "ok", "ok"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(Count(run.err, std::string("警告: ") + kRetryCreate +
-                                 " nowhere/p.001 (No such file or directory) [OK/Cancel] "),
+                                 " nowhere/p.001 (没有那个文件或目录) [OK/Cancel] "),
               6)
         << run.err;
 }
@@ -250,7 +251,7 @@ TEST_F(CliOutcomeTest, SourcesThatAreNoRegularFilesAreRefused) {
     for (const char* source : {"/dev/zero", "/proc/self/status"}) {
         const CliResult run = Run({"split", source, "--to", "z.000"});
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find(std::string("错误: 不能读文件:") + source + " (不是普通文件)"),
+        EXPECT_NE(run.err.find(std::string("错误: 不能读文件: ") + source + " (不是普通文件)"),
                   std::string::npos)
             << run.err;
         EXPECT_FALSE(Exists(folder_ / "z.001"));
@@ -263,7 +264,7 @@ TEST_F(CliOutcomeTest, HelpThatCannotBeWrittenIsAFailure) {
         ::dup2(full, STDOUT_FILENO);
     });
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot write the help"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "zarvok-cli: 不能写标准输出: 设备上没有空间\n");
 }
 
 // With stderr closed the next file opened would take its number, and a message
@@ -344,7 +345,7 @@ TEST_F(CliOutcomeTest, PiecesGivenInGlobOrderAreMergedInNumberOrder) {
     }
     const CliResult run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("分块没有按编号顺序给出"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("存盘文件没有按编号顺序给出"), std::string::npos) << run.err;
     EXPECT_TRUE(ReadFile(folder_ / "joined") == expected);
 }
 

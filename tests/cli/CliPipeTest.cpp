@@ -1,40 +1,17 @@
 // zarvok-cli in pipelines and with outputs that are no regular files, beside
 // coreutils and tar, run by a real shell.
+#include "CliRunner.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 
 namespace zarvok::cli::test {
 namespace {
 
 using namespace zarvok::test;
-
-struct ShellRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs script with bash in folder; $Z is zarvok-cli. What it writes to its
-// standard output comes back (stderr goes to the file "err" in folder).
-ShellRun Shell(const std::string& folder, const std::string& script) {
-    const std::string command = "cd '" + folder + "' && Z='" ZARVOK_CLI_PATH "' bash -c '" +
-                                script + "' 2>'" + folder + "/err'";
-    ShellRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 class CliPipeTest : public testing::Test {
 protected:

@@ -32,7 +32,9 @@ protected:
 TEST_F(CliProgressTest, LogGetsProgressOnlyWithTheOption) {
     CliResult run = Run({"split", "big", "--size", "1M", "--no-checksum"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "zarvok-cli: split: 4 个 1048576 字节 (1M) 的存盘文件, 最后一个 5 字节; 共 "
+                       "3145733 字节 (3.0 MiB)\n")
+        << "the plan alone";
 
     run = Run({"split", "big", "--size", "1M", "--no-checksum", "--progress", "--to", "p.000"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -65,29 +67,59 @@ TEST_F(CliProgressTest, QuietLeavesOutNoticesUnlessTheJobFails) {
     EXPECT_NE(run.err.find("在文件列表框中无足够文件"), std::string::npos) << run.err;
 }
 
-// More than 999 pieces: said once, before the first piece, with the size.
-TEST_F(CliProgressTest, ManyPiecesAreAnnouncedBeforeTheSplit) {
+// Every split says its plan before the first byte: the pieces and their size in
+// bytes and as given, the total, the recovery data; --quiet keeps it back.
+TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
     WriteFile(folder_ / "k1000", RandomBytes(1000 * 1024, 14));
-    CliResult run = Run({"split", "k1000", "--size", "1", "--no-checksum"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "zarvok-cli: split: 这样会切成 1000 个 1 KB 的分块\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"split", "k1000", "--size", "1", "--no-checksum"},
+         "zarvok-cli: split: 1000 个 1024 字节 (1 KB) 的存盘文件; 共 1024000 字节 (1000 KiB)\n"},
+        {{"split", "k1000", "--size", "1", "--no-checksum", "--quiet", "--to", "q.000"}, ""},
+        {{"split", "k1000", "--size", "1000", "--no-checksum", "--to", "r.000"},
+         "zarvok-cli: split: 1 个 1024000 字节 (1000 KB) 的存盘文件; 共 1024000 字节 (1000 "
+         "KiB)\n"},
+        {{"split", "k1000", "--size", "0.3MB", "--no-checksum", "--to", "s.000"},
+         "zarvok-cli: split: 4 个 300000 字节 (0.3MB) 的存盘文件, 最后一个 124000 字节; 共 "
+         "1024000 字节 (1000 KiB)\n"},
+        {{"split", "k1000", "--size", "cd", "--no-checksum", "--to", "t.000"},
+         "zarvok-cli: split: 1 个 1024000 字节 (cd, 716800 KB) 的存盘文件; 共 1024000 字节 "
+         "(1000 KiB)\n"},
+        {{"split", "k1000", "--pieces", "4", "--no-checksum", "--to", "u.000"},
+         "zarvok-cli: split: 4 个 256000 字节 (250 KiB) 的存盘文件; 共 1024000 字节 (1000 "
+         "KiB)\n"},
+        // 10% of 10 pieces: one block; 6 blocks of 10 pieces is more than half.
+        {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "v.000", "--quiet"}, ""},
+        {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "w.000"},
+         "zarvok-cli: split: 10 个 102400 字节 (100 KB) 的存盘文件; 共 1024000 字节 (1000 "
+         "KiB)\n"
+         "zarvok-cli: split: 恢复文件: 1 个 102400 字节的恢复块 (100 KiB); 能重建任意 1 "
+         "个缺少或损坏的存盘文件\n"
+         "zarvok-cli: split: 存盘文件的校验和在 w.sha256 中\n"
+         "zarvok-cli: split: 存盘文件的恢复文件: w.par2, w.vol0+1.par2\n"},
+        {{"split", "k1000", "--size", "100", "--recovery-blocks", "6", "--to", "x.000", "--quiet",
+          "--no-checksum"},
+         "zarvok-cli: split: 警告: 恢复数据 (600 KiB) 超过数据 (1000 KiB) 的一半; 用较小的 "
+         "--recovery 百分比或 --recovery-blocks 可以减少\n"},
+    };
+    for (const auto& row : rows) {
+        const CliResult run = Run(row.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, row.err) << row.args[2] << " " << row.args[3];
+    }
 
-    run = Run({"split", "k1000", "--size", "1", "--no-checksum", "--quiet", "--to", "q.000"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-
-    run = Run({"split", "k1000", "--size", "1000", "--no-checksum", "--to", "r.000"});
-    EXPECT_EQ(run.err, "") << "one piece";
-
-    // The default size: a floppy's, which is said. The pieces cannot be
-    // created, so nothing of the sparse source is copied.
+    // The default size, a floppy's, is named when it makes more than 999 pieces.
+    // The pieces cannot be created, so nothing of the sparse source is copied.
     std::filesystem::resize_file(folder_ / "a", 1000LL * 1423 * 1024 + 1);
-    run = Run({"split", "a", "--to", "nowhere/p.000"});
+    const CliResult run = Run({"split", "a", "--to", "nowhere/p.000"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_TRUE(run.err.starts_with("zarvok-cli: split: 这样会切成 1001 个 1423 KB 的分块, 这是 "
-                                    "1.44 MB 软盘的默认大小;"))
+    EXPECT_TRUE(run.err.starts_with(
+        "zarvok-cli: split: 1001 个 1457152 字节 (1423 KB, 默认大小) 的存盘文件, 最后一个 1 "
+        "字节; 共 1457152001 字节 (1.3 GiB)\n"
+        "zarvok-cli: split: 这是超过 999 个默认大小 (1.44 MB 软盘) 的存盘文件;"))
         << run.err;
-    EXPECT_EQ(Count(run.err, "这样会切成"), 1) << run.err;
 }
 
 // The redrawn lines of a terminal's output: each between a carriage return and

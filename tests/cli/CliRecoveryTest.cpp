@@ -15,12 +15,16 @@ namespace {
 
 using namespace zarvok::test;
 
-TEST(CliRecoveryArgumentsTest, RecoveryTakesPiecesOrPercent) {
+// --recovery N is N percent, as par2 -rN; --recovery-blocks N rebuilds any N
+// pieces, as par2 -cN.
+TEST(CliRecoveryArgumentsTest, RecoveryTakesPercentOrBlocks) {
     using Unit = RecoveryAmount::Unit;
     EXPECT_EQ(ParseArguments({"zarvok-cli", "split", "a", "--recovery", "3"}).recovery,
-              (RecoveryAmount{Unit::Pieces, 3}));
+              (RecoveryAmount{Unit::Percent, 3}));
     EXPECT_EQ(ParseArguments({"zarvok-cli", "split", "a", "--recovery=10%"}).recovery,
               (RecoveryAmount{Unit::Percent, 10}));
+    EXPECT_EQ(ParseArguments({"zarvok-cli", "split", "a", "--recovery-blocks", "3"}).recovery,
+              (RecoveryAmount{Unit::Pieces, 3}));
     EXPECT_FALSE(ParseArguments({"zarvok-cli", "split", "a"}).recovery.IsSet());
     const CliArguments repair = ParseArguments({"zarvok-cli", "repair", "x.001", "--yes"});
     EXPECT_EQ(repair.command, Command::Repair);
@@ -34,11 +38,15 @@ TEST(CliRecoveryArgumentsTest, BadRecoveryLinesAreRefusedWithAReason) {
         std::string says;
     } rows[] = {
         {{"split", "a", "--recovery", "0"}, "至少为 1"},
-        {{"split", "a", "--recovery", "101%"}, "至多为 100%"},
+        {{"split", "a", "--recovery", "101%"}, "至多为 100 (存盘文件的百分比)"},
+        {{"split", "a", "--recovery", "101"}, "至多为 100 (存盘文件的百分比)"},
         {{"split", "a", "--recovery", "x%"}, "not a valid integer"},
-        {{"join", "a", "--recovery", "2"}, "只是 split 的选项"},
+        {{"split", "a", "--recovery-blocks", "32769"}, "至多 32768 个存盘文件"},
+        {{"split", "a", "--recovery", "5", "--recovery-blocks", "2"}, "不能同时使用"},
+        {{"join", "a", "--recovery", "2"}, "只有 split 接受 --recovery"},
+        {{"verify", "a", "--recovery-blocks", "2"}, "只有 split 接受 --recovery-blocks"},
         {{"repair"}, "缺少参数"},
-        {{"repair", "a", "--to", "b"}, "不是 repair 的选项"},
+        {{"repair", "a", "--to", "b"}, "repair 不接受 --to"},
     };
     for (const auto& row : rows) {
         std::vector<std::string> argv{"zarvok-cli"};
@@ -54,12 +62,16 @@ TEST(CliRecoveryArgumentsTest, BadRecoveryLinesAreRefusedWithAReason) {
 
 class CliRecoveryTest : public testing::Test {
 protected:
-    // x.bin in 2 KB pieces (7 of them) with recovery files for recovery; the
+    // x.bin in 2 KB pieces (7 of them) with recovery files for recovery (N%:
+    // --recovery N, else --recovery-blocks N); the
     // source moved away.
     void SplitSource(const std::string& recovery) {
         source_ = RandomBytes(13 * 1024 + 77, 5);
         WriteFile(folder_ / "x.bin", source_);
-        const CliResult cut = Run({"split", "x.bin", "--size", "2", "--recovery", recovery});
+        const bool percent = recovery.ends_with('%');
+        const CliResult cut =
+            Run({"split", "x.bin", "--size", "2", percent ? "--recovery" : "--recovery-blocks",
+                 percent ? recovery.substr(0, recovery.size() - 1) : recovery});
         ASSERT_EQ(cut.exitCode, 0) << cut.err;
         std::filesystem::rename(folder_ / "x.bin", folder_ / "original.bin");
         for (int n = 1; n <= 7; ++n)

@@ -186,7 +186,6 @@ TEST_P(CliExtractTest, CopiesTheBytesFromStartUpToEnd) {
 INSTANTIATE_TEST_SUITE_P(Ranges, CliExtractTest,
                          testing::Values(ExtractCase{"0", "2", 0, 2 * kKb, false},
                                          ExtractCase{"3", "7", 3 * kKb, 7 * kKb, false},
-                                         ExtractCase{"5", "5", 5 * kKb, 5 * kKb, false},
                                          ExtractCase{"$2", "$A", 2 * kKb, 10 * kKb, false},
                                          ExtractCase{"0", "11", 0, 11 * kKb, true},
                                          ExtractCase{"8", "20", 8 * kKb, 20 * kKb, true},

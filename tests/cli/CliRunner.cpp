@@ -69,6 +69,21 @@ std::string ReadAllOf(std::FILE* file) {
 
 } // namespace
 
+ShellRun Shell(const std::string& folder, const std::string& script) {
+    const std::string command = "cd '" + folder + "' && Z='" ZARVOK_CLI_PATH "' bash -c '" +
+                                script + "' 2>'" + folder + "/err'";
+    ShellRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 CliResult RunCli(const std::vector<std::string>& args, const std::string& folder,
                  const std::function<void()>& inChild) {
     std::vector<std::string> words = CommandLine(args);

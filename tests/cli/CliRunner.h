@@ -29,6 +29,15 @@ struct TerminalSetup {
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
                            std::vector<std::string> answers, const TerminalSetup& setup = {});
 
+struct ShellRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs script with bash in folder; $Z is zarvok-cli. What it writes to its
+// standard output comes back (stderr goes to the file "err" in folder).
+ShellRun Shell(const std::string& folder, const std::string& script);
+
 // Counts the occurrences of needle in text.
 int Count(const std::string& text, const std::string& needle);
 

@@ -124,6 +124,13 @@ TEST(JobProgressTest, OneRunIsItsOwnTotal) {
     EXPECT_EQ(job.DoneBytes(), 40 * 1024);
     EXPECT_EQ(job.TotalBytes(), 100 * 1024);
     EXPECT_EQ(job.Current(), "p.001");
+
+    // A repair checks, then rebuilds: the second run never counts past its total.
+    job.Update(100, 100);
+    job.Update(0, 50);
+    job.Update(60, 50);
+    EXPECT_EQ(job.DoneBytes(), 50 * 1024);
+    EXPECT_EQ(job.TotalBytes(), 50 * 1024);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMerge
     const std::string joined = dir / "joined";
     EXPECT_EQ(Merge(Pieces(3), joined), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(joined), bytes));
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 3 个分块与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 3 个存盘文件与校验文件相符, 整个文件也相符");
 }
 
 TEST_F(ChecksumJobsTest, ADamagedPieceStopsTheMergeAndIsNamed) {
@@ -107,7 +107,7 @@ TEST_F(ChecksumJobsTest, AppendInPlaceChecksTheWholeFileToo) {
     EXPECT_EQ(Merge(Pieces(3), output), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
     // Pieces 2 and 3 are checked as they are copied; piece 1's bytes count for the whole.
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 2 个分块与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 2 个存盘文件与校验文件相符, 整个文件也相符");
 }
 
 TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
@@ -131,7 +131,7 @@ TEST_F(ChecksumJobsTest, AForeignFileUnderTheNameIsKept) {
         FakeObserver observer;
         EXPECT_EQ(Split(2048, observer), Outcome::Done);
         EXPECT_EQ(ReadFile(checksumFile), foreign);
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
+        EXPECT_THAT(observer.BoxTexts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
     }
     // One of these pieces from an earlier split is replaced.
     FakeObserver again;
@@ -172,7 +172,7 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
     WriteFile(checksumFile, "garbage\n");
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
     EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 注意: 没有使用校验文件:" + checksumFile +
-                                            " (不是 SHA-256 校验文件) - 分块没有校验");
+                                            " (不是 SHA-256 校验文件) - 存盘文件没有校验");
 
     std::string wrongWhole = good;
     wrongWhole[wrongWhole.rfind('\n', wrongWhole.size() - 2) + 1] ^= 1;
@@ -183,7 +183,7 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
         MergeFiles({.items = Pieces(3), .output = dir / "joined", .verify = true}, again, files),
         Outcome::Failed);
     EXPECT_EQ(again.BoxTexts().back(),
-              "合并结束 - 3 个分块与校验文件相符, 但整个文件与校验文件不符");
+              "合并结束 - 3 个存盘文件与校验文件相符, 但整个文件与校验文件不符");
 }
 
 // A FIFO under the checksum file's name, held open by another process, neither
@@ -195,7 +195,7 @@ TEST_F(ChecksumJobsTest, AFifoUnderTheChecksumFilesNameIsKept) {
     ASSERT_GE(writer, 0);
     EXPECT_EQ(Split(2048, split), Outcome::Done);
     EXPECT_TRUE(std::filesystem::is_fifo(checksumFile));
-    EXPECT_THAT(split.BoxTexts(), ElementsAre(HasSubstr("不是这些分块的校验文件")));
+    EXPECT_THAT(split.BoxTexts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
     ::close(writer);
 }
 
@@ -207,7 +207,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
         files.readAtFailName = Piece(2);
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
         EXPECT_THAT(observer.BoxTexts(),
-                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (Input/output error)"));
+                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (输入/输出错误)"));
         EXPECT_FALSE(Exists(checksumFile));
         files.readAtFailName.clear();
     }
@@ -215,7 +215,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
     files.replaceError = EROFS;
     EXPECT_EQ(Split(2048, observer), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (Read-only file system)"));
+                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (只读文件系统)"));
     EXPECT_FALSE(Exists(checksumFile));
 }
 

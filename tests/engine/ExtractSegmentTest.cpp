@@ -118,7 +118,7 @@ TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
     targetName = missing;
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能建立文件:" + missing + " (No such file or directory)"));
+                ElementsAre("错误: 不能建立文件:" + missing + " (没有那个文件或目录)"));
 }
 
 // The source is read not shared: one held open elsewhere is refused here.
@@ -127,7 +127,7 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能读取文件:" + source + " (Device or resource busy)"));
+                ElementsAre("错误: 不能读取文件:" + source + " (设备或资源忙)"));
     EXPECT_FALSE(Exists(target));
 }
 

@@ -113,7 +113,7 @@ TEST_F(JoinSeriesTest, TheChecksumFilesWholeLineNamesTheOutput) {
     const InFolder here(dir / "out");
     EXPECT_EQ(Join(pieces[1]), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/src.bin"), bytes));
-    EXPECT_EQ(observer.BoxTexts().back(), "合并结束 - 3 个分块与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(observer.BoxTexts().back(), "合并结束 - 3 个存盘文件与校验文件相符, 整个文件也相符");
 }
 
 // An output that is a link is written at its target; the link stays a link.

@@ -250,7 +250,7 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
     EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre(Confirm(output),
-                            "不能打开文件:" + missing + " (No such file or directory)", kDone));
+                            "不能打开文件:" + missing + " (没有那个文件或目录)", kDone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, MergeMissingItemTest,
@@ -270,7 +270,7 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
 
     EXPECT_THAT(
         observer.BoxTexts(),
-        ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (No such file or directory)"));
+        ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (没有那个文件或目录)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
@@ -283,7 +283,7 @@ TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
 
     EXPECT_THAT(observer.BoxTexts(),
                 ElementsAre(Confirm(output),
-                            "错误: 不能建立文件:" + output + " (No such file or directory)"));
+                            "错误: 不能建立文件:" + output + " (没有那个文件或目录)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {

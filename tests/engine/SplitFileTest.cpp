@@ -117,7 +117,7 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
     for (const std::int64_t size : {std::int64_t{1023}, std::int64_t{0}, std::int64_t{-1024}}) {
         FakeObserver fresh;
         EXPECT_EQ(SplitFile({dir / "missing", dir / "x.000", size}, fresh, files), Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 切割文件的大小不能小于 1 KB")) << size;
+        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件的大小不能小于 1 KB")) << size;
         EXPECT_THAT(fresh.events, IsEmpty());
         EXPECT_THAT(fresh.progress.Totals(), IsEmpty());
     }
@@ -127,7 +127,7 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
 TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(Split(1024), Outcome::Failed);
     EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能读文件:" + source + " (No such file or directory)"));
+                ElementsAre("错误: 不能读文件:" + source + " (没有那个文件或目录)"));
     EXPECT_THAT(observer.events, IsEmpty());
     EXPECT_EQ(observer.progress.Progress(), 0);
 }
@@ -145,7 +145,7 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
     ASSERT_EQ(observer.boxes.size(), 1u);
     EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
     EXPECT_EQ(observer.boxes[0].text,
-              kCannotCreate + " " + sub + "/a.001 (No such file or directory)");
+              kCannotCreate + " " + sub + "/a.001 (没有那个文件或目录)");
     EXPECT_EQ(observer.boxes[0].caption, "警告");
     EXPECT_THAT(observer.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
     EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
@@ -253,13 +253,13 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
     };
     const Case cases[] = {
         {1, {0}, "切割已取消 - " + Piece(1) + " 只写了一部分"},
-        {3, {2048}, "切割已取消 - 已写好的 1 个分块保留: " + Piece(1)},
+        {3, {2048}, "切割已取消 - 已写好的 1 个存盘文件保留: " + Piece(1)},
         {5,
          {2048, 1024},
-         "切割已取消 - 已写好的 1 个分块保留: " + Piece(1) + "; " + Piece(2) + " 只写了一部分"},
+         "切割已取消 - 已写好的 1 个存盘文件保留: " + Piece(1) + "; " + Piece(2) + " 只写了一部分"},
         {7,
          {2048, 2048, 0},
-         "切割已取消 - 已写好的 2 个分块保留: " + Piece(1) + " 至 " + Piece(2) + "; " + Piece(3) +
+         "切割已取消 - 已写好的 2 个存盘文件保留: " + Piece(1) + " 至 " + Piece(2) + "; " + Piece(3) +
              " 只写了一部分"},
     };
     WriteFile(source, RandomBytes(8 * 1024));

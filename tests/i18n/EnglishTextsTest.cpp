@@ -3,10 +3,13 @@
 #include "cli/HelpText.h"
 #include "cli/PieceSize.h"
 #include "cli/ProgressLine.h"
+#include "cli/TerminalText.h"
 #include "engine/EngineTexts.h"
 #include "engine/RecoveryTexts.h"
+#include "platform/Errors.h"
 #include "platform/Translate.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -50,6 +53,7 @@ TEST(EnglishTextsTest, MostUsedMessages) {
         {AllPiecesWholeText(), "Every piece is whole; nothing to repair"},
         {kRangeError, "Value must be between 1 and 2147483647"},
         {Tr("Warning"), "Warning"},
+        {ErrorText(ENOENT), "No such file or directory"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.text, row.english);
@@ -77,10 +81,14 @@ TEST(EnglishTextsTest, TerminalTexts) {
         {usageError({}), "no command given (split, extract, merge, join, verify or repair)"},
         {usageError({"frobnicate"}), "unknown command 'frobnicate'"},
         {usageError({"split", "a", "--size", "abc"}),
-         "--size: 'abc' is not a size: give KB (1423), a number with a unit (1.5G, 700MiB) or a "
-         "preset (floppy, cd, dvd, fat32, mail)"},
+         "--size: 'abc' is not a size: give KB (1423), a number with a unit (1.5G, 700MiB, "
+         "4.7GB) or a preset (floppy, cd, dvd, fat32, mail)"},
         {usageError({"merge", "out"}), "missing arguments; usage: zarvok-cli merge OUTPUT ITEM..."},
-        {usageError({"join", "x.001", "--recovery", "5"}), "--recovery is an option of split only"},
+        {usageError({"join", "x.001", "--recovery", "5"}), "only split takes --recovery"},
+        {usageError({"extract", "a", "10", "5"}),
+         "the range from 10 KB to 5 KB is empty: END_KB must be above START_KB"},
+        {cli::SpacedAfterLabel(texts::WriteFailed("a.001", 28)),
+         "Error: writing the file failed: a.001 (No space left on device)"},
         {cli::PlainProgressLine(figures),
          "zarvok-cli: join: 25%, 1.0 GiB of 4.0 GiB in 1:05, 3:15 left"},
     };

@@ -118,6 +118,7 @@ TEST_F(DebianPackage, ControlFieldsNameTheProductAndWhatItNeeds) {
     EXPECT_TRUE(Relations(Field("Recommends")).contains("qt6-translations-l10n"))
         << Field("Recommends");
     EXPECT_TRUE(Relations(Field("Recommends")).contains("qt6-wayland")) << Field("Recommends");
+    EXPECT_TRUE(Relations(Field("Recommends")).contains("libc-l10n")) << Field("Recommends");
 }
 
 TEST_F(DebianPackage, HoldsTheInstalledLayoutUnderUsrAndNothingElse) {

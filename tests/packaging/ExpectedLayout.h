@@ -26,6 +26,8 @@ inline std::vector<std::string> ExpectedFiles() {
         "share/man/zh_CN/man1/zarvok.1.gz",
         "share/man/zh_CN/man1/zarvok-cli.1.gz",
         "share/bash-completion/completions/zarvok-cli",
+        "share/zsh/vendor-completions/_zarvok-cli",
+        "share/fish/vendor_completions.d/zarvok-cli.fish",
         "share/zarvok/zarvok.html",
         "share/zarvok/zarvok.zh_CN.html",
         "share/locale/zh_CN/LC_MESSAGES/zarvok.mo",

@@ -258,14 +258,30 @@ TEST_F(InstalledLayout, CliManPagesAskTheQuestionsInTheirLanguage) {
     }
 }
 
-// bash-completion loads a command's completion from a file named after it.
-TEST_F(InstalledLayout, BashCompletionLoadsForZarvokCli) {
-    const fs::path script = Usr() / "share/bash-completion/completions/zarvok-cli";
-    const CommandResult loaded = RunCommand(
+// Each shell finds the completion where it looks for it, by the command's name.
+TEST_F(InstalledLayout, CompletionsLoadForZarvokCliInEachShell) {
+    const fs::path bash = Usr() / "share/bash-completion/completions/zarvok-cli";
+    CommandResult loaded = RunCommand(
         "bash --norc --noprofile -c " +
-        ShellQuote("source " + ShellQuote(script.string()) + " && complete -p zarvok-cli"));
+        ShellQuote("source " + ShellQuote(bash.string()) + " && complete -p zarvok-cli"));
     EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("-F _zarvok_cli zarvok-cli"), std::string::npos) << loaded.output;
+
+    const fs::path zsh = Usr() / "share/zsh/vendor-completions";
+    loaded = RunCommand("zsh -f -c " + ShellQuote("fpath=(" + ShellQuote(zsh.string()) +
+                                                  " $fpath); autoload -U compinit; compinit -u -D; "
+                                                  "print -r -- $_comps[zarvok-cli]"));
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("_zarvok-cli"), std::string::npos) << loaded.output;
+
+    // fish loads a command's completion only for a command on the PATH.
+    const fs::path fish = Usr() / "share/fish/vendor_completions.d";
+    loaded = RunCommand("PATH=" + ShellQuote((Usr() / "bin").string()) +
+                        ":\"$PATH\" fish --no-config -c " +
+                        ShellQuote("set -p fish_complete_path " + ShellQuote(fish.string()) +
+                                   "; complete -C 'zarvok-cli rep'"));
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("repair"), std::string::npos) << loaded.output;
 }
 
 TEST_F(InstalledLayout, ChangelogOpensWithThisVersion) {

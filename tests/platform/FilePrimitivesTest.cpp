@@ -240,7 +240,8 @@ TEST_F(FilePrimitives, OpensOfWhatIsNoFileFailWithTheCause) {
         EXPECT_EQ(errno, c.error) << ErrorText(errno);
     }
     EXPECT_FALSE(fs::exists(missing)) << "only a create makes a file";
-    EXPECT_EQ(ErrorText(ENOENT), "No such file or directory");
+    // The tests run in Chinese: glibc's own words for it (English in the C locale).
+    EXPECT_EQ(ErrorText(ENOENT), "没有那个文件或目录");
 }
 
 // A FIFO blocks a plain open until its other end opens: the program would hang.

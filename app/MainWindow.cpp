@@ -5,11 +5,13 @@
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/GaugeWidget.h"
+#include "platform/qt/ApplicationAccessible.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
 #include "platform/qt/QtTranslate.h"
 #include "shell/DesktopCommands.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +39,14 @@ std::string CurrentDirectory() {
     return buffer;
 }
 
+// The main window is a frame to assistive technology, as any application's
+// main window; a plain top-level widget would be a mere client area.
+QAccessibleInterface* MakeMainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 // Put before the title while a close waits for the running job.
 const QString kClosePendingMarker = TrQ("Closing (Esc) - ");
 
@@ -44,6 +54,12 @@ const QString kClosePendingMarker = TrQ("Closing (Esc) - ");
 
 MainWindow::MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), files_(files) {
+    static const bool accessibleInstalled = [] {
+        InstallApplicationAccessible();
+        QAccessible::installFactory(MakeMainWindowAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     buildLayout();
     connectHandlers();
 }
@@ -128,7 +144,10 @@ void MainWindow::connectHandlers() {
         bind(shortcut, &QShortcut::activated, pick);
     }
 
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { updateCommandStates(); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        updateCommandStates();
+        updateSplitOptionStates();
+    });
 }
 
 DesktopCommands MainWindow::desktopCommands() const {
@@ -169,6 +188,10 @@ JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
     parts.processEvents = [this] { processEvents(); };
     parts.eventInterval = eventInterval();
     parts.cancelRequested = [this] { return cancelRequested_; };
+    parts.showStatus = [gauge](const std::string& word) {
+        gauge->SetStatus(QString::fromStdString(word));
+    };
+    parts.checksBeforeConfirm = gauge == mergeProgress_;
     return parts;
 }
 

@@ -130,6 +130,8 @@ private:
     void sizeSliderMoved();
     void endSliderMoved();
     void pageMenuAboutToShow();
+    // The checksum and recovery items are live only where a split would start.
+    void updateSplitOptionStates();
     void showCutMode();
     void showExtractMode();
     // The captions, fields and menu items of the split (false) or extraction mode.

@@ -1,16 +1,21 @@
 // The designed colours of the window's texts: kept on a light palette, lightened
 // (hue kept) to WCAG AA on a dark one, following a theme switched while running.
+// On a dark one the pages are rendered and every coloured text measured against
+// the pixels actually painted behind it.
 #include "DarkPalette.h"
 #include "WindowFixture.h"
 #include "platform/qt/GaugeWidget.h"
 #include "platform/qt/ReadableColor.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -105,6 +110,68 @@ protected:
         }
     }
 
+    // A text as painted: its colour is the stroke farthest from the background,
+    // the background what most of the box shows. Boxes are inset from frames.
+    struct Painted {
+        QColor text;
+        QColor background;
+    };
+    static Painted Measure(const QImage& image, QRect box) {
+        std::vector<QColor> pixels;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                pixels.push_back(image.pixelColor(x, y));
+        const auto lighter = [](const QColor& a, const QColor& b) {
+            return ContrastRatio(a, Qt::black) < ContrastRatio(b, Qt::black);
+        };
+        std::sort(pixels.begin(), pixels.end(), lighter);
+        // Dark palettes: the text is the lightest; the background, on the light side
+        // of any gradient, still below the text's share of the box.
+        return {pixels.back(), pixels[pixels.size() * 6 / 10]};
+    }
+
+    // Every coloured text of both pages, rendered as the window shows it.
+    void ExpectReadableAsPainted() const {
+        auto* pages = Part<QTabWidget>("pages");
+        Part<QAction>("extractModeAction")->trigger(); // the end of the range shows
+        AddToMergeList(Path("Cuted.QXJ"));
+        AddToMergeList(Path("Cuted.QXK"));
+        std::vector<std::pair<std::string, QRect>> boxes;
+        const auto inWindow = [&](const QWidget* widget, QRect rect) {
+            return QRect(widget->mapTo(window_.get(), rect.topLeft()), rect.size());
+        };
+        for (const char* page : {"cutPage", "mergePage"}) {
+            pages->setCurrentWidget(Part<QWidget>(page));
+            const QImage shot = window_->grab().toImage();
+            ASSERT_FALSE(shot.isNull());
+            std::vector<std::pair<std::string, QRect>> here;
+            for (QLabel* label : Part<QWidget>(page)->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty() && label->pixmap().isNull())
+                    here.push_back({label->objectName().toStdString(),
+                                    inWindow(label, label->contentsRect())});
+            for (QLineEdit* edit : Part<QWidget>(page)->findChildren<QLineEdit*>())
+                if (edit->isVisible())
+                    here.push_back({edit->objectName().toStdString(),
+                                    inWindow(edit, edit->rect().adjusted(3, 3, -3, -3))});
+            if (std::string(page) == "mergePage") {
+                const QWidget* list = Part<QListWidget>("mergeList")->viewport();
+                here.push_back({"mergeList", inWindow(list, QRect(0, 0, list->width(), 30))});
+            }
+            const QTabBar* tabs = pages->tabBar();
+            for (int i = 0; i < tabs->count(); ++i)
+                here.push_back({"tab " + tabs->tabText(i).toStdString() + " over " + page,
+                                inWindow(tabs, tabs->tabRect(i).adjusted(4, 4, -4, -4))});
+            ASSERT_GE(here.size(), 4u) << page;
+            for (const auto& [what, box] : here) {
+                SCOPED_TRACE(what);
+                const Painted painted = Measure(shot, box);
+                EXPECT_GE(ContrastRatio(painted.text, painted.background), kReadableContrast)
+                    << painted.text.name().toStdString() << " on "
+                    << painted.background.name().toStdString();
+            }
+        }
+    }
+
     QPalette original_;
 };
 
@@ -115,15 +182,24 @@ TEST_F(ContrastTest, DesignedColoursOnALightPaletteReadableOnesOnADarkOne) {
     // The theme switched to dark while the window is open.
     SwitchTheme(DarkPalette());
     ExpectReadable();
+    ExpectReadableAsPainted();
 
     SwitchTheme(original_);
     ExpectDesigned();
 }
 
-TEST_F(ContrastTest, AWindowMadeOnADarkPaletteReadsAtOnce) {
+TEST_F(ContrastTest, AWindowMadeOnADarkPaletteReadsAsPainted) {
     SwitchTheme(DarkPalette());
     Create();
     ExpectReadable();
+    ExpectReadableAsPainted();
+}
+
+TEST_F(ContrastTest, Qt6ctsDarkSchemeReadsAsPainted) {
+    SwitchTheme(Qt6ctPalette(QString::fromLatin1(kQt6ctDarkScheme)));
+    Create();
+    ExpectReadable();
+    ExpectReadableAsPainted();
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(WaylandE2eTest, ScreenReadersReadEveryControlByItsCaption) {
              "progress bar [显示切割文件的进度] 0",
              "list [合并文件列表]",
              "text [合并后存盘文件名]",
-             "push button [Load File Name Which Want to Save]",
+             "push button [调入要存盘的文件名]",
              "progress bar [显示执行合并文件时的进度] 0",
          }) {
         EXPECT_TRUE(tree.contains(QString::fromUtf8(expected))) << expected << " not in\n"

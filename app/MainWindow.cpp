@@ -171,8 +171,15 @@ bool MainWindow::isCutPageInFront() const {
 void MainWindow::setRunningJob(Job job) {
     if (job != Job::None)
         cancelRequested_ = false;
+    const Job ended = job == Job::None ? runningJob_ : Job::None;
     runningJob_ = job;
     updateCommandStates();
+    if (ended != Job::None && jobListener_.ended) {
+        const bool extraction = ended == Job::Cut && extractModeAction_->isChecked();
+        jobListener_.ended(ended == Job::Merge ? Tr("The merge has ended")
+                           : extraction        ? Tr("The extraction has ended")
+                                               : Tr("The split has ended"));
+    }
 }
 
 JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
@@ -192,6 +199,10 @@ JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
         gauge->SetStatus(QString::fromStdString(word));
     };
     parts.checksBeforeConfirm = gauge == mergeProgress_;
+    parts.reportProgress = [this](double fraction) {
+        if (jobListener_.progress)
+            jobListener_.progress(fraction);
+    };
     return parts;
 }
 

@@ -46,6 +46,8 @@ void WindowJobObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
     if (gauge.MaxValue() != totalKb)
         gauge.SetMaxValue(totalKb);
     gauge.SetProgress(doneKb);
+    if (parts_.reportProgress)
+        parts_.reportProgress(totalKb > 0 ? double(gauge.Progress()) / double(totalKb) : 0.0);
 }
 
 void WindowJobObserver::EndCheck() {

@@ -36,6 +36,8 @@ struct JobWindowParts {
     // A merge checks its pieces before it asks to go on: the progress reported
     // before that question is the check's.
     bool checksBeforeConfirm = false;
+    // Tells the desktop the fraction done (0 to 1).
+    std::function<void(double)> reportProgress;
 };
 
 // What a split wrote, as its observer was told.

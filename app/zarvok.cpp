@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
     }
     StartupParts parts;
     parts.makeDesktopIntegration = [] { return std::make_unique<ShellDesktopIntegration>(); };
-    return RunProgram(application, line.files, parts);
+    return RunProgram(application, line.files, parts, line.seriesToMerge);
 }

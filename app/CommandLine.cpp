@@ -24,10 +24,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     for (auto it = arguments.begin(); it != optionsEnd; ++it) {
         const std::string& argument = *it;
         if (argument == "--help" || argument == "-h") {
-            return {ProgramRequest::Help, {}, {}};
+            return {ProgramRequest::Help, {}, {}, {}};
         }
         if (argument == "--version") {
-            return {ProgramRequest::Version, {}, {}};
+            return {ProgramRequest::Version, {}, {}, {}};
         }
         if (argument == kMergeSeries || argument.rfind(kMergeSeries + "=", 0) == 0) {
             const bool joined = argument.size() > kMergeSeries.size();

@@ -239,8 +239,10 @@ void MainWindow::quit() {
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A theme switched while running: the colours follow the new palette.
+    // The pages get the new palette after the window: the colours are measured
+    // once they have it.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        applyColors();
+        QMetaObject::invokeMethod(this, [this] { applyColors(); }, Qt::QueuedConnection);
     // The window has one size. A title bar drawn by the toolkit (Wayland) offers
     // maximise all the same; such a request is undone.
     if (event->type() == QEvent::WindowStateChange && isMaximized())

@@ -226,8 +226,12 @@ void MainWindow::applyColors() {
     const QColor field = own.color(QPalette::Base);
     const QColor green = ReadableColor(kGreen, back, dark);
     // Every field inside the pages writes in green, but for those below.
+    // The merge list paints the item under the mouse and its current one on tints.
+    std::vector<QColor> fieldBacks = PaintedItemColors(*mergeList_);
+    fieldBacks.push_back(field);
+    const QColor fields = WorstBackground(kGreen, fieldBacks);
     SetOwnColors(pages_, {{QPalette::WindowText, green},
-                          {QPalette::Text, ReadableColor(kGreen, field, dark)}});
+                          {QPalette::Text, ReadableColor(kGreen, fields, dark)}});
     const std::vector<QColor> tabBacks = PaintedTabColors(*pages_->tabBar());
     const QColor tabGreen = ReadableColor(kGreen, WorstBackground(kGreen, tabBacks), dark);
     for (int i = 0; i < pages_->count(); ++i)

@@ -21,8 +21,7 @@ namespace {
 // A piece of the series the file belongs to: the file itself when it is a piece,
 // the first piece a checksum file lists, the first file a recovery set names.
 std::optional<std::string> PieceOfSeries(FileSystem& files, const std::string& file) {
-    if (SeriesStem(file))
-        return file;
+    // "x.sha256" ends in digits as a piece does: the kinds of file go first.
     if (IsChecksumFileName(file)) {
         const Expected<ChecksumFile> checksums = ReadChecksumFile(files, file);
         if (!checksums || checksums->Pieces().empty())
@@ -38,6 +37,8 @@ std::optional<std::string> PieceOfSeries(FileSystem& files, const std::string& f
             folder.empty() || folder.back() == '/' ? folder : folder + "/";
         return prefix + found.recovery->FileNames().front();
     }
+    if (SeriesStem(file))
+        return file;
     return std::nullopt;
 }
 

@@ -109,15 +109,18 @@ void WindowJobObserver::ShowBox(const std::string& text, MessageKind kind) {
 
 void WindowJobObserver::PieceStarted(const std::string& piece) {
     ShowHeldError();
+    // A piece named again after a failed creation counts once.
+    if (written_.pieces == 0 || piece != written_.lastPiece) {
+        if (written_.pieces++ == 0)
+            written_.firstPiece = piece;
+        written_.lastPiece = piece;
+    }
     parts_.target->SetName(piece);
     parts_.mergeList->AddName(piece);
 }
 
-void WindowJobObserver::PieceCompleted(const std::string& piece) {
+void WindowJobObserver::PieceCompleted(const std::string&) {
     ShowHeldError();
-    if (written_.pieces++ == 0)
-        written_.firstPiece = piece;
-    written_.lastPiece = piece;
     if (parts_.pages->currentWidget() != parts_.mergePage)
         parts_.pages->setCurrentWidget(parts_.mergePage);
     // Set after every piece: unchanged, it costs no repaint.

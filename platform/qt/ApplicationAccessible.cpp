@@ -2,6 +2,7 @@
 
 #include <QAccessibleObject>
 #include <QApplication>
+#include <QWidget>
 #include <QWindow>
 
 namespace zarvok {

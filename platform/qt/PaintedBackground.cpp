@@ -1,12 +1,15 @@
 #include "platform/qt/PaintedBackground.h"
 
 #include "platform/qt/ReadableColor.h"
+#include "platform/qt/TabHighlight.h"
 
+#include <QAbstractItemView>
 #include <QImage>
+#include <QSet>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
@@ -17,11 +20,10 @@ namespace {
 
 constexpr QSize kSample(96, 48);
 
-// Paints on the widget's window colour (what shows where a style paints nothing)
-// with the widget's own style and palette.
-QImage Painted(const QWidget& widget, const std::function<void(QPainter&)>& paint) {
+// Paints on the window colour, what shows where a style paints nothing.
+QImage Painted(const QPalette& palette, const std::function<void(QPainter&)>& paint) {
     QImage image(kSample, QImage::Format_RGB32);
-    image.fill(widget.palette().color(QPalette::Window));
+    image.fill(palette.color(QPalette::Window));
     QPainter painter(&image);
     paint(painter);
     return image;
@@ -29,8 +31,15 @@ QImage Painted(const QWidget& widget, const std::function<void(QPainter&)>& pain
 
 } // namespace
 
+QColor Blended(const QColor& under, const QColor& tint) {
+    const double a = tint.alphaF();
+    return QColor::fromRgbF(float(under.redF() * (1 - a) + tint.redF() * a),
+                            float(under.greenF() * (1 - a) + tint.greenF() * a),
+                            float(under.blueF() * (1 - a) + tint.blueF() * a));
+}
+
 QColor PaintedTabPageColor(const QTabWidget& tabs) {
-    const QImage image = Painted(tabs, [&](QPainter& painter) {
+    const QImage image = Painted(tabs.palette(), [&](QPainter& painter) {
         QStyleOptionTabWidgetFrame frame;
         frame.initFrom(&tabs);
         frame.rect = QRect(QPoint(0, 0), kSample);
@@ -40,24 +49,51 @@ QColor PaintedTabPageColor(const QTabWidget& tabs) {
     return image.pixelColor(kSample.width() / 2, kSample.height() / 2);
 }
 
-std::vector<QColor> PaintedTabColors(const QTabBar& bar) {
-    std::vector<QColor> colours;
-    for (const QStyle::State selected : {QStyle::State_None, QStyle::State_Selected}) {
-        const QImage image = Painted(bar, [&](QPainter& painter) {
-            QStyleOptionTab tab;
-            tab.initFrom(&bar);
-            tab.rect = QRect(QPoint(0, 0), kSample);
-            tab.shape = QTabBar::RoundedNorth;
-            tab.position = QStyleOptionTab::Middle;
-            tab.state = QStyle::State_Enabled | selected;
-            bar.style()->drawControl(QStyle::CE_TabBarTabShape, &tab, &painter, &bar);
-        });
-        // The band the caption takes, top to bottom, clear of the tab's frame.
-        const int x = kSample.width() / 2;
-        for (int y = kSample.height() / 4; y < kSample.height() * 3 / 4; ++y)
-            colours.push_back(image.pixelColor(x, y));
+std::vector<QColor> PaintedTabColors(QTabBar& bar) {
+    // The bar as it paints itself, its captions made invisible meanwhile.
+    std::vector<QColor> captions;
+    for (int i = 0; i < bar.count(); ++i) {
+        captions.push_back(bar.tabTextColor(i));
+        bar.setTabTextColor(i, Qt::transparent);
     }
+    const QImage image = bar.grab().toImage();
+    for (int i = 0; i < bar.count(); ++i)
+        bar.setTabTextColor(i, captions[std::size_t(i)]);
+    QSet<QRgb> seen;
+    for (int i = 0; i < bar.count(); ++i) {
+        // Inside the tab's frame lines.
+        const QRect inside = bar.tabRect(i).adjusted(3, 3, -3, -3) & image.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                seen.insert(image.pixel(x, y));
+    }
+    QColor tint = bar.palette().color(QPalette::Highlight);
+    tint.setAlpha(kTabTintAlpha);
+    std::vector<QColor> colours;
+    for (const QRgb rgb : seen) {
+        colours.emplace_back(rgb);
+        colours.push_back(Blended(QColor(rgb), tint));
+    }
+    if (colours.empty())
+        colours.push_back(bar.palette().color(QPalette::Button));
     return colours;
+}
+
+std::vector<QColor> PaintedItemColors(const QAbstractItemView& view) {
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    const QImage image = Painted(palette, [&](QPainter& painter) {
+        QStyleOptionViewItem item;
+        item.initFrom(&view);
+        item.rect = QRect(QPoint(0, 0), kSample);
+        item.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        view.style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, &painter, &view);
+    });
+    // Fusion marks the current item with about 15% of the highlight colour.
+    QColor current = palette.color(QPalette::Highlight);
+    current.setAlphaF(0.2f);
+    return {image.pixelColor(kSample.width() / 2, kSample.height() / 2),
+            Blended(palette.color(QPalette::Base), current)};
 }
 
 QColor WorstBackground(const QColor& color, const std::vector<QColor>& backgrounds) {

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -46,9 +47,11 @@ protected:
     ContrastTest() : original_(QApplication::palette()) {}
     ~ContrastTest() override { SwitchTheme(original_); }
 
-    // Qt tells the widgets of a new palette through the event loop.
+    // Qt tells the widgets of a new palette through the event loop, and the
+    // window measures its colours once they all have it: two turns.
     static void SwitchTheme(const QPalette& palette) {
         QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
 
@@ -110,66 +113,105 @@ protected:
         }
     }
 
-    // A text as painted: its colour is the stroke farthest from the background,
-    // the background what most of the box shows. Boxes are inset from frames.
-    struct Painted {
-        QColor text;
-        QColor background;
+    // One coloured text on screen: its box in the window, and how to paint it
+    // invisible and back again, so that what lies behind it can be seen.
+    struct Shown {
+        std::string what;
+        QRect box;
+        std::function<void(bool visible)> show;
     };
-    static Painted Measure(const QImage& image, QRect box) {
-        std::vector<QColor> pixels;
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                pixels.push_back(image.pixelColor(x, y));
-        const auto lighter = [](const QColor& a, const QColor& b) {
-            return ContrastRatio(a, Qt::black) < ContrastRatio(b, Qt::black);
-        };
-        std::sort(pixels.begin(), pixels.end(), lighter);
-        // Dark palettes: the text is the lightest; the background, on the light side
-        // of any gradient, still below the text's share of the box.
-        return {pixels.back(), pixels[pixels.size() * 6 / 10]};
+
+    // A widget whose text in this role can be hidden.
+    Shown TextOf(QWidget* widget, QPalette::ColorRole role, QRect inWidget) const {
+        const QPalette own = widget->palette();
+        return {widget->objectName().toStdString(),
+                QRect(widget->mapTo(window_.get(), inWidget.topLeft()), inWidget.size()),
+                [widget, role, own](bool visible) {
+                    QPalette palette = own;
+                    if (!visible)
+                        palette.setColor(role, Qt::transparent);
+                    widget->setPalette(palette);
+                }};
     }
 
-    // Every coloured text of both pages, rendered as the window shows it.
+    // Every coloured text of both pages, rendered as the window shows it: the
+    // stroke painted against the worst of what is painted behind the text.
     void ExpectReadableAsPainted() const {
+        window_->show();
         auto* pages = Part<QTabWidget>("pages");
         Part<QAction>("extractModeAction")->trigger(); // the end of the range shows
         AddToMergeList(Path("Cuted.QXJ"));
         AddToMergeList(Path("Cuted.QXK"));
-        std::vector<std::pair<std::string, QRect>> boxes;
-        const auto inWindow = [&](const QWidget* widget, QRect rect) {
-            return QRect(widget->mapTo(window_.get(), rect.topLeft()), rect.size());
-        };
+        Part<QLineEdit>("sourceEdit")->setText(QString::fromStdString(Path("data.bin")));
+        // No caret blinking in a field between the two pictures.
+        pages->tabBar()->setFocus();
         for (const char* page : {"cutPage", "mergePage"}) {
             pages->setCurrentWidget(Part<QWidget>(page));
-            const QImage shot = window_->grab().toImage();
-            ASSERT_FALSE(shot.isNull());
-            std::vector<std::pair<std::string, QRect>> here;
+            std::vector<Shown> texts;
             for (QLabel* label : Part<QWidget>(page)->findChildren<QLabel*>())
-                if (label->isVisible() && !label->text().isEmpty() && label->pixmap().isNull())
-                    here.push_back({label->objectName().toStdString(),
-                                    inWindow(label, label->contentsRect())});
+                if (!label->isHidden() && !label->text().isEmpty())
+                    texts.push_back(TextOf(label, QPalette::WindowText, label->rect()));
             for (QLineEdit* edit : Part<QWidget>(page)->findChildren<QLineEdit*>())
-                if (edit->isVisible())
-                    here.push_back({edit->objectName().toStdString(),
-                                    inWindow(edit, edit->rect().adjusted(3, 3, -3, -3))});
+                if (!edit->isHidden())
+                    texts.push_back(TextOf(edit, QPalette::Text, edit->rect()));
             if (std::string(page) == "mergePage") {
-                const QWidget* list = Part<QListWidget>("mergeList")->viewport();
-                here.push_back({"mergeList", inWindow(list, QRect(0, 0, list->width(), 30))});
+                QListWidget* list = Part<QListWidget>("mergeList");
+                Shown items = TextOf(list, QPalette::Text, list->viewport()->geometry());
+                items.what = "mergeList";
+                texts.push_back(items);
             }
-            const QTabBar* tabs = pages->tabBar();
-            for (int i = 0; i < tabs->count(); ++i)
-                here.push_back({"tab " + tabs->tabText(i).toStdString() + " over " + page,
-                                inWindow(tabs, tabs->tabRect(i).adjusted(4, 4, -4, -4))});
-            ASSERT_GE(here.size(), 4u) << page;
-            for (const auto& [what, box] : here) {
-                SCOPED_TRACE(what);
-                const Painted painted = Measure(shot, box);
-                EXPECT_GE(ContrastRatio(painted.text, painted.background), kReadableContrast)
-                    << painted.text.name().toStdString() << " on "
-                    << painted.background.name().toStdString();
+            QTabBar* tabs = pages->tabBar();
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QColor colour = tabs->tabTextColor(i);
+                texts.push_back({"tab " + tabs->tabText(i).toStdString() + " over " + page,
+                                 QRect(tabs->mapTo(window_.get(), tabs->tabRect(i).topLeft()),
+                                       tabs->tabRect(i).size()),
+                                 [tabs, i, colour](bool visible) {
+                                     tabs->setTabTextColor(i, visible ? colour : Qt::transparent);
+                                 }});
+            }
+            ASSERT_GE(texts.size(), 5u) << page;
+            for (const Shown& text : texts)
+                text.show(false);
+            QCoreApplication::processEvents();
+            const QImage behind = window_->grab().toImage();
+            for (const Shown& text : texts)
+                text.show(true);
+            QCoreApplication::processEvents();
+            const QImage shown = window_->grab().toImage();
+            for (const Shown& text : texts) {
+                SCOPED_TRACE(text.what);
+                ExpectStrokeReadable(shown, behind, text.box);
             }
         }
+    }
+
+    // The stroke is the pixel that stands out most from what lies behind it;
+    // every pixel behind the text must leave that stroke readable.
+    static void ExpectStrokeReadable(const QImage& shown, const QImage& behind, QRect box) {
+        QColor stroke;
+        double best = 0;
+        std::vector<QColor> backgrounds;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor front = shown.pixelColor(x, y);
+                const QColor back = behind.pixelColor(x, y);
+                if (front == back)
+                    continue;
+                backgrounds.push_back(back);
+                if (ContrastRatio(front, back) > best) {
+                    best = ContrastRatio(front, back);
+                    stroke = front;
+                }
+            }
+        }
+        ASSERT_FALSE(backgrounds.empty()) << "no text painted";
+        QColor worst = backgrounds.front();
+        for (const QColor& back : backgrounds)
+            if (ContrastRatio(stroke, back) < ContrastRatio(stroke, worst))
+                worst = back;
+        EXPECT_GE(ContrastRatio(stroke, worst), kReadableContrast)
+            << stroke.name().toStdString() << " on " << worst.name().toStdString();
     }
 
     QPalette original_;

@@ -37,10 +37,12 @@ protected:
 class RecoveryWindowTest : public WindowTest {
 protected:
     // Splits data.bin of 4 pieces with checksum and recovery files (1 block).
+    // The window is made for it when the test has made none.
     void SplitWithRecovery(const std::string& bytes) {
-        WriteFile(Path("data.bin"), bytes);
-        if (!window_)
+        if (!window_) {
+            WriteFile(Path("data.bin"), bytes);
             Create({Path("data.bin")});
+        }
         Part<QAction>("recoveryAction")->trigger();
         dialogs_.Answer(true);
         Part<QAction>("goAction")->trigger();
@@ -89,10 +91,11 @@ TEST_F(RecoveryWindowTest, TooLittleRecoveryDataIsOneWarningBox) {
 // The check before the merge's question shows in the gauge with its word, gone
 // by the time the question is asked.
 TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
+    WriteFile(Path("data.bin"), RandomBytes(5000 * kKb + 123, 7));
     window_ = std::make_unique<StatusWatchingWindow>(dialogs_, files_);
     window_->finishCreation({Path("data.bin")}, nullptr);
     auto& watching = static_cast<StatusWatchingWindow&>(*window_);
-    SplitWithRecovery(RandomBytes(5000 * kKb + 123, 7));
+    SplitWithRecovery({});
     std::filesystem::remove(Path("data$bin.003"));
     AddSeriesOf(Path("data$bin.002"));
     QString statusAtQuestion = QStringLiteral("unasked");

@@ -6,6 +6,7 @@
 #include "XSession.h"
 #include "zarvok/Version.h"
 
+#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,10 @@ TEST_F(WaylandE2eTest, ScreenReadersReadEveryControlByItsCaption) {
         EXPECT_TRUE(tree.contains(QString::fromUtf8(expected))) << expected << " not in\n"
                                                                 << tree.join(u'\n').toStdString();
     }
+    // The main window is a frame, as every program's main window.
+    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("frame [Zarvok"));
+    })) << tree.join(u'\n').toStdString();
     for (const QString& line : tree) {
         if (line.startsWith(QStringLiteral("text ")) ||
             line.startsWith(QStringLiteral("slider "))) {

@@ -80,10 +80,11 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
             // Text labels grow to the right where the substitute font is wider, so
             // nothing is cut off.
             EXPECT_EQ(widget->pos(), c.geometry.topLeft());
-            if (label->wordWrap())
+            if (label->wordWrap()) {
                 EXPECT_GE(widget->height(), c.geometry.height());
-            else
+            } else {
                 EXPECT_EQ(widget->height(), c.geometry.height());
+            }
             EXPECT_GE(widget->width(), c.geometry.width());
             if (!label->wordWrap()) {
                 EXPECT_GE(widget->width(), label->sizeHint().width());
@@ -127,10 +128,12 @@ TEST_F(AboutBoxTest, EveryTextFitsItsLabel) {
         }
         EXPECT_LE(label->fontMetrics().height(), label->height() + 1);
         EXPECT_TRUE(part<QFrame>("panel")->contentsRect().contains(label->geometry()));
-        for (QLabel* other : labels)
-            if (other != label)
+        for (QLabel* other : labels) {
+            if (other != label) {
                 EXPECT_FALSE(other->geometry().intersects(label->geometry()))
                     << "overlaps " << other->objectName().toStdString();
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/JobAnnouncer.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 

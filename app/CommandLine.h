@@ -31,7 +31,8 @@ struct CommandLine {
 // help or the version, the first of them counting and winning over anything else
 // given; --merge-series takes the argument after it (or after its '='); any other
 // argument that starts with '-', except "-" alone, is an unknown option, as is
-// --merge-series with nothing after it. Qt's own options count as unknown here: read the arguments Qt has left.
+// --merge-series with nothing after it. Qt's own options count as unknown here: read the arguments
+// Qt has left.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 // The part of the command line Qt is shown: the program name and what comes

@@ -28,6 +28,7 @@ constexpr int kDefaultSizeKb = static_cast<int>(kFloppyPieceKb);
 
 const QString kSplitSizeCaption = TrQ("Piece size (KB):");
 const QString kExtractStartCaption = TrQ("Segment start (KB):");
+constexpr int kTargetLabelWidth = 132;
 const QString kSplitTargetCaption = TrQ("First piece name:");
 const QString kExtractTargetCaption = TrQ("Extracted file name:");
 
@@ -117,6 +118,9 @@ void MainWindow::setCutMode(bool extract) {
                                 static_cast<QWidget*>(endEdit_)})
         endOfRange->setVisible(extract);
     targetLabel_->setText(extract ? kExtractTargetCaption : kSplitTargetCaption);
+    // As designed, unless the caption needs more room in this language.
+    targetLabel_->resize(std::max(kTargetLabelWidth, targetLabel_->sizeHint().width()),
+                         targetLabel_->height());
     goAction_->setText(extract ? TrQ("&Go, extract") : TrQ("&Go, split"));
     // Esc, shown beside it, cancels any running job.
     cancelCutAction_->setText(extract ? TrQ("Ca&ncel the extraction\tEsc")

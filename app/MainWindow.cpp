@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/DesktopIntegration.h"
+#include "platform/qt/ApplicationAccessible.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/GaugeWidget.h"
-#include "platform/qt/ApplicationAccessible.h"
 #include "platform/qt/HandlerBoundary.h"
 #include "platform/qt/PositionSlider.h"
 #include "platform/qt/QtTranslate.h"
@@ -242,7 +242,8 @@ void MainWindow::changeEvent(QEvent* event) {
     // The pages get the new palette after the window: the colours are measured
     // once they have it.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        QMetaObject::invokeMethod(this, [this] { applyColors(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { applyColors(); }, Qt::QueuedConnection);
     // The window has one size. A title bar drawn by the toolkit (Wayland) offers
     // maximise all the same; such a request is undone.
     if (event->type() == QEvent::WindowStateChange && isMaximized())

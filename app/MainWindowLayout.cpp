@@ -7,8 +7,8 @@
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FontFallbacks.h"
-#include "platform/qt/PaintedBackground.h"
 #include "platform/qt/GaugeWidget.h"
+#include "platform/qt/PaintedBackground.h"
 #include "platform/qt/PopupMenuRouter.h"
 #include "platform/qt/PositionSlider.h"
 #include "platform/qt/ReadableColor.h"
@@ -355,7 +355,7 @@ void MainWindow::buildCutPage() {
     endEdit_ = MakeSizeEdit(page, "endEdit", 120);
     endSlider_ = MakeSlider(page, "endSlider", 122);
     // Its caption follows the mode (setCutMode).
-    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 205, 16}, QString());
+    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QString());
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
                                TrQ("Type the name of the first piece here"));
     targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));

@@ -33,8 +33,7 @@ std::optional<std::string> PieceOfSeries(FileSystem& files, const std::string& f
         if (!found.recovery || found.recovery->FileNames().empty())
             return std::nullopt;
         const std::string& folder = found.recovery->folder;
-        const std::string prefix =
-            folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
         return prefix + found.recovery->FileNames().front();
     }
     if (SeriesStem(file))

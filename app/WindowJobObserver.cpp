@@ -151,7 +151,8 @@ void WindowJobObserver::ShowSplitWritten(std::uint32_t recoveryBlocks) {
     std::string recovery;
     for (const std::string& path : written_.recoveryFiles)
         recovery += (recovery.empty() ? "" : ", ") + FileNameOf(path);
-    text += "\n" + TrFormat("Recovery files: {0}; {1}", {recovery, PiecesRebuildable(recoveryBlocks)});
+    text +=
+        "\n" + TrFormat("Recovery files: {0}; {1}", {recovery, PiecesRebuildable(recoveryBlocks)});
     ShowBox(text, MessageKind::Notice);
 }
 

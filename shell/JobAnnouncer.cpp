@@ -38,8 +38,8 @@ void JobAnnouncer::Ended() {
 void JobAnnouncer::SendLauncherUpdate(double fraction, bool visible) {
     if (!bus_.isConnected())
         return;
-    QDBusMessage update = QDBusMessage::createSignal(kLauncherPath, kLauncherInterface,
-                                                     QStringLiteral("Update"));
+    QDBusMessage update =
+        QDBusMessage::createSignal(kLauncherPath, kLauncherInterface, QStringLiteral("Update"));
     const QVariantMap properties{{QStringLiteral("progress"), fraction},
                                  {QStringLiteral("progress-visible"), visible}};
     update << QStringLiteral("application://%1.desktop").arg(desktopEntry_) << properties;

@@ -5,8 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QImage>
-#include <QSet>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStyleOptionViewItem>

@@ -44,8 +44,7 @@ inline QPalette Qt6ctPalette(const QString& scheme) {
                 continue;
             const QStringList colours = line.mid(int(qstrlen(key))).split(u',');
             for (int role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role)
-                palette.setColor(group, QPalette::ColorRole(role),
-                                 QColor(colours[role].trimmed()));
+                palette.setColor(group, QPalette::ColorRole(role), QColor(colours[role].trimmed()));
         }
     }
     return palette;

@@ -108,9 +108,9 @@ TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
     dialogs_.onAsked = nullptr;
-    EXPECT_NE(std::find(watching.statuses.begin(), watching.statuses.end(),
-                        QStringLiteral("校验中")),
-              watching.statuses.end());
+    EXPECT_NE(
+        std::find(watching.statuses.begin(), watching.statuses.end(), QStringLiteral("校验中")),
+        watching.statuses.end());
     EXPECT_EQ(statusAtQuestion, QString());
     EXPECT_EQ(Part<GaugeWidget>("mergeProgress")->Status(), QString());
 }
@@ -121,8 +121,8 @@ TEST_F(RecoveryWindowTest, TheSeriesOfAnyOfItsFilesFillsTheMergePage) {
     SplitWithRecovery(RandomBytes(5000 * kKb + 123, 9));
     const std::vector<std::string> pieces = {Path("data$bin.001"), Path("data$bin.002"),
                                              Path("data$bin.003"), Path("data$bin.004")};
-    for (const char* file : {"data$bin.003", "data.bin.sha256", "data.bin.par2",
-                             "data.bin.vol0+1.par2"}) {
+    for (const char* file :
+         {"data$bin.003", "data.bin.sha256", "data.bin.par2", "data.bin.vol0+1.par2"}) {
         SCOPED_TRACE(file);
         Part<FileNameList>("mergeList")->clear();
         Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
@@ -149,8 +149,18 @@ TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteTh
     Part<QAction>("goAction")->trigger();
     EXPECT_FALSE(Exists(Path("data.bin.par2")));
 
+    // Greyed where no split starts: on the merge page and in extract mode.
     item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(item->isEnabled());
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+    EXPECT_TRUE(item->isEnabled());
+    Part<QAction>("extractModeAction")->trigger();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(Part<QAction>("checksumsAction")->isEnabled());
+    Part<QAction>("cutModeAction")->trigger();
+    EXPECT_TRUE(Part<QAction>("checksumsAction")->isEnabled());
+    item->trigger();
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_TRUE(Exists(Path("data.bin.sha256")));

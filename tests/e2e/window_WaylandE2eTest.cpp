@@ -6,8 +6,8 @@
 #include "XSession.h"
 #include "zarvok/Version.h"
 
-#include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zarvok::e2e {

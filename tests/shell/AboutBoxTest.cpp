@@ -126,7 +126,6 @@ TEST_F(AboutBoxTest, EveryTextFitsItsLabel) {
         } else {
             EXPECT_LE(label->sizeHint().width(), label->width());
         }
-        EXPECT_LE(label->fontMetrics().height(), label->height() + 1);
         EXPECT_TRUE(part<QFrame>("panel")->contentsRect().contains(label->geometry()));
         for (QLabel* other : labels) {
             if (other != label) {

@@ -64,10 +64,9 @@ public:
     };
 
     explicit NotificationsStandIn(QDBusConnection bus) : bus_(std::move(bus)) {
-        registered_ =
-            bus_.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                QDBusConnection::ExportAllSlots) &&
-            bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
+        registered_ = bus_.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                          QDBusConnection::ExportAllSlots) &&
+                      bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
     bool Registered() const { return registered_; }
     const std::vector<Shown>& shown() const { return shown_; }
@@ -101,10 +100,9 @@ public:
     };
 
     explicit LauncherListener(QDBusConnection bus) : bus_(std::move(bus)) {
-        listening_ = bus_.connect(QString(), QString(),
-                                  QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                  QStringLiteral("Update"), this,
-                                  SLOT(received(QString, QVariantMap)));
+        listening_ =
+            bus_.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                         QStringLiteral("Update"), this, SLOT(received(QString, QVariantMap)));
     }
     bool Listening() const { return listening_; }
     const std::vector<Update>& updates() const { return updates_; }

@@ -153,8 +153,8 @@ TEST(FileManagerVerb, MergeTheSeriesStartsTheProgramWithTheSeriesOption) {
     for (const QString& script : home.mergeScripts()) {
         SCOPED_TRACE(script.toStdString());
         EXPECT_EQ(modeOf(script), 0755u);
-        EXPECT_TRUE(readAll(script).contains(
-            "exec '/opt/zarvok/bin/zarvok' --merge-series \"$file\"\n"));
+        EXPECT_TRUE(
+            readAll(script).contains("exec '/opt/zarvok/bin/zarvok' --merge-series \"$file\"\n"));
     }
 }
 
@@ -189,11 +189,19 @@ TEST(FileManagerVerb, AddingTwiceLeavesOneVerbWithTheCurrentPath) {
         const QByteArray text = readAll(path);
         EXPECT_FALSE(text.contains("/old/place"));
         EXPECT_TRUE(text.contains(kProgram.toUtf8()));
-        // Nothing but the verb file in its folder: no second copy, no leftovers.
+        // Nothing but the verb files in each folder: no second copy, no leftovers.
+        QStringList inFolder;
+        for (const QString& other : allVerbFiles(home)) {
+            if (QFileInfo(other).path() == QFileInfo(path).path()) {
+                inFolder << QFileInfo(other).fileName();
+            }
+        }
+        inFolder.sort();
         EXPECT_EQ(
             QDir(QFileInfo(path).path())
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-            QStringList{QFileInfo(path).fileName()});
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name),
+            inFolder);
     }
     EXPECT_EQ(modeOf(home.kdeServiceMenu()), 0755u);
 }

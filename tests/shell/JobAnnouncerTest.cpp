@@ -1,8 +1,9 @@
 // The desktop told of a job over a private session bus: the dock's progress by
 // the launcher entry's signal, the end by a notification, and where no
 // notification service runs, nothing sent and nothing printed.
-#include "DesktopBusStandIns.h"
 #include "shell/JobAnnouncer.h"
+
+#include "DesktopBusStandIns.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,9 +27,7 @@ public:
     }
 
 private:
-    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
-        Kept() << text;
-    }
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) { Kept() << text; }
     QtMessageHandler previous_ = nullptr;
 };
 
@@ -56,7 +55,8 @@ TEST_F(JobAnnouncerTest, ProgressReachesTheDockAndTheEndTakesItOff) {
     ASSERT_EQ(dock.updates().size(), 4u);
     const double expected[] = {0.0, 0.25, 1.0};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(dock.updates()[i].uri, QStringLiteral("application://org.example.Zarvok.desktop"));
+        EXPECT_EQ(dock.updates()[i].uri,
+                  QStringLiteral("application://org.example.Zarvok.desktop"));
         EXPECT_DOUBLE_EQ(dock.updates()[i].progress, expected[i]);
         EXPECT_TRUE(dock.updates()[i].visible);
     }
@@ -94,7 +94,8 @@ TEST_F(JobAnnouncerTest, WithoutAServiceOrABusNothingIsSentOrPrinted) {
     noBus.Ended();
     QTest::qWait(200);
     EXPECT_TRUE(dock.updates().empty());
-    EXPECT_TRUE(PrintedMessages::Kept().isEmpty()) << PrintedMessages::Kept().join(u'\n').toStdString();
+    EXPECT_TRUE(PrintedMessages::Kept().isEmpty())
+        << PrintedMessages::Kept().join(u'\n').toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }
 

@@ -22,13 +22,17 @@ struct CommandLine {
     std::vector<std::string> files;
     // The first unknown option, for Usage.
     std::string unknownOption;
+    // --merge-series FILE: the merge page with the series FILE belongs to.
+    std::string seriesToMerge;
 };
 
 // Reads the arguments, without the program name. After the first "--" every
 // argument is a file name. Before it, --help (or -h) and --version ask for the
 // help or the version, the first of them counting and winning over anything else
-// given; any other argument that starts with '-', except "-" alone, is an unknown
-// option. Qt's own options count as unknown here: read the arguments Qt has left.
+// given; --merge-series takes the argument after it (or after its '='); any other
+// argument that starts with '-', except "-" alone, is an unknown option, as is
+// --merge-series with nothing after it. Qt's own options count as unknown here: read the arguments
+// Qt has left.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 // The part of the command line Qt is shown: the program name and what comes

@@ -28,6 +28,9 @@ constexpr int kDefaultSizeKb = static_cast<int>(kFloppyPieceKb);
 
 const QString kSplitSizeCaption = TrQ("Piece size (KB):");
 const QString kExtractStartCaption = TrQ("Segment start (KB):");
+constexpr int kTargetLabelWidth = 132;
+const QString kSplitTargetCaption = TrQ("First piece name:");
+const QString kExtractTargetCaption = TrQ("Extracted file name:");
 
 // A position two above another, within the slider's range.
 int TwoAbove(const PositionSlider& slider, int position) {
@@ -90,6 +93,14 @@ void MainWindow::pageMenuAboutToShow() {
     cutModeAction_->setEnabled(cutPage);
     extractModeAction_->setEnabled(cutPage);
     goAction_->setEnabled(cutPage && !operationRunning());
+    updateSplitOptionStates();
+}
+
+void MainWindow::updateSplitOptionStates() {
+    // Only a split writes checksum and recovery files.
+    const bool splitting = isCutPageInFront() && !extractModeAction_->isChecked();
+    checksumsAction_->setEnabled(splitting);
+    recoveryAction_->setEnabled(splitting);
 }
 
 void MainWindow::showCutMode() {
@@ -103,14 +114,19 @@ void MainWindow::showExtractMode() {
 void MainWindow::setCutMode(bool extract) {
     (extract ? extractModeAction_ : cutModeAction_)->setChecked(true);
     sizeLabel_->setText(extract ? kExtractStartCaption : kSplitSizeCaption);
-    applyAccessibleNames();
     for (QWidget* endOfRange : {static_cast<QWidget*>(endLabel_), static_cast<QWidget*>(endSlider_),
                                 static_cast<QWidget*>(endEdit_)})
         endOfRange->setVisible(extract);
+    targetLabel_->setText(extract ? kExtractTargetCaption : kSplitTargetCaption);
+    // As designed, unless the caption needs more room in this language.
+    targetLabel_->resize(std::max(kTargetLabelWidth, targetLabel_->sizeHint().width()),
+                         targetLabel_->height());
     goAction_->setText(extract ? TrQ("&Go, extract") : TrQ("&Go, split"));
     // Esc, shown beside it, cancels any running job.
-    cancelCutAction_->setText(extract ? TrQ("Cancel extractio&n\tEsc")
-                                      : TrQ("Cancel the split (&N)\tEsc"));
+    cancelCutAction_->setText(extract ? TrQ("Ca&ncel the extraction\tEsc")
+                                      : TrQ("Ca&ncel the split\tEsc"));
+    applyAccessibleNames();
+    updateSplitOptionStates();
 }
 
 void MainWindow::startCut() {
@@ -138,12 +154,14 @@ void MainWindow::startCut() {
     const RecoveryAmount recovery{recoveryAction_->isChecked() ? RecoveryAmount::Unit::Percent
                                                                : RecoveryAmount::Unit::None,
                                   kRecoveryPercent};
-    SplitFile({.source = sourceEdit_->Name(),
-               .firstPieceName = targetEdit_->Name(),
-               .pieceSize = pieceSizeKb * 1024,
-               .checksums = checksumsAction_->isChecked(),
-               .recovery = recovery},
-              observer, files_);
+    const Outcome outcome = SplitFile({.source = sourceEdit_->Name(),
+                                       .firstPieceName = targetEdit_->Name(),
+                                       .pieceSize = pieceSizeKb * 1024,
+                                       .checksums = checksumsAction_->isChecked(),
+                                       .recovery = recovery},
+                                      observer, files_);
+    if (outcome == Outcome::Done)
+        observer.ShowSplitWritten(recovery.BlocksFor(observer.Written().pieces));
 }
 
 void MainWindow::cancelRunningCut() {

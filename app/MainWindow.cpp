@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/DesktopIntegration.h"
+#include "platform/qt/ApplicationAccessible.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/QtTranslate.h"
 #include "shell/DesktopCommands.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +39,14 @@ std::string CurrentDirectory() {
     return buffer;
 }
 
+// The main window is a frame to assistive technology, as any application's
+// main window; a plain top-level widget would be a mere client area.
+QAccessibleInterface* MakeMainWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 // Put before the title while a close waits for the running job.
 const QString kClosePendingMarker = TrQ("Closing (Esc) - ");
 
@@ -44,6 +54,12 @@ const QString kClosePendingMarker = TrQ("Closing (Esc) - ");
 
 MainWindow::MainWindow(Dialogs& dialogs, FileSystem& files, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), files_(files) {
+    static const bool accessibleInstalled = [] {
+        InstallApplicationAccessible();
+        QAccessible::installFactory(MakeMainWindowAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     buildLayout();
     connectHandlers();
 }
@@ -128,7 +144,10 @@ void MainWindow::connectHandlers() {
         bind(shortcut, &QShortcut::activated, pick);
     }
 
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { updateCommandStates(); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        updateCommandStates();
+        updateSplitOptionStates();
+    });
 }
 
 DesktopCommands MainWindow::desktopCommands() const {
@@ -152,8 +171,15 @@ bool MainWindow::isCutPageInFront() const {
 void MainWindow::setRunningJob(Job job) {
     if (job != Job::None)
         cancelRequested_ = false;
+    const Job ended = job == Job::None ? runningJob_ : Job::None;
     runningJob_ = job;
     updateCommandStates();
+    if (ended != Job::None && jobListener_.ended) {
+        const bool extraction = ended == Job::Cut && extractModeAction_->isChecked();
+        jobListener_.ended(ended == Job::Merge ? Tr("The merge has ended")
+                           : extraction        ? Tr("The extraction has ended")
+                                               : Tr("The split has ended"));
+    }
 }
 
 JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
@@ -169,6 +195,14 @@ JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
     parts.processEvents = [this] { processEvents(); };
     parts.eventInterval = eventInterval();
     parts.cancelRequested = [this] { return cancelRequested_; };
+    parts.showStatus = [gauge](const std::string& word) {
+        gauge->SetStatus(QString::fromStdString(word));
+    };
+    parts.checksBeforeConfirm = gauge == mergeProgress_;
+    parts.reportProgress = [this](double fraction) {
+        if (jobListener_.progress)
+            jobListener_.progress(fraction);
+    };
     return parts;
 }
 
@@ -205,8 +239,11 @@ void MainWindow::quit() {
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A theme switched while running: the colours follow the new palette.
+    // The pages get the new palette after the window: the colours are measured
+    // once they have it.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        applyColors();
+        QMetaObject::invokeMethod(
+            this, [this] { applyColors(); }, Qt::QueuedConnection);
     // The window has one size. A title bar drawn by the toolkit (Wayland) offers
     // maximise all the same; such a request is undone.
     if (event->type() == QEvent::WindowStateChange && isMaximized())

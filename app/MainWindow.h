@@ -65,8 +65,21 @@ public:
     // of a source, the output name of a merge list).
     void putDroppedName(DropField field, const std::string& name);
 
+    // The merge page in front with the whole series the file belongs to (a piece,
+    // its checksum file or one of its recovery files) and the file it rebuilds as
+    // the output; a file of no series is told in the message box.
+    void openSeriesToMerge(const std::string& file);
+
     // The window's message box, titled with the program's name.
     void showMessage(const std::string& text);
+
+    // What the desktop is told of the jobs: the fraction done of the one running,
+    // and, when one has ended, what ended.
+    struct JobListener {
+        std::function<void(double fraction)> progress;
+        std::function<void(const std::string& what)> ended;
+    };
+    void setJobListener(JobListener listener) { jobListener_ = std::move(listener); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -130,6 +143,8 @@ private:
     void sizeSliderMoved();
     void endSliderMoved();
     void pageMenuAboutToShow();
+    // The checksum and recovery items are live only where a split would start.
+    void updateSplitOptionStates();
     void showCutMode();
     void showExtractMode();
     // The captions, fields and menu items of the split (false) or extraction mode.
@@ -160,6 +175,7 @@ private:
     Job runningJob_ = Job::None;
     // A close was asked for during a job; it happens when the job returns.
     bool closePending_ = false;
+    JobListener jobListener_;
 
     FileNameDialog saveDialog_{FileNameDialog::Kind::Save};
     FileNameDialog openDialog_{FileNameDialog::Kind::Open};

@@ -8,6 +8,7 @@
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/FontFallbacks.h"
 #include "platform/qt/GaugeWidget.h"
+#include "platform/qt/PaintedBackground.h"
 #include "platform/qt/PopupMenuRouter.h"
 #include "platform/qt/PositionSlider.h"
 #include "platform/qt/ReadableColor.h"
@@ -214,19 +215,27 @@ void MainWindow::buildLayout() {
     pages_->setCurrentWidget(cutPage_);
     sourceEdit_->setFocus();
     updateCommandStates();
+    updateSplitOptionStates();
 }
 
 void MainWindow::applyColors() {
     const QPalette& own = palette();
     const bool dark = IsDarkPalette(own);
-    const QColor back = own.color(QPalette::Window);
+    // What the style paints behind the texts, which is not always the Window colour.
+    const QColor back = PaintedTabPageColor(*pages_);
     const QColor field = own.color(QPalette::Base);
     const QColor green = ReadableColor(kGreen, back, dark);
     // Every field inside the pages writes in green, but for those below.
+    // The merge list paints the item under the mouse and its current one on tints.
+    std::vector<QColor> fieldBacks = PaintedItemColors(*mergeList_);
+    fieldBacks.push_back(field);
+    const QColor fields = WorstBackground(kGreen, fieldBacks);
     SetOwnColors(pages_, {{QPalette::WindowText, green},
-                          {QPalette::Text, ReadableColor(kGreen, field, dark)}});
+                          {QPalette::Text, ReadableColor(kGreen, fields, dark)}});
+    const std::vector<QColor> tabBacks = PaintedTabColors(*pages_->tabBar());
+    const QColor tabGreen = ReadableColor(kGreen, WorstBackground(kGreen, tabBacks), dark);
     for (int i = 0; i < pages_->count(); ++i)
-        pages_->tabBar()->setTabTextColor(i, green);
+        pages_->tabBar()->setTabTextColor(i, tabGreen);
     const QColor teal = ReadableColor(kTeal, back, dark);
     for (QLabel* label :
          {sourceLabel_, sizeLabel_, endLabel_, targetLabel_, mergeListLabel_, outputLabel_})
@@ -282,7 +291,7 @@ void MainWindow::buildMenus() {
     pageMenu_->addAction(addFileManagerEntryAction_);
     pageMenu_->addAction(removeFileManagerEntryAction_);
     pageMenu_->addSeparator();
-    cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", TrQ("&Cut into pieces"));
+    cutModeAction_ = AddMenuItem(pageMenu_, "cutModeAction", TrQ("S&plit into pieces"));
     extractModeAction_ = AddMenuItem(pageMenu_, "extractModeAction", TrQ("Ex&tract a segment"));
     cutModeGroup_ = new QActionGroup(this);
     cutModeGroup_->setObjectName(QStringLiteral("cutModeGroup"));
@@ -325,7 +334,7 @@ void MainWindow::buildMenus() {
     removeSelectedAction_ =
         AddMenuItem(mergeListMenu_, "removeSelectedAction", TrQ("&Delete the selected files"));
     mergeListMenu_->addSeparator();
-    mergeAction_ = AddMenuItem(mergeListMenu_, "mergeAction", TrQ("&Combine the files"));
+    mergeAction_ = AddMenuItem(mergeListMenu_, "mergeAction", TrQ("&Merge the files"));
     cancelMergeAction_ = AddMenuItem(mergeListMenu_, "cancelMergeAction", TrQ("Ca&ncel the merge"));
 }
 
@@ -345,7 +354,8 @@ void MainWindow::buildCutPage() {
     endLabel_ = MakeLabel(page, "endLabel", {16, 106, 173, 16}, TrQ("Segment end (KB):"));
     endEdit_ = MakeSizeEdit(page, "endEdit", 120);
     endSlider_ = MakeSlider(page, "endSlider", 122);
-    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, TrQ("First piece name:"));
+    // Its caption follows the mode (setCutMode).
+    targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QString());
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
                                TrQ("Type the name of the first piece here"));
     targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
@@ -368,6 +378,8 @@ void MainWindow::buildMergePage() {
     outputEdit_->setFont(FallbackFont(FontFamily::System, 16, true));
     pickOutputButton_ = MakePictureButton(page, "pickOutputButton", 236, 168, FloppyPicture(),
                                           QStringLiteral("Load File Name Which Want to Save"));
+    // The hint stays as designed; a screen reader says the button in the user's language.
+    pickOutputButton_->setAccessibleName(TrQ("Choose the name to save under"));
     mergeProgress_ = MakeGauge(page, "mergeProgress", TrQ("Progress of the merge"));
     mergePicture_ = MakePicture(page, "mergePicture", QString::fromLatin1(kMail));
 }

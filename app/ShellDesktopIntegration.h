@@ -2,6 +2,7 @@
 
 #include "app/DesktopIntegration.h"
 #include "shell/DesktopShell.h"
+#include "shell/JobAnnouncer.h"
 
 #include <memory>
 
@@ -12,8 +13,10 @@ namespace zarvok {
 // it before the window is the window's destruction step: the icon goes.
 class ShellDesktopIntegration final : public DesktopIntegration {
 public:
-    // Tests hand in their own desktop services, tray icon, program path and homes.
-    explicit ShellDesktopIntegration(DesktopShellEnvironment environment = {});
+    // Tests hand in their own desktop services, tray icon, program path, homes
+    // and a job announcer on a bus of their own; without one, the session bus's.
+    explicit ShellDesktopIntegration(DesktopShellEnvironment environment = {},
+                                     std::unique_ptr<JobAnnouncer> announcer = nullptr);
     ~ShellDesktopIntegration() override;
 
     void attach(MainWindow& window) override;
@@ -24,6 +27,8 @@ public:
 private:
     DesktopShellEnvironment environment_;
     std::unique_ptr<DesktopShell> shell_;
+    std::unique_ptr<JobAnnouncer> announcer_;
+    MainWindow* window_ = nullptr;
 };
 
 } // namespace zarvok

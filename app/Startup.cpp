@@ -22,7 +22,8 @@ RunningProgram::~RunningProgram() = default;
 
 std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
                                              const std::vector<std::string>& arguments,
-                                             const StartupParts& parts) {
+                                             const StartupParts& parts,
+                                             const std::string& seriesToMerge) {
     // Every window of the program without an icon of its own, the boxes and file
     // dialogs among them, carries the program's icon.
     QApplication::setWindowIcon(WindowIcon());
@@ -41,18 +42,22 @@ std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
     program->window->finishCreation(arguments, program->desktop.get());
     CentreOnScreen(*program->window);
     program->window->show();
+    if (!seriesToMerge.empty()) {
+        MainWindow& window = *program->window;
+        window.runHandler([&] { window.openSeriesToMerge(seriesToMerge); });
+    }
     return program;
 }
 
 int RunProgram(QApplication& application, const std::vector<std::string>& arguments,
-               const StartupParts& parts) {
+               const StartupParts& parts, const std::string& seriesToMerge) {
     QApplication::setApplicationName(QStringLiteral("zarvok"));
     QApplication::setApplicationVersion(QLatin1String(kVersion));
     // Lets docks match the window to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
     InstallQtTranslations(application);
     QtDialogs dialogs(kApplicationTitle);
-    const auto program = StartProgram(dialogs, arguments, parts);
+    const auto program = StartProgram(dialogs, arguments, parts, seriesToMerge);
     if (!program)
         return 0;
     QApplication::exec();

@@ -45,14 +45,16 @@ struct RunningProgram {
 };
 
 // Start-up up to the event loop: refuses a second copy (a box, then nothing), else
-// creates, sets up and shows the main window. arguments are the command line's,
-// without the program name. Null when the program must end at once.
+// creates, sets up and shows the main window. arguments are the command line's
+// file names, without the program name; seriesToMerge, when given, puts its
+// whole series on the merge page. Null when the program must end at once.
 std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
                                              const std::vector<std::string>& arguments,
-                                             const StartupParts& parts);
+                                             const StartupParts& parts,
+                                             const std::string& seriesToMerge = {});
 
 // The whole program: translations, start-up, the event loop. Returns the exit code.
 int RunProgram(QApplication& application, const std::vector<std::string>& arguments,
-               const StartupParts& parts);
+               const StartupParts& parts, const std::string& seriesToMerge = {});
 
 } // namespace zarvok

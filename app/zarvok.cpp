@@ -2,6 +2,7 @@
 #include "app/ShellDesktopIntegration.h"
 #include "app/Startup.h"
 #include "platform/StandardStreams.h"
+#include "platform/qt/ApplicationAccessible.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
             asked.request == ProgramRequest::Help ? ProgramHelpText() : ProgramVersionText();
         return PrintHelpText("zarvok", text) ? 0 : 1;
     }
+    // Before the application exists: the accessibility bridge asks for it at once.
+    InstallApplicationAccessible();
     QtArguments qtArguments(argc, argv);
     QApplication application(qtArguments.argc(), qtArguments.argv());
     // File names stay bytes.
@@ -29,5 +32,5 @@ int main(int argc, char* argv[]) {
     }
     StartupParts parts;
     parts.makeDesktopIntegration = [] { return std::make_unique<ShellDesktopIntegration>(); };
-    return RunProgram(application, line.files, parts);
+    return RunProgram(application, line.files, parts, line.seriesToMerge);
 }

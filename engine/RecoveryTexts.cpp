@@ -72,9 +72,13 @@ std::string PiecesRebuilt(const std::string& names) {
 }
 
 std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort) {
-    return TrFormat("Error: not enough recovery data: {0} pieces damaged or missing, {1} more "
-                    "recovery blocks needed",
-                    {std::to_string(badPieces), std::to_string(blocksShort)});
+    const std::string pieces =
+        badPieces == 1 ? std::string(Tr("1 piece damaged or missing"))
+                       : TrFormat("{0} pieces damaged or missing", {std::to_string(badPieces)});
+    const std::string blocks = blocksShort == 1 ? std::string(Tr("1 more recovery block needed"))
+                                                : TrFormat("{0} more recovery blocks needed",
+                                                           {std::to_string(blocksShort)});
+    return std::string(NotEnoughRecoveryText()) + " " + pieces + ", " + blocks;
 }
 
 std::string RecoveryCanRepair(std::size_t badPieces) {

@@ -28,6 +28,10 @@ std::string TooManyPiecesForRecovery(long long pieces, std::uint32_t limit);
 std::string RecoveryFilesWritten(const std::string& index, std::size_t volumes,
                                  std::uint32_t blocks);
 std::string PiecesRebuilt(const std::string& names);
+// Begins the text of NotEnoughRecovery, which front ends recognise by it.
+inline const char* NotEnoughRecoveryText() {
+    return Tr("Error: not enough recovery data:");
+}
 std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort);
 std::string RecoveryCanRepair(std::size_t badPieces);
 std::string ConfirmRepair(const std::string& names);

@@ -57,6 +57,17 @@ void fitWidth(QLabel* label) {
     }
 }
 
+// A word-wrapped label takes the room up to maxWidth before it breaks a line,
+// and then the height its lines need: a second line is never cut away.
+void fitWrapped(QLabel* label, int maxWidth) {
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+    if (oneLine > label->width())
+        label->resize(std::min(std::max(oneLine + 1, label->width()), maxWidth), label->height());
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height())
+        label->resize(label->width(), needed);
+}
+
 // An underlined, coloured label that opens an address when clicked. The
 // addresses hold no blank, so they never wrap; Qt would break them after '-'
 // and '/', which the designed word wrap never did.
@@ -107,6 +118,8 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
         label(panel_, "makerLabel", TrQ("Zarvok developers, Beijing"), QRect(8, 98, 129, 12));
     makerLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
     makerLabel_->setWordWrap(true);
+    // Up to the floppy picture, clear of it.
+    fitWrapped(makerLabel_, 208 - 8 - 4);
     mailLink_ =
         label(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
     makeLink(mailLink_);

@@ -38,8 +38,13 @@ std::optional<QString> scriptText(const QString& programPath) {
     return FileManagerScriptText(programPath);
 }
 
+std::optional<QString> mergeScriptText(const QString& programPath) {
+    return FileManagerMergeScriptText(programPath);
+}
+
 std::vector<VerbFile> verbFiles(const XdgHomes& homes) {
     const QString scriptName = kVerbMenuText;
+    const QString mergeName = kMergeVerbMenuText;
     // KF6 runs service menus from the user's folder only when they are executable.
     return {
         {homes.dataHome, QStringLiteral("kio/servicemenus/zarvok.desktop"), KdeServiceMenuText,
@@ -49,6 +54,11 @@ std::vector<VerbFile> verbFiles(const XdgHomes& homes) {
         {homes.dataHome, QStringLiteral("nautilus/scripts/") + scriptName, scriptText, 0755},
         {homes.dataHome, QStringLiteral("nemo/scripts/") + scriptName, scriptText, 0755},
         {homes.configHome, QStringLiteral("caja/scripts/") + scriptName, scriptText, 0755},
+        {homes.dataHome, QStringLiteral("file-manager/actions/zarvok-merge-series.desktop"),
+         FileManagerMergeActionText, 0644},
+        {homes.dataHome, QStringLiteral("nautilus/scripts/") + mergeName, mergeScriptText, 0755},
+        {homes.dataHome, QStringLiteral("nemo/scripts/") + mergeName, mergeScriptText, 0755},
+        {homes.configHome, QStringLiteral("caja/scripts/") + mergeName, mergeScriptText, 0755},
     };
 }
 

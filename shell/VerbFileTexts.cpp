@@ -51,12 +51,34 @@ std::optional<QString> uncarriedReason(const QString& path) {
 }
 
 // The launcher puts the chosen file's full path in place of the unquoted %f.
-std::optional<QString> execLine(const QString& programPath) {
+std::optional<QString> execLine(const QString& programPath, const QString& option = {}) {
     const std::optional<QString> program = DesktopExecArgument(programPath);
     if (!program || uncarriedReason(programPath)) {
         return std::nullopt;
     }
-    return QStringLiteral("Exec=") + *program + QStringLiteral(" %f\n");
+    const QString before = option.isEmpty() ? QString() : u' ' + option;
+    return QStringLiteral("Exec=") + *program + before + QStringLiteral(" %f\n");
+}
+
+// The script of either verb: the program with the first selected file, made
+// absolute against the folder the file manager runs it in.
+QString scriptText(const QString& programPath, const QString& option) {
+    const QString program = ShellSingleQuoted(programPath);
+    const QString before = option.isEmpty() ? QString() : u' ' + option;
+    return QStringLiteral("#!/bin/sh\n") + header() +
+           QStringLiteral("# File managers pass the chosen files as arguments, relative to the\n"
+                          "# folder they run the script in; Zarvok takes the first one.\n"
+                          "if [ \"$#\" -eq 0 ]; then\n"
+                          "    exec ") +
+           program +
+           QStringLiteral("\n"
+                          "fi\n"
+                          "case $1 in\n"
+                          "/* | *://*) file=$1 ;;\n"
+                          "*) file=$PWD/$1 ;;\n"
+                          "esac\n"
+                          "exec ") +
+           program + before + QStringLiteral(" \"$file\"\n");
 }
 
 } // namespace
@@ -79,12 +101,14 @@ std::optional<QString> KdeServiceMenuText(const QString& programPath) {
                           "Type=Service\n"
                           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
                           "MimeType=all/allfiles;\n"
-                          "Actions=zarvokSplit;\n"
+                          "Actions=zarvokSplit;zarvokMergeSeries;\n"
                           "X-KDE-Priority=TopLevel\n"
                           "\n"
                           "[Desktop Action zarvokSplit]\n"
                           "Name=") +
-           kVerbMenuText + QStringLiteral("\nIcon=zarvok\n") + *exec;
+           kVerbMenuText + QStringLiteral("\nIcon=zarvok\n") + *exec +
+           QStringLiteral("\n[Desktop Action zarvokMergeSeries]\nName=") + kMergeVerbMenuText +
+           QStringLiteral("\nIcon=zarvok\n") + *execLine(programPath, kMergeSeriesOption);
 }
 
 std::optional<QString> FileManagerActionText(const QString& programPath) {
@@ -106,21 +130,32 @@ std::optional<QString> FileManagerActionText(const QString& programPath) {
 }
 
 QString FileManagerScriptText(const QString& programPath) {
-    const QString program = ShellSingleQuoted(programPath);
-    return QStringLiteral("#!/bin/sh\n") + header() +
-           QStringLiteral("# File managers pass the chosen files as arguments, relative to the\n"
-                          "# folder they run the script in; Zarvok takes the first one.\n"
-                          "if [ \"$#\" -eq 0 ]; then\n"
-                          "    exec ") +
-           program +
-           QStringLiteral("\n"
-                          "fi\n"
-                          "case $1 in\n"
-                          "/* | *://*) file=$1 ;;\n"
-                          "*) file=$PWD/$1 ;;\n"
-                          "esac\n"
-                          "exec ") +
-           program + QStringLiteral(" \"$file\"\n");
+    return scriptText(programPath, {});
+}
+
+QString FileManagerMergeScriptText(const QString& programPath) {
+    return scriptText(programPath, kMergeSeriesOption);
+}
+
+std::optional<QString> FileManagerMergeActionText(const QString& programPath) {
+    const std::optional<QString> exec = execLine(programPath, kMergeSeriesOption);
+    if (!exec) {
+        return std::nullopt;
+    }
+    return header() +
+           QStringLiteral("[Desktop Entry]\n"
+                          "Type=Action\n"
+                          "Name=") +
+           kMergeVerbMenuText + QStringLiteral("\nTooltip=") + kMergeVerbMenuText +
+           QStringLiteral("\nIcon=zarvok\n"
+                          "Profiles=zarvok_merge_series;\n"
+                          "\n"
+                          "[X-Action-Profile zarvok_merge_series]\n"
+                          "Name=") +
+           kMergeVerbMenuText +
+           QStringLiteral("\nMimeTypes=all/allfiles;\n"
+                          "Basenames=*.[0-9][0-9][0-9];*.[0-9][0-9][0-9][0-9];*.sha256;*.par2;\n") +
+           *exec;
 }
 
 } // namespace zarvok

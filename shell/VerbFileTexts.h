@@ -8,6 +8,11 @@ namespace zarvok {
 
 // The verb's menu text in every file manager.
 inline const QString kVerbMenuText = TrQ("Split with Zarvok");
+// The second verb's, on pieces, checksum files and recovery files: it opens the
+// merge page with the whole series.
+inline const QString kMergeVerbMenuText = TrQ("Merge the series");
+// The option the second verb starts the program with, before the chosen file.
+inline const QString kMergeSeriesOption = QStringLiteral("--merge-series");
 
 // What "&A将功能添加到系统菜单" tells the user when the verb files cannot start
 // `programPath`; nothing is written then. nullopt when every format carries it:
@@ -23,13 +28,21 @@ std::optional<QString> VerbRefusalText(const QString& programPath);
 // program path that VerbRefusalText refuses.
 std::optional<QString> KdeServiceMenuText(const QString& programPath);
 
+// The service menu also offers the second verb; KDE cannot tell pieces by their
+// names, so it shows for every file.
+
 // Freedesktop file-manager action (FileManager-Actions, Caja): the same, in the
 // Type=Action format with one profile. nullopt as for the service menu.
 std::optional<QString> FileManagerActionText(const QString& programPath);
+// The second verb as an action of its own, shown for the names of pieces,
+// checksum files and recovery files only.
+std::optional<QString> FileManagerMergeActionText(const QString& programPath);
 
 // Script for the scripts menu of GNOME Files (and Nemo and Caja, which run it
 // the same way): starts the program with the first selected file, made absolute
 // against the folder the file manager runs it in.
 QString FileManagerScriptText(const QString& programPath);
+// The second verb's script: the same, with kMergeSeriesOption before the file.
+QString FileManagerMergeScriptText(const QString& programPath);
 
 } // namespace zarvok

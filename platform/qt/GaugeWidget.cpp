@@ -31,7 +31,7 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value)
-            return QString::number(Gauge()->PercentDone()) + QLatin1Char('%');
+            return Gauge()->ShownText();
         return QAccessibleWidget::text(kind);
     }
 
@@ -66,6 +66,20 @@ int GaugeWidget::PercentDone() const {
         return 0;
     // progress_ <= maxValue_, so the product cannot overflow for any file size.
     return static_cast<int>(progress_ * 100 / maxValue_);
+}
+
+void GaugeWidget::SetStatus(const QString& word) {
+    if (word == status_)
+        return;
+    status_ = word;
+    update();
+    QAccessibleValueChangeEvent changed(this, PercentDone());
+    QAccessible::updateAccessibility(&changed);
+}
+
+QString GaugeWidget::ShownText() const {
+    const QString percent = QString::number(PercentDone()) + QLatin1Char('%');
+    return status_.isEmpty() ? percent : status_ + QLatin1Char(' ') + percent;
 }
 
 void GaugeWidget::SetProgress(std::int64_t progress) {
@@ -116,7 +130,7 @@ void GaugeWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(done, foreColor_);
     painter.fillRect(rest, backColor_);
 
-    const QString text = QString::number(percent) + QLatin1Char('%');
+    const QString text = ShownText();
     painter.setFont(font());
     painter.setClipRect(done);
     painter.setPen(PercentColorOn(foreColor_));

@@ -25,6 +25,12 @@ public:
 
     // The whole percentage shown: 0 for a maximum of 0.
     int PercentDone() const;
+    // A word shown before the percentage, saying what the gauge measures now
+    // ("Checking"); empty for none.
+    void SetStatus(const QString& word);
+    QString Status() const { return status_; }
+    // What the gauge shows: "N%", after the status word where there is one.
+    QString ShownText() const;
 
     void SetColors(const QColor& fore, const QColor& back);
     QColor ForeColor() const { return foreColor_; }
@@ -42,6 +48,7 @@ private:
     std::int64_t maxValue_ = 100;
     QColor foreColor_{0, 0, 255};
     QColor backColor_{255, 255, 255};
+    QString status_;
 };
 
 } // namespace zarvok

@@ -41,7 +41,7 @@ public:
             (state & State_Selected) || !(state & State_Enabled))
             return;
         QColor tint = option->palette.color(QPalette::Highlight);
-        tint.setAlpha(56);
+        tint.setAlpha(kTabTintAlpha);
         painter->fillRect(option->rect.adjusted(1, 3, -1, -1), tint);
     }
 };

@@ -10,4 +10,7 @@ namespace zarvok {
 // of the highlight colour over that tab.
 void HighlightTabUnderMouse(QTabBar& bar);
 
+// The opacity of that tint, out of 255.
+inline constexpr int kTabTintAlpha = 56;
+
 } // namespace zarvok

@@ -7,8 +7,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 namespace zarvok::test {
 namespace {
@@ -54,8 +58,7 @@ TEST_F(AccessibleNamesTest, EveryControlIsNamedAsItsCaptionOrHintReads) {
         {"cutPicture", QUrl(QString::fromLatin1(kHomePage)).host(), QAccessible::Graphic},
         {"mergeList", QStringLiteral("合并文件列表"), QAccessible::List},
         {"outputEdit", QStringLiteral("合并后存盘文件名"), QAccessible::EditableText},
-        {"pickOutputButton", QStringLiteral("Load File Name Which Want to Save"),
-         QAccessible::Button},
+        {"pickOutputButton", QStringLiteral("调入要存盘的文件名"), QAccessible::Button},
         {"mergeProgress", QStringLiteral("显示执行合并文件时的进度"), QAccessible::ProgressBar},
         {"mergePicture", QString::fromLatin1(kMail), QAccessible::Graphic},
     });
@@ -82,6 +85,41 @@ TEST_F(AccessibleNamesTest, GaugesTellTheirPercentage) {
     EXPECT_EQ(value->minimumValue().toInt(), 0);
     EXPECT_EQ(value->maximumValue().toInt(), 100);
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("25%"));
+    gauge->SetStatus(QStringLiteral("校验中"));
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("校验中 25%"));
+}
+
+// The main window is a frame, and an open pop-up menu is a child of the
+// application as a screen reader walks the tree; a closed one is not.
+TEST_F(AccessibleNamesTest, TheWindowIsAFrameAndAnOpenMenuIsInTheTree) {
+    QAccessibleInterface* windowAccessible = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(windowAccessible, nullptr);
+    EXPECT_EQ(windowAccessible->role(), QAccessible::Window);
+    QAccessibleInterface* application = windowAccessible->parent();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->role(), QAccessible::Application);
+
+    const auto children = [&] {
+        std::vector<QObject*> objects;
+        for (int i = 0; i < application->childCount(); ++i)
+            objects.push_back(application->child(i)->object());
+        return objects;
+    };
+    auto* menu = Part<QMenu>("pageMenu");
+    const std::vector<QObject*> before = children();
+    EXPECT_EQ(std::count(before.begin(), before.end(), menu), 0);
+    menu->popup(window_->mapToGlobal(QPoint(20, 60)));
+    QCoreApplication::processEvents();
+    const std::vector<QObject*> open = children();
+    EXPECT_EQ(std::count(open.begin(), open.end(), menu), 1);
+    EXPECT_EQ(std::count(open.begin(), open.end(), window_.get()), 1);
+    QAccessibleInterface* menuAccessible = QAccessible::queryAccessibleInterface(menu);
+    EXPECT_EQ(menuAccessible->role(), QAccessible::PopupMenu);
+    EXPECT_GE(application->indexOfChild(menuAccessible), 0);
+    menu->close();
+    QCoreApplication::processEvents();
+    const std::vector<QObject*> closed = children();
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), menu), 0);
 }
 
 } // namespace

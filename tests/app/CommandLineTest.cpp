@@ -54,6 +54,33 @@ TEST(CommandLineTest, ReadsRequestFilesAndUnknownOptions) {
     }
 }
 
+// "Merge the series" from the file manager: the file after the option, or
+// after its '='; nothing after it is an unknown option.
+TEST(CommandLineTest, MergeSeriesTakesTheFileAfterIt) {
+    using enum ProgramRequest;
+    struct SeriesCase {
+        Arguments arguments;
+        ProgramRequest request;
+        std::string series;
+        Arguments files;
+    };
+    const SeriesCase cases[] = {
+        {{"--merge-series", "/d/a$doc.002"}, Run, "/d/a$doc.002", {}},
+        {{"--merge-series=/d/a.doc.sha256"}, Run, "/d/a.doc.sha256", {}},
+        {{"--merge-series", "-odd.001", "b.doc"}, Run, "-odd.001", {"b.doc"}},
+        {{"--merge-series"}, Usage, "", {}},
+        {{"--merge-series="}, Usage, "", {}},
+        {{"--merge-series", "--", "x.001"}, Usage, "", {}},
+    };
+    for (const SeriesCase& c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0]);
+        const CommandLine line = ReadCommandLine(c.arguments);
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.seriesToMerge, c.series);
+        EXPECT_EQ(line.files, c.files);
+    }
+}
+
 // QApplication takes its own options out of what it is shown, the value after
 // "-style" included: it must never see a file name after "--".
 TEST(CommandLineTest, QtIsShownNothingAfterTheEndOfOptions) {

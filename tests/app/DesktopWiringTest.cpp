@@ -1,6 +1,8 @@
 // The main window with its desktop integration attached as the program does it:
 // drops reach the fields of their bands, and every desktop command of the
 // window's menus runs its handler.
+#include "DesktopBusStandIns.h"
+#include "FileBytes.h"
 #include "RecordingDesktopServices.h"
 #include "WindowFixture.h"
 #include "app/ShellDesktopIntegration.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,7 +103,8 @@ protected:
         environment.trayIcon = std::make_unique<FakeTrayIcon>(iconVisible_, trayAvailable_);
         environment.programPath = programPath_;
         environment.homes = homes_;
-        desktop_ = std::make_unique<ShellDesktopIntegration>(std::move(environment));
+        desktop_ =
+            std::make_unique<ShellDesktopIntegration>(std::move(environment), MakeAnnouncer());
         Create({}, desktop_.get());
         Window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
@@ -113,6 +117,13 @@ protected:
 
     // The program's folder in the test's folder.
     virtual QString ProgramFolder() const { return QStringLiteral("bin"); }
+    // No session bus: the tests never reach the desktop of whoever runs them.
+    virtual std::unique_ptr<JobAnnouncer> MakeAnnouncer() {
+        return std::make_unique<JobAnnouncer>(
+            QStringLiteral("zarvok-test"),
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                          QStringLiteral("noBus")));
+    }
 
     MainWindow& Window() { return *window_; }
     QString Folder() const { return QString::fromStdString(folder_.Path()); }
@@ -443,3 +454,56 @@ TEST_F(PageMenuWiringTest, PageMenuOffersAboutAndTheFileManagerEntriesAfterHelp)
 } // namespace
 } // namespace test
 } // namespace zarvok
+
+namespace zarvok::test {
+namespace {
+
+// The desktop around the window on a private session bus: a notification
+// service and a dock.
+class JobNoticesTest : public DesktopWiringTest {
+protected:
+    std::unique_ptr<JobAnnouncer> MakeAnnouncer() override {
+        return std::make_unique<JobAnnouncer>(QStringLiteral("zarvok-test"),
+                                              bus_.Connect(QStringLiteral("program")));
+    }
+
+    // Splits a file of 3 pieces, answering yes to the question.
+    void Split() {
+        const std::string source = Path("data.bin");
+        WriteFile(source, RandomBytes(3 * 1423 * kKb));
+        Edit("sourceEdit")->SetName(source);
+        Part<QTabWidget>("pages")->setCurrentWidget(CutPage());
+        dialogs_.Answer(true);
+        Trigger("goAction");
+        QTest::qWait(300); // the bus delivers
+    }
+
+    PrivateSessionBus bus_;
+    NotificationsStandIn service_{bus_.Connect(QStringLiteral("service"))};
+    LauncherListener dock_{bus_.Connect(QStringLiteral("dock"))};
+};
+
+TEST_F(JobNoticesTest, AJobEndingOutOfSightIsNotifiedAndItsProgressShownOnTheDock) {
+    ASSERT_TRUE(service_.Registered());
+    ASSERT_TRUE(dock_.Listening());
+    Window().hide(); // in the tray
+    Split();
+    ASSERT_EQ(service_.shown().size(), 1u);
+    EXPECT_EQ(service_.shown()[0].body, QStringLiteral("文件切割已结束"));
+    ASSERT_GE(dock_.updates().size(), 2u);
+    EXPECT_TRUE(dock_.updates().front().visible);
+    EXPECT_DOUBLE_EQ(dock_.updates()[dock_.updates().size() - 2].progress, 1.0);
+    EXPECT_FALSE(dock_.updates().back().visible) << "the end takes the progress off";
+}
+
+TEST_F(JobNoticesTest, AJobEndingInFrontOfTheUserIsNotNotified) {
+    ASSERT_TRUE(service_.Registered());
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Split();
+    EXPECT_TRUE(service_.shown().empty());
+    EXPECT_FALSE(dock_.updates().empty());
+}
+
+} // namespace
+} // namespace zarvok::test

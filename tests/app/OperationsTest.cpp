@@ -96,8 +96,9 @@ TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     Part<QAction>("goAction")->trigger();
     EXPECT_FALSE(Exists(Path("data.bin.sha256")));
 
-    Part<QAction>("checksumsAction")->trigger();
+    // The item is live where a split starts: on the cut page.
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+    Part<QAction>("checksumsAction")->trigger();
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     ASSERT_TRUE(Exists(Path("data.bin.sha256")));

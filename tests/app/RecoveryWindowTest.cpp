@@ -3,15 +3,138 @@
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
+#include "platform/qt/GaugeWidget.h"
 
 #include <QAction>
 #include <QTabWidget>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace zarvok::test {
 namespace {
 
 constexpr std::int64_t kKb = 1024;
+
+// A window whose event pump runs at every report and notes what the merge
+// gauge's status word says then.
+class StatusWatchingWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    std::vector<QString> statuses;
+
+protected:
+    std::chrono::milliseconds eventInterval() const override { return {}; }
+    void processEvents() override {
+        const QString status = findChild<GaugeWidget*>(QStringLiteral("mergeProgress"))->Status();
+        if (statuses.empty() || statuses.back() != status)
+            statuses.push_back(status);
+        MainWindow::processEvents();
+    }
+};
+
+class RecoveryWindowTest : public WindowTest {
+protected:
+    // Splits data.bin of 4 pieces with checksum and recovery files (1 block).
+    // The window is made for it when the test has made none.
+    void SplitWithRecovery(const std::string& bytes) {
+        if (!window_) {
+            WriteFile(Path("data.bin"), bytes);
+            Create({Path("data.bin")});
+        }
+        Part<QAction>("recoveryAction")->trigger();
+        dialogs_.Answer(true);
+        Part<QAction>("goAction")->trigger();
+        ASSERT_TRUE(Exists(Path("data.bin.vol0+1.par2")));
+    }
+    void AddSeriesOf(const std::string& piece) {
+        Part<FileNameList>("mergeList")->clear();
+        dialogs_.ChooseFile(QString::fromStdString(piece));
+        Part<QAction>("addSeriesAction")->trigger();
+    }
+};
+
+// The split's end box names what it wrote: the pieces, the checksum file and
+// the recovery files with how many pieces they rebuild.
+TEST_F(RecoveryWindowTest, TheSplitsEndBoxNamesWhatItWrote) {
+    SplitWithRecovery(RandomBytes(5000 * kKb + 123));
+    const std::vector<QString> said = dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].toStdString(), "已切割成 4 个存盘文件: data$bin.001 至 data$bin.004\n"
+                                     "校验文件: data.bin.sha256\n"
+                                     "恢复文件: data.bin.par2, data.bin.vol0+1.par2; "
+                                     "可重建 1 个缺少或损坏的存盘文件");
+    EXPECT_EQ(dialogs_.asked().back().dlgKind, DialogKind::Information);
+}
+
+// Two pieces lost, one recovery block: one warning box that names the missing
+// pieces and what more is needed, not an error box and then another.
+TEST_F(RecoveryWindowTest, TooLittleRecoveryDataIsOneWarningBox) {
+    SplitWithRecovery(RandomBytes(5000 * kKb + 123, 5));
+    std::filesystem::remove(Path("data$bin.002"));
+    std::filesystem::remove(Path("data$bin.003"));
+    AddSeriesOf(Path("data$bin.001"));
+    dialogs_.Clear();
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
+    Part<QAction>("mergeAction")->trigger();
+    ASSERT_EQ(dialogs_.asked().size(), 1u);
+    const ScriptedDialogs::Asked& box = dialogs_.asked()[0];
+    EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Dlg);
+    EXPECT_EQ(box.dlgKind, DialogKind::Warning);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("data$bin.002"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("2 个存盘文件损坏或缺少, 还需要 1 个恢复块")))
+        << box.text.toStdString();
+    EXPECT_FALSE(Exists(Path("joined.bin")));
+}
+
+// The check before the merge's question shows in the gauge with its word, gone
+// by the time the question is asked.
+TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
+    WriteFile(Path("data.bin"), RandomBytes(5000 * kKb + 123, 7));
+    window_ = std::make_unique<StatusWatchingWindow>(dialogs_, files_);
+    window_->finishCreation({Path("data.bin")}, nullptr);
+    auto& watching = static_cast<StatusWatchingWindow&>(*window_);
+    SplitWithRecovery({});
+    std::filesystem::remove(Path("data$bin.003"));
+    AddSeriesOf(Path("data$bin.002"));
+    QString statusAtQuestion = QStringLiteral("unasked");
+    dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
+        if (statusAtQuestion == QStringLiteral("unasked"))
+            statusAtQuestion = Part<GaugeWidget>("mergeProgress")->Status();
+    };
+    watching.statuses.clear();
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    dialogs_.onAsked = nullptr;
+    EXPECT_NE(
+        std::find(watching.statuses.begin(), watching.statuses.end(), QStringLiteral("校验中")),
+        watching.statuses.end());
+    EXPECT_EQ(statusAtQuestion, QString());
+    EXPECT_EQ(Part<GaugeWidget>("mergeProgress")->Status(), QString());
+}
+
+// "Merge the series" from the file manager: a piece, the checksum file or a
+// recovery file puts the whole series on the merge page with its output.
+TEST_F(RecoveryWindowTest, TheSeriesOfAnyOfItsFilesFillsTheMergePage) {
+    SplitWithRecovery(RandomBytes(5000 * kKb + 123, 9));
+    const std::vector<std::string> pieces = {Path("data$bin.001"), Path("data$bin.002"),
+                                             Path("data$bin.003"), Path("data$bin.004")};
+    for (const char* file :
+         {"data$bin.003", "data.bin.sha256", "data.bin.par2", "data.bin.vol0+1.par2"}) {
+        SCOPED_TRACE(file);
+        Part<FileNameList>("mergeList")->clear();
+        Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+        window_->openSeriesToMerge(Path(file));
+        EXPECT_EQ(MergeItems(), pieces);
+        EXPECT_EQ(OutputName(), Path("data.bin"));
+        EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
+    }
+    dialogs_.Clear();
+    window_->openSeriesToMerge(Path("data.bin"));
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Message).size(), 1u) << "no series";
+}
 
 TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteThem) {
     const std::string source = Path("data.bin");
@@ -26,8 +149,18 @@ TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteTh
     Part<QAction>("goAction")->trigger();
     EXPECT_FALSE(Exists(Path("data.bin.par2")));
 
+    // Greyed where no split starts: on the merge page and in extract mode.
     item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(item->isEnabled());
     Part<QTabWidget>("pages")->setCurrentWidget(Part<QWidget>("cutPage"));
+    EXPECT_TRUE(item->isEnabled());
+    Part<QAction>("extractModeAction")->trigger();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(Part<QAction>("checksumsAction")->isEnabled());
+    Part<QAction>("cutModeAction")->trigger();
+    EXPECT_TRUE(Part<QAction>("checksumsAction")->isEnabled());
+    item->trigger();
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_TRUE(Exists(Path("data.bin.sha256")));

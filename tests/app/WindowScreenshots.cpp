@@ -2,10 +2,12 @@
 // with a long name: a ten-digit size in the size fields, 1100 pieces in the merge
 // list. The pictures are the ones the README shows.
 //
-//   window_screenshots FOLDER [--dark] [--hold SECONDS]
-//       writes cut-page.png, cut-page-extract.png and merge-page.png into FOLDER;
-//       --dark on a dark palette, --hold keeps each page shown that long after
-//       it is saved, for a screenshot of the whole screen (on Wayland, say).
+//   window_screenshots FOLDER [--dark | --qt6ct SCHEME] [--hold SECONDS]
+//       writes cut-page.png, cut-page-extract.png, page-menu-extract.png,
+//       merge-page.png and about-box.png into FOLDER; --dark on a dark palette,
+//       --qt6ct on the palette of a qt6ct colour scheme file, --hold keeps each
+//       page shown that long after it is saved, for a screenshot of the whole
+//       screen (on Wayland, say).
 //
 // From the top of the checkout, after building the target:
 //   QT_QPA_PLATFORM=offscreen build/tests/app/window_screenshots docs/screenshots
@@ -16,12 +18,15 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
+#include "shell/AboutBox.h"
+#include "shell/DesktopServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -29,6 +34,7 @@
 #include <string>
 
 using zarvok::test::DarkPalette;
+using zarvok::test::Qt6ctPalette;
 
 namespace {
 
@@ -54,7 +60,7 @@ constexpr int kPieces = 1100;
 
 int holdMs = 0;
 
-bool Save(MainWindow& window, const QDir& folder, const char* file) {
+bool Save(QWidget& window, const QDir& folder, const char* file) {
     QApplication::processEvents();
     const QString path = folder.filePath(QString::fromLatin1(file));
     if (!window.grab().save(path)) {
@@ -82,6 +88,9 @@ int main(int argc, char* argv[]) {
     }
     if (arguments.contains(QStringLiteral("--dark")))
         QApplication::setPalette(DarkPalette());
+    if (const qsizetype scheme = arguments.indexOf(QStringLiteral("--qt6ct"));
+        scheme > 0 && scheme + 1 < arguments.size())
+        QApplication::setPalette(Qt6ctPalette(arguments[scheme + 1]));
     if (const qsizetype hold = arguments.indexOf(QStringLiteral("--hold"));
         hold > 0 && hold + 1 < arguments.size())
         holdMs = arguments[hold + 1].toInt() * 1000;
@@ -105,6 +114,11 @@ int main(int argc, char* argv[]) {
     Part<QLineEdit>(window, "sizeEdit")->setText(QStringLiteral("1073741824"));
     Part<QLineEdit>(window, "endEdit")->setText(QStringLiteral("2147483647"));
     saved = Save(window, folder, "cut-page-extract.png") && saved;
+    // The page menu where only an extraction starts: the split's items greyed.
+    auto* menu = Part<QMenu>(window, "pageMenu");
+    menu->popup(window.mapToGlobal(QPoint(40, 60)));
+    saved = Save(*menu, folder, "page-menu-extract.png") && saved;
+    menu->close();
 
     const std::string base = MakePieceName(kSource);
     const std::string stem = base.substr(0, base.size() - 3);
@@ -117,5 +131,10 @@ int main(int argc, char* argv[]) {
     list->item(999)->setSelected(true);
     list->scrollToItem(list->item(999), QAbstractItemView::PositionAtCenter);
     saved = Save(window, folder, "merge-page.png") && saved;
+
+    SystemDesktopServices desktop;
+    AboutBox about(desktop);
+    about.show();
+    saved = Save(about, folder, "about-box.png") && saved;
     return saved ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "zarvok/Version.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zarvok::e2e {
@@ -154,12 +155,16 @@ TEST_F(WaylandE2eTest, ScreenReadersReadEveryControlByItsCaption) {
              "progress bar [显示切割文件的进度] 0",
              "list [合并文件列表]",
              "text [合并后存盘文件名]",
-             "push button [Load File Name Which Want to Save]",
+             "push button [调入要存盘的文件名]",
              "progress bar [显示执行合并文件时的进度] 0",
          }) {
         EXPECT_TRUE(tree.contains(QString::fromUtf8(expected))) << expected << " not in\n"
                                                                 << tree.join(u'\n').toStdString();
     }
+    // The main window is a frame, as every program's main window.
+    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("frame [Zarvok"));
+    })) << tree.join(u'\n').toStdString();
     for (const QString& line : tree) {
         if (line.startsWith(QStringLiteral("text ")) ||
             line.startsWith(QStringLiteral("slider "))) {

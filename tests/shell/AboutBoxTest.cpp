@@ -80,7 +80,11 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
             // Text labels grow to the right where the substitute font is wider, so
             // nothing is cut off.
             EXPECT_EQ(widget->pos(), c.geometry.topLeft());
-            EXPECT_EQ(widget->height(), c.geometry.height());
+            if (label->wordWrap()) {
+                EXPECT_GE(widget->height(), c.geometry.height());
+            } else {
+                EXPECT_EQ(widget->height(), c.geometry.height());
+            }
             EXPECT_GE(widget->width(), c.geometry.width());
             if (!label->wordWrap()) {
                 EXPECT_GE(widget->width(), label->sizeHint().width());
@@ -104,6 +108,32 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheDesignPutsThem) {
     EXPECT_EQ(part<QLabel>("nameLabel")->font().pixelSize(), 12);
     EXPECT_EQ(part<QLabel>("makerLabel")->font().pixelSize(), 12);
     EXPECT_EQ(part<QFrame>("panel")->frameShadow(), QFrame::Sunken);
+}
+
+// Every text shows whole, a word-wrapped one with all its lines, inside the
+// panel and clear of its neighbours; run in Chinese and in English.
+TEST_F(AboutBoxTest, EveryTextFitsItsLabel) {
+    const QList<QLabel*> labels = part<QFrame>("panel")->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->text().isEmpty())
+            continue; // the pictures
+        SCOPED_TRACE(label->objectName().toStdString() + ": " + label->text().toStdString());
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            // Each word on a line of its own would not do either.
+            EXPECT_LE(label->heightForWidth(label->width()),
+                      2 * label->fontMetrics().lineSpacing());
+        } else {
+            EXPECT_LE(label->sizeHint().width(), label->width());
+        }
+        EXPECT_TRUE(part<QFrame>("panel")->contentsRect().contains(label->geometry()));
+        for (QLabel* other : labels) {
+            if (other != label) {
+                EXPECT_FALSE(other->geometry().intersects(label->geometry()))
+                    << "overlaps " << other->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(AboutBoxTest, PicturesAreDrawnAndTheFloppyHintsTheDownloadPage) {

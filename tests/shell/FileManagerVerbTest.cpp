@@ -27,7 +27,8 @@ mode_t modeOf(const QString& path) {
 }
 
 QStringList allVerbFiles(const TemporaryHomes& home) {
-    return QStringList{home.kdeServiceMenu(), home.fileManagerAction()} + home.scripts();
+    return QStringList{home.kdeServiceMenu(), home.fileManagerAction()} + home.scripts() +
+           QStringList{home.mergeAction()} + home.mergeScripts();
 }
 
 // --- quoting ---------------------------------------------------------------
@@ -98,7 +99,7 @@ TEST(FileManagerVerb, KdeServiceMenuOffersTheVerbForEveryFile) {
     const auto main = entry->value(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(main.value("Type"), "Service");
     EXPECT_EQ(main.value("MimeType"), "all/allfiles;");
-    EXPECT_EQ(main.value("Actions"), "zarvokSplit;");
+    EXPECT_EQ(main.value("Actions"), "zarvokSplit;zarvokMergeSeries;");
     EXPECT_EQ(main.value("X-KDE-ServiceTypes"), "KonqPopupMenu/Plugin");
     const auto action = entry->value(kKdeActionGroup);
     EXPECT_EQ(action.value("Name"), kMenuText);
@@ -123,6 +124,38 @@ TEST(FileManagerVerb, FileManagerActionHasOneProfileForAllFiles) {
     EXPECT_EQ(desktop_entry::CommandForFile(profile.value("Exec"), "/data/report.doc"),
               (QStringList{kProgram, "/data/report.doc"}));
     EXPECT_EQ(modeOf(home.fileManagerAction()), 0644u);
+}
+
+// The second verb opens the merge page with the series of the chosen file; the
+// file-manager action shows it on pieces, checksum files and recovery files.
+TEST(FileManagerVerb, MergeTheSeriesStartsTheProgramWithTheSeriesOption) {
+    TemporaryHomes home;
+    ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
+    const QStringList expected{kProgram, "--merge-series", "/data/report$doc.002"};
+
+    const auto kde = desktop_entry::Parse(readAll(home.kdeServiceMenu()));
+    ASSERT_TRUE(kde);
+    const auto kdeAction = kde->value(QStringLiteral("Desktop Action zarvokMergeSeries"));
+    EXPECT_EQ(kdeAction.value("Name"), QStringLiteral("合并整套存盘文件"));
+    EXPECT_EQ(desktop_entry::CommandForFile(kdeAction.value("Exec"), "/data/report$doc.002"),
+              expected);
+
+    const auto action = desktop_entry::Parse(readAll(home.mergeAction()));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->value(QStringLiteral("Desktop Entry")).value("Name"),
+              QStringLiteral("合并整套存盘文件"));
+    const auto profile = action->value(QStringLiteral("X-Action-Profile zarvok_merge_series"));
+    EXPECT_EQ(profile.value("Basenames"),
+              "*.[0-9][0-9][0-9];*.[0-9][0-9][0-9][0-9];*.sha256;*.par2;");
+    EXPECT_EQ(desktop_entry::CommandForFile(profile.value("Exec"), "/data/report$doc.002"),
+              expected);
+
+    for (const QString& script : home.mergeScripts()) {
+        SCOPED_TRACE(script.toStdString());
+        EXPECT_EQ(modeOf(script), 0755u);
+        EXPECT_TRUE(
+            readAll(script).contains("exec '/opt/zarvok/bin/zarvok' --merge-series \"$file\"\n"));
+    }
 }
 
 TEST(FileManagerVerb, ScriptsAreExecutableAndNamedWithTheMenuText) {
@@ -156,11 +189,19 @@ TEST(FileManagerVerb, AddingTwiceLeavesOneVerbWithTheCurrentPath) {
         const QByteArray text = readAll(path);
         EXPECT_FALSE(text.contains("/old/place"));
         EXPECT_TRUE(text.contains(kProgram.toUtf8()));
-        // Nothing but the verb file in its folder: no second copy, no leftovers.
+        // Nothing but the verb files in each folder: no second copy, no leftovers.
+        QStringList inFolder;
+        for (const QString& other : allVerbFiles(home)) {
+            if (QFileInfo(other).path() == QFileInfo(path).path()) {
+                inFolder << QFileInfo(other).fileName();
+            }
+        }
+        inFolder.sort();
         EXPECT_EQ(
             QDir(QFileInfo(path).path())
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-            QStringList{QFileInfo(path).fileName()});
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name),
+            inFolder);
     }
     EXPECT_EQ(modeOf(home.kdeServiceMenu()), 0755u);
 }

@@ -22,12 +22,16 @@ struct TemporaryHomes {
     QString fileManagerAction() const {
         return homes.dataHome + QStringLiteral("/file-manager/actions/zarvok.desktop");
     }
-    QStringList scripts() const {
-        const QString name = QStringLiteral("用Zarvok拆分");
+    QStringList scripts(const QString& name = QStringLiteral("用Zarvok拆分")) const {
         return {homes.dataHome + QStringLiteral("/nautilus/scripts/") + name,
                 homes.dataHome + QStringLiteral("/nemo/scripts/") + name,
                 homes.configHome + QStringLiteral("/caja/scripts/") + name};
     }
+    // The second verb's files.
+    QString mergeAction() const {
+        return homes.dataHome + QStringLiteral("/file-manager/actions/zarvok-merge-series.desktop");
+    }
+    QStringList mergeScripts() const { return scripts(QStringLiteral("合并整套存盘文件")); }
 };
 
 // All of the file, or nothing while there is none yet.

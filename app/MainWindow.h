@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace zarvok {
 
+struct KnownSeries;
+
 struct DesktopCommands;
 class DesktopIntegration;
 class Dialogs;
@@ -159,6 +161,9 @@ private:
     void addFiles();
     // Puts every piece of the series a chosen piece belongs to on the list.
     void addSeries();
+    // Names the pieces of a series on the list that are not there, and whether
+    // its recovery files could rebuild them.
+    void tellMissingPieces(const KnownSeries& known);
     void removeSelected();
     void toggleSorting();
     void mergeSelectionChanged();

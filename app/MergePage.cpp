@@ -4,6 +4,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
+#include "engine/SeriesRecovery.h"
 #include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 #include "platform/qt/FileNameEdit.h"
@@ -44,8 +45,7 @@ void MainWindow::addSeries() {
             for (const std::string& name : known->series.pieces)
                 if (std::find(listed.begin(), listed.end(), name) == listed.end())
                     mergeList_->AddName(name);
-            if (!known->series.missing.empty())
-                showMessage(texts::SeriesIncomplete(known->series.NamesOf(known->series.missing)));
+            tellMissingPieces(*known);
             if (!known->series.pieces.empty())
                 firstPiece = known->series.pieces.front();
             rebuilt = known->OutputName();
@@ -59,6 +59,16 @@ void MainWindow::addSeries() {
     // output the merge would append the rest onto it in place.
     if (rebuilt && mergeList_->count() > 0 && mergeList_->NameAt(0) == firstPiece)
         outputEdit_->SetName(*rebuilt);
+}
+
+void MainWindow::tellMissingPieces(const KnownSeries& known) {
+    if (known.series.missing.empty())
+        return;
+    std::string text = texts::SeriesIncomplete(known.series.NamesOf(known.series.missing));
+    const FoundRecovery found = FindSeriesRecovery(files_, known);
+    text += found.recovery ? texts::RecoveryMayRebuild(found.recovery->PiecesItCanRebuild())
+                           : std::string(texts::NoRecoveryToRebuildText());
+    showMessage(text);
 }
 
 void MainWindow::removeSelected() {

@@ -32,9 +32,9 @@ std::string HelpText() {
         R"(Usage: zarvok-cli split SOURCE [--size SIZE | --pieces N] [--to FIRST_PIECE] [--no-checksum] [--recovery N | --recovery-blocks N] [OPTION]...
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
-  or:  zarvok-cli join PIECE [--to OUTPUT] [OPTION]...
-  or:  zarvok-cli verify PIECE_OR_CHECKSUM_FILE [--quiet]
-  or:  zarvok-cli repair PIECE_OR_PAR2_FILE [OPTION]...
+  or:  zarvok-cli join SERIES... [--to OUTPUT] [--from DIR]... [OPTION]...
+  or:  zarvok-cli verify SERIES... [--from DIR]... [--quiet]
+  or:  zarvok-cli repair SERIES... [--from DIR]... [OPTION]...
 Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
 Positions are whole KB of 1024 bytes, written as in the window: decimal, or '$'
@@ -108,49 +108,60 @@ Commands:
          whole file matched too.
 )");
     text += Tr(R"(
-  join PIECE
-         Find every piece of the series PIECE belongs to (any piece of any
-         NAME.001, NAME.002, ... run, past 999 too: Zarvok's, split -d's,
-         7-Zip's) and join them into the file the series rebuilds (the
-         checksum file's last line, else report$doc.001 gives report.doc and
-         f.bin.001 gives f.bin) in the current folder, as tar x and unzip do
-         (the pieces may sit on a read-only disc or a full stick), or into
-         OUTPUT (into that folder, when OUTPUT is one). Before it writes, it
-         asks, and says when a file of that name will be replaced. Every piece
-         is checked against the checksum file when there is
-         one; a checksum file that cannot be used stops the join. A missing
-         piece, or fewer pieces than the checksum file lists, is named and
+  join SERIES...
+         Join a series of pieces into the file it rebuilds. SERIES is any
+         piece of it (there or not), its checksum file, one of its recovery
+         files, the folder that holds it (a folder of two series is refused,
+         naming both), or several of its pieces in any order (a shell glob).
+         The pieces may be numbered as Zarvok (report$doc.001), 7-Zip
+         (big.001) or split (x.000, x00, xaa and their longer suffixes) number
+         them, past 999 too. The output is the file the series rebuilds (the
+         checksum file's last line, else report$doc.001 gives report.doc) in
+         the current folder, as tar x and unzip do, or OUTPUT (into that
+         folder, when OUTPUT is one). Before it writes, it asks, and says when
+         a file of that name will be replaced. What the files prove decides:
+         a checksum file says which pieces there are, and every piece and the
+         whole file are checked against it; pieces numbered past its last are
+         an earlier split's and are left out; a series whose split did not
+         finish is refused, naming its last whole piece. Without a checksum
+         file the recovery files check the pieces; without either the pieces'
+         sizes must be a split's (all alike but the last, which is not
+         longer), and the join ends by saying it was not checked. Missing or
+         damaged pieces are rebuilt straight into OUTPUT from the recovery
+         files when they can be (every piece lost too), else named, and
          nothing is written. The output has no name until every piece and the
-         whole file matched; then it takes its name (a link is written at its
-         target); after any failure nothing is left. With --to - (or a FIFO or
-         device) the pieces go to that stream in order, each checked before
-         its bytes go out. With recovery files beside the pieces, missing or
-         damaged pieces are rebuilt straight into OUTPUT (the pieces stay as
-         they are) and named; without enough recovery data nothing is
-         written, and you are told how many more recovery blocks are needed.
-         To check pieces you carried elsewhere before joining them, run
-         'zarvok-cli verify NAME.sha256': it fails when a piece is missing,
-         where 'sha256sum -c --ignore-missing' passes.
+         whole file matched; after any failure nothing is left. With --to -
+         (or a FIFO or device) the pieces go to that stream in order, each
+         checked before its bytes go out. To check pieces you carried
+         elsewhere before joining them, run 'zarvok-cli verify': it fails when
+         a piece is missing, where 'sha256sum -c --ignore-missing' passes.
 )");
     text += Tr(R"(
-  verify PIECE_OR_CHECKSUM_FILE
-         Check every piece the checksum file lists (and the whole file, when it
-         is there) and print each file's result. The exit status is 0 only when
-         every listed piece is present and matches. When some are missing or
-         damaged, it says whether the recovery files can rebuild them.
+  verify SERIES...
+         Check every piece of the series, named as for join: against the
+         checksum file, else the recovery files. One line a file goes to
+         standard output, as sha256sum -c writes them (NAME: OK, FAILED,
+         MISSING, STALE, NOT CHECKED, NOT JOINED for the whole file); what it
+         means goes to standard error. The exit status is 0 only when every
+         piece is there and was checked and matches. When some are missing or
+         damaged, it says whether the recovery files can rebuild them, and
+         names the recovery files it could not use, and why.
 )");
     text += Tr(R"(
-  repair PIECE_OR_PAR2_FILE
-         Find the recovery files of the series (from a piece: NAME.par2 and its
-         volumes, else any .par2 file beside it that lists the piece; the
-         volumes alone do), check every piece, ask once, and rebuild each
-         missing or damaged piece in place: written beside it under a
-         temporary name and renamed only when it matches the recovery files'
-         checksums and the checksum file's. Says which pieces were rebuilt.
-         With too little recovery data it says how many pieces are damaged or
-         missing and how many more recovery blocks are needed, changes
-         nothing, and the exit status is 1. Recovery files of any PAR 2.0
-         client (par2 create) serve too.
+  repair SERIES...
+         Find the recovery files of the series (named as for join; sets of
+         any PAR 2.0 client serve, even over more files than the pieces; sets
+         that list no piece of it or belong to an earlier split are skipped
+         and named), check every piece, ask once, and rebuild each missing or
+         damaged piece in place: written beside it under a temporary name and
+         renamed only when it matches the recovery files' checksums and the
+         checksum file's. Only pieces of the series are ever written; the
+         other files a set lists stay as they are. Pieces found by their
+         content under other names are given their names back, after one
+         question. Says which pieces were rebuilt. With too little recovery
+         data it says how many pieces are damaged or missing and how many
+         more recovery blocks are needed, changes nothing, and the exit status
+         is 1.
 )");
     text += Tr(R"(
 Every command refuses a source that is not a regular file (a device, a FIFO,
@@ -174,6 +185,9 @@ Options:
       --recovery-blocks=N
                        (split) write recovery files that rebuild any N pieces,
                        as par2 -cN
+      --from=DIR       (join, verify, repair) look for pieces in DIR too, under
+                       their names or, with a checksum file, by their content;
+                       may be given more than once
   -y, --yes            answer every question OK / Yes
   -q, --quiet          no notices and, unless --progress, no progress; errors,
                        questions, and the notices of a job that does not end

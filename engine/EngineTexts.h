@@ -178,6 +178,15 @@ inline std::string ConfirmRename(const std::string& pairs) {
 inline std::string Renamed(const std::string& pairs) {
     return TrFormat("Named back as their pieces: {0}", {pairs});
 }
+// After a note of missing pieces: what the recovery files beside them can do.
+inline std::string RecoveryMayRebuild(std::size_t pieces) {
+    return TrFormat("; the recovery files beside them can rebuild up to {0} lost pieces when "
+                    "the series is merged",
+                    {std::to_string(pieces)});
+}
+inline const char* NoRecoveryToRebuildText() {
+    return Tr("; no recovery files can rebuild them");
+}
 // A series whose split stopped part-way: never joined as a whole file.
 inline std::string SplitDidNotFinish(const std::string& lastWhole) {
     return lastWhole.empty()

@@ -105,44 +105,58 @@ ZARVOK_GFNI_512 void GfniAvx512(std::uint8_t* dst, const std::uint8_t* src, std:
     GfniAvx2(dst + i, src + i, bytes - i, t);
 }
 
+namespace {
+
+// The words of 128 bytes at src split into low and high bytes, multiplied, and
+// added to yl and yh.
+ZARVOK_GFNI_512 inline void AddProduct(__m512i& yl, __m512i& yh, const std::uint8_t* src,
+                                       const Permutes512& p, const __m512i (&m)[4]) {
+    const __m512i a = _mm512_loadu_si512(src);
+    const __m512i b = _mm512_loadu_si512(src + 64);
+    const __m512i xl = _mm512_permutex2var_epi8(a, p.lowBytes, b);
+    const __m512i xh = _mm512_permutex2var_epi8(a, p.highBytes, b);
+    // 0x96: three-way XOR.
+    yl = _mm512_ternarylogic_epi64(yl, _mm512_gf2p8affine_epi64_epi8(xl, m[0], 0),
+                                   _mm512_gf2p8affine_epi64_epi8(xh, m[1], 0), 0x96);
+    yh = _mm512_ternarylogic_epi64(yh, _mm512_gf2p8affine_epi64_epi8(xl, m[2], 0),
+                                   _mm512_gf2p8affine_epi64_epi8(xh, m[3], 0), 0x96);
+}
+
+// dst's 128 bytes ^= the words whose low bytes are yl and high bytes yh.
+ZARVOK_GFNI_512 inline void AddWords(std::uint8_t* dst, __m512i yl, __m512i yh,
+                                     const Permutes512& p) {
+    _mm512_storeu_si512(dst, _mm512_xor_si512(_mm512_loadu_si512(dst),
+                                              _mm512_permutex2var_epi8(yl, p.firstWords, yh)));
+    _mm512_storeu_si512(dst + 64,
+                        _mm512_xor_si512(_mm512_loadu_si512(dst + 64),
+                                         _mm512_permutex2var_epi8(yl, p.secondWords, yh)));
+}
+
+} // namespace
+
 ZARVOK_GFNI_512 void GfniAvx512Many(std::uint8_t* dst, const std::uint8_t* const* sources,
                                     const FactorTables* const* tables, std::size_t count,
                                     std::size_t bytes) {
-    alignas(64) std::uint64_t matrices[kMaxSources][4];
-    for (std::size_t k = 0; k < count; ++k) {
-        matrices[k][0] = tables[k]->lowToLow;
-        matrices[k][1] = tables[k]->highToLow;
-        matrices[k][2] = tables[k]->lowToHigh;
-        matrices[k][3] = tables[k]->highToHigh;
-    }
     const Permutes512 p = MakePermutes512();
     std::size_t i = 0;
-    for (; i + 128 <= bytes; i += 128) {
-        __m512i yl = _mm512_setzero_si512();
-        __m512i yh = _mm512_setzero_si512();
+    // kBlocks blocks of 128 bytes at a time: each source's matrices are set up
+    // once for all of them.
+    constexpr std::size_t kBlocks = 2;
+    for (; i + 128 * kBlocks <= bytes; i += 128 * kBlocks) {
+        __m512i yl[kBlocks], yh[kBlocks];
+        for (std::size_t b = 0; b < kBlocks; ++b)
+            yl[b] = yh[b] = _mm512_setzero_si512();
         for (std::size_t k = 0; k < count; ++k) {
-            const __m512i a = _mm512_loadu_si512(sources[k] + i);
-            const __m512i b = _mm512_loadu_si512(sources[k] + i + 64);
-            const __m512i xl = _mm512_permutex2var_epi8(a, p.lowBytes, b);
-            const __m512i xh = _mm512_permutex2var_epi8(a, p.highBytes, b);
-            const auto* m = reinterpret_cast<const long long*>(matrices[k]);
-            // 0x96: three-way XOR.
-            yl = _mm512_ternarylogic_epi64(
-                yl, _mm512_gf2p8affine_epi64_epi8(xl, _mm512_set1_epi64(m[0]), 0),
-                _mm512_gf2p8affine_epi64_epi8(xh, _mm512_set1_epi64(m[1]), 0), 0x96);
-            yh = _mm512_ternarylogic_epi64(
-                yh, _mm512_gf2p8affine_epi64_epi8(xl, _mm512_set1_epi64(m[2]), 0),
-                _mm512_gf2p8affine_epi64_epi8(xh, _mm512_set1_epi64(m[3]), 0), 0x96);
+            const Matrices512 t = Load512(*tables[k]);
+            const __m512i m[4] = {t.lowToLow, t.highToLow, t.lowToHigh, t.highToHigh};
+            for (std::size_t b = 0; b < kBlocks; ++b)
+                AddProduct(yl[b], yh[b], sources[k] + i + 128 * b, p, m);
         }
-        std::uint8_t* d = dst + i;
-        _mm512_storeu_si512(d, _mm512_xor_si512(_mm512_loadu_si512(d),
-                                                _mm512_permutex2var_epi8(yl, p.firstWords, yh)));
-        _mm512_storeu_si512(d + 64,
-                            _mm512_xor_si512(_mm512_loadu_si512(d + 64),
-                                             _mm512_permutex2var_epi8(yl, p.secondWords, yh)));
+        for (std::size_t b = 0; b < kBlocks; ++b)
+            AddWords(dst + i + 128 * b, yl[b], yh[b], p);
     }
     for (std::size_t k = 0; k < count; ++k)
-        GfniAvx2(dst + i, sources[k] + i, bytes - i, *tables[k]);
+        GfniAvx512(dst + i, sources[k] + i, bytes - i, *tables[k]);
 }
 
 __attribute__((target("avx512f"))) void XorAvx512(std::uint8_t* dst, const std::uint8_t* src,

@@ -86,7 +86,9 @@ private:
     // looking for a packet start and reading a header or a small body come from
     // it, so each byte is read about once however many false starts there are.
     Error Refill(std::uint64_t at) {
-        window_.resize(kWindow);
+        // No more than the file holds: a small file makes a small window.
+        window_.resize(static_cast<std::size_t>(
+            std::min<std::uint64_t>(kWindow, at < size_ ? size_ - at : 0)));
         const std::int64_t got = ReadAt(fs_, file_, at, window_.data(), window_.size());
         if (got < 0) {
             window_.clear();
@@ -199,9 +201,10 @@ private:
             }
             std::vector<std::uint8_t>& chunk = chunk_;
             for (; done < bodySize;) {
-                chunk.resize(kWindow);
-                const std::size_t n = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(chunk.size(), bodySize - done));
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, bodySize - done));
+                if (chunk.size() < n)
+                    chunk.resize(n);
                 if (ReadAt(fs_, file_, bodyAt + done, chunk.data(), n) !=
                     static_cast<std::int64_t>(n))
                     return MakeError(ErrorCode::ReadFailed, path_, errno);

@@ -82,13 +82,19 @@ void Accumulate(const Batch& batch, std::size_t stride, const std::vector<std::u
         for (std::size_t o = 0; o < outputs; ++o)
             tables.emplace_back(columns[k * outputs + o]);
     const Kernel kernel = BestKernel();
+    // Each output's tile takes all inputs in one call: a kernel that can adds
+    // several per pass over it.
+    std::vector<const FactorTables*> column(batch.count);
+    std::vector<const std::uint8_t*> sources(batch.count);
     for (std::size_t tile = begin; tile < end; tile += kTile) {
         const std::size_t size = std::min(kTile, end - tile);
+        for (std::size_t k = 0; k < batch.count; ++k)
+            sources[k] = batch.data.Data() + k * stride + tile;
         for (std::size_t o = 0; o < outputs; ++o) {
-            std::uint8_t* dst = out + o * outStride + tile;
             for (std::size_t k = 0; k < batch.count; ++k)
-                MultiplyAccumulate(dst, batch.data.Data() + k * stride + tile, size,
-                                   tables[k * outputs + o], kernel);
+                column[k] = &tables[k * outputs + o];
+            MultiplyAccumulateMany(out + o * outStride + tile, sources.data(), column.data(),
+                                   batch.count, size, kernel);
         }
     }
 }

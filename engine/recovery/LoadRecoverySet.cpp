@@ -44,6 +44,8 @@ public:
             return {};
         }
         path_ = path;
+        window_.clear();
+        windowStart_ = 0;
         const std::int64_t size = SizeOf(fs_, file_);
         if (size < 0)
             return MakeError(ErrorCode::ReadFailed, path, errno);
@@ -80,29 +82,62 @@ public:
 private:
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
+    // The window holds [windowStart_, windowStart_ + window_.size()) of the file:
+    // looking for a packet start and reading a header or a small body come from
+    // it, so each byte is read about once however many false starts there are.
+    Error Refill(std::uint64_t at) {
+        // No more than the file holds: a small file makes a small window.
+        window_.resize(static_cast<std::size_t>(
+            std::min<std::uint64_t>(kWindow, at < size_ ? size_ - at : 0)));
+        const std::int64_t got = ReadAt(fs_, file_, at, window_.data(), window_.size());
+        if (got < 0) {
+            window_.clear();
+            return MakeError(ErrorCode::ReadFailed, path_, errno);
+        }
+        window_.resize(static_cast<std::size_t>(got));
+        windowStart_ = at;
+        return {};
+    }
+
+    bool InWindow(std::uint64_t at, std::uint64_t size) const {
+        return at >= windowStart_ && at - windowStart_ + size <= window_.size();
+    }
+
+    // [at, at + size) in the window, read when it is not there; nothing when
+    // the file ends first. size at most kWindow.
+    Error View(std::uint64_t at, std::uint64_t size, const std::uint8_t*& p) {
+        p = nullptr;
+        if (!InWindow(at, size))
+            if (Error e = Refill(at))
+                return e;
+        if (InWindow(at, size))
+            p = window_.data() + (at - windowStart_);
+        return {};
+    }
+
     Error FindMagic(std::uint64_t from, std::uint64_t& at) {
         at = kNone;
-        std::vector<std::uint8_t>& w = window_;
-        w.resize(kWindow);
         while (from + packet::kHeaderSize <= size_) {
-            const std::int64_t got = ReadAt(fs_, file_, from, w.data(), w.size());
-            if (got < 0)
-                return MakeError(ErrorCode::ReadFailed, path_, errno);
-            if (got < 8)
+            if (!InWindow(from, packet::kMagic.size()))
+                if (Error e = Refill(from))
+                    return e;
+            if (!InWindow(from, packet::kMagic.size()))
                 return {};
-            const auto* begin = w.data();
-            const auto* end = begin + got;
+            const auto* begin = window_.data() + (from - windowStart_);
+            const auto* end = window_.data() + window_.size();
             const auto* hit = std::search(begin, end, packet::kMagic.begin(), packet::kMagic.end());
             if (hit != end) {
                 at = from + static_cast<std::uint64_t>(hit - begin);
                 return {};
             }
-            if (static_cast<std::size_t>(got) < w.size())
+            const std::uint64_t windowEnd = windowStart_ + window_.size();
+            if (window_.size() < kWindow || windowEnd >= size_)
                 return {};
-            from += static_cast<std::uint64_t>(got) - 7;
-            Spend(static_cast<std::uint64_t>(got));
+            Spend(static_cast<std::uint64_t>(end - begin));
             if (work_ == 0)
                 return {};
+            // A magic may straddle the window's end.
+            from = windowEnd - (packet::kMagic.size() - 1);
         }
         return {};
     }
@@ -110,11 +145,10 @@ private:
     void Spend(std::uint64_t bytes) { work_ = bytes >= work_ ? 0 : work_ - bytes; }
 
     Error TryPacket(std::uint64_t at, bool& valid, std::uint64_t& length) {
-        std::uint8_t head[packet::kHeaderSize];
-        const std::int64_t got = ReadAt(fs_, file_, at, head, sizeof head);
-        if (got < 0)
-            return MakeError(ErrorCode::ReadFailed, path_, errno);
-        if (got != static_cast<std::int64_t>(sizeof head))
+        const std::uint8_t* head = nullptr;
+        if (Error e = View(at, packet::kHeaderSize, head))
+            return e;
+        if (!head)
             return {};
         const auto header = packet::ParseHeader(head);
         if (!header)
@@ -135,26 +169,54 @@ private:
 
         Md5 md5;
         md5.Update(head + packet::kHashedFrom, packet::kHeaderSize - packet::kHashedFrom);
+        const std::uint64_t bodyAt = at + packet::kHeaderSize;
         std::vector<std::uint8_t> body;
         std::uint32_t exponent = 0;
         if (known) {
-            body.resize(static_cast<std::size_t>(bodySize));
-            if (ReadAt(fs_, file_, at + packet::kHeaderSize, body.data(), body.size()) !=
-                static_cast<std::int64_t>(body.size()))
-                return MakeError(ErrorCode::ReadFailed, path_, errno);
+            const std::uint8_t* inWindow = nullptr;
+            if (length <= kWindow)
+                if (Error e = View(at, length, inWindow))
+                    return e;
+            if (inWindow) {
+                body.assign(inWindow + packet::kHeaderSize, inWindow + length);
+            } else {
+                body.resize(static_cast<std::size_t>(bodySize));
+                if (ReadAt(fs_, file_, bodyAt, body.data(), body.size()) !=
+                    static_cast<std::int64_t>(body.size()))
+                    return MakeError(ErrorCode::ReadFailed, path_, errno);
+            }
             md5.Update(body.data(), body.size());
         } else {
-            std::vector<std::uint8_t>& w = window_;
-            w.resize(kWindow);
-            for (std::uint64_t done = 0; done < bodySize;) {
+            // What the window holds of the body, then the rest read past it,
+            // leaving the window as it is for the next look.
+            std::uint64_t done = 0;
+            if (InWindow(bodyAt, 0)) {
+                const std::uint64_t have =
+                    std::min<std::uint64_t>(bodySize, windowStart_ + window_.size() - bodyAt);
+                const std::uint8_t* p = window_.data() + (bodyAt - windowStart_);
+                if (isRecovery && have >= 4)
+                    exponent = packet::GetU32(p);
+                md5.Update(p, static_cast<std::size_t>(have));
+                done = have;
+            }
+            std::vector<std::uint8_t>& chunk = chunk_;
+            for (; done < bodySize;) {
                 const std::size_t n =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(w.size(), bodySize - done));
-                if (ReadAt(fs_, file_, at + packet::kHeaderSize + done, w.data(), n) !=
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, bodySize - done));
+                if (chunk.size() < n)
+                    chunk.resize(n);
+                if (ReadAt(fs_, file_, bodyAt + done, chunk.data(), n) !=
                     static_cast<std::int64_t>(n))
                     return MakeError(ErrorCode::ReadFailed, path_, errno);
-                if (done == 0 && isRecovery)
-                    exponent = packet::GetU32(w.data());
-                md5.Update(w.data(), n);
+                if (done < 4 && isRecovery) {
+                    // The exponent may straddle the window's end.
+                    std::uint8_t first[4];
+                    for (std::uint64_t b = 0; b < 4; ++b)
+                        first[b] = b < done ? window_[bodyAt - windowStart_ + b]
+                                            : chunk[static_cast<std::size_t>(b - done)];
+                    exponent = packet::GetU32(first);
+                }
+                md5.Update(chunk.data(), n);
                 done += n;
             }
         }
@@ -209,6 +271,8 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t work_ = 0;
     std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
+    std::vector<std::uint8_t> chunk_;
 };
 
 bool PlainName(const std::string& name) {

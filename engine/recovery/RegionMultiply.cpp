@@ -1,15 +1,31 @@
 #include "engine/recovery/RegionMultiply.h"
 
 #include "engine/recovery/Galois16.h"
+#include "engine/recovery/RegionKernels.h"
 
 #include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZARVOK_RECOVERY_X86 1
-#endif
+#include <initializer_list>
 
 namespace zarvok::recovery {
+
+namespace {
+
+// The 8x8 block of a word's product from input byte `from` to output byte `to`
+// (0 low, 1 high), as vgf2p8affineqb takes it: byte 7 - i holds the input bits
+// that make output bit i.
+std::uint64_t AffineBlock(const std::uint16_t (&bitProducts)[16], int from, int to) {
+    std::uint64_t matrix = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::uint64_t row = 0;
+        for (int j = 0; j < 8; ++j)
+            row |= static_cast<std::uint64_t>((bitProducts[8 * from + j] >> (8 * to + i)) & 1u)
+                   << j;
+        matrix |= row << (8 * (7 - i));
+    }
+    return matrix;
+}
+
+} // namespace
 
 FactorTables::FactorTables(std::uint16_t f) : factor(f) {
     for (int k = 0; k < 4; ++k) {
@@ -27,103 +43,14 @@ FactorTables::FactorTables(std::uint16_t f) : factor(f) {
             high[k][n] = static_cast<std::uint8_t>(products[k][n] >> 8);
         }
     }
+    std::uint16_t bitProducts[16];
+    for (int bit = 0; bit < 16; ++bit)
+        bitProducts[bit] = products[bit / 4][1 << (bit % 4)];
+    lowToLow = AffineBlock(bitProducts, 0, 0);
+    highToLow = AffineBlock(bitProducts, 1, 0);
+    lowToHigh = AffineBlock(bitProducts, 0, 1);
+    highToHigh = AffineBlock(bitProducts, 1, 1);
 }
-
-namespace {
-
-void PortableMultiply(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes,
-                      const FactorTables& t) {
-    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-        const unsigned lo = src[i];
-        const unsigned hi = src[i + 1];
-        const std::uint16_t p = t.products[0][lo & 15] ^ t.products[1][lo >> 4] ^
-                                t.products[2][hi & 15] ^ t.products[3][hi >> 4];
-        dst[i] ^= static_cast<std::uint8_t>(p & 0xff);
-        dst[i + 1] ^= static_cast<std::uint8_t>(p >> 8);
-    }
-}
-
-#ifdef ZARVOK_RECOVERY_X86
-
-// Per 128-bit lane: the bytes of 8 words of a and 8 of b are split into their low
-// and high bytes, each nibble is looked up, and the product bytes are interleaved
-// back into words.
-__attribute__((target("ssse3"))) void Ssse3Multiply(std::uint8_t* dst, const std::uint8_t* src,
-                                                    std::size_t bytes, const FactorTables& t) {
-    const __m128i mask = _mm_set1_epi8(0x0f);
-    const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-    __m128i lo[4], hi[4];
-    for (int k = 0; k < 4; ++k) {
-        lo[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(t.low[k]));
-        hi[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(t.high[k]));
-    }
-    std::size_t i = 0;
-    for (; i + 32 <= bytes; i += 32) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
-        a = _mm_shuffle_epi8(a, split);
-        b = _mm_shuffle_epi8(b, split);
-        const __m128i wl = _mm_unpacklo_epi64(a, b);
-        const __m128i wh = _mm_unpackhi_epi64(a, b);
-        const __m128i n0 = _mm_and_si128(wl, mask);
-        const __m128i n1 = _mm_and_si128(_mm_srli_epi16(wl, 4), mask);
-        const __m128i n2 = _mm_and_si128(wh, mask);
-        const __m128i n3 = _mm_and_si128(_mm_srli_epi16(wh, 4), mask);
-        const __m128i rl =
-            _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(lo[0], n0), _mm_shuffle_epi8(lo[1], n1)),
-                          _mm_xor_si128(_mm_shuffle_epi8(lo[2], n2), _mm_shuffle_epi8(lo[3], n3)));
-        const __m128i rh =
-            _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(hi[0], n0), _mm_shuffle_epi8(hi[1], n1)),
-                          _mm_xor_si128(_mm_shuffle_epi8(hi[2], n2), _mm_shuffle_epi8(hi[3], n3)));
-        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(d, _mm_xor_si128(_mm_loadu_si128(d), _mm_unpacklo_epi8(rl, rh)));
-        _mm_storeu_si128(d + 1, _mm_xor_si128(_mm_loadu_si128(d + 1), _mm_unpackhi_epi8(rl, rh)));
-    }
-    PortableMultiply(dst + i, src + i, bytes - i, t);
-}
-
-__attribute__((target("avx2"))) void Avx2Multiply(std::uint8_t* dst, const std::uint8_t* src,
-                                                  std::size_t bytes, const FactorTables& t) {
-    const __m256i mask = _mm256_set1_epi8(0x0f);
-    const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0,
-                                           2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-    __m256i lo[4], hi[4];
-    for (int k = 0; k < 4; ++k) {
-        lo[k] =
-            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.low[k])));
-        hi[k] = _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(t.high[k])));
-    }
-    std::size_t i = 0;
-    for (; i + 64 <= bytes; i += 64) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 32));
-        a = _mm256_shuffle_epi8(a, split);
-        b = _mm256_shuffle_epi8(b, split);
-        const __m256i wl = _mm256_unpacklo_epi64(a, b);
-        const __m256i wh = _mm256_unpackhi_epi64(a, b);
-        const __m256i n0 = _mm256_and_si256(wl, mask);
-        const __m256i n1 = _mm256_and_si256(_mm256_srli_epi16(wl, 4), mask);
-        const __m256i n2 = _mm256_and_si256(wh, mask);
-        const __m256i n3 = _mm256_and_si256(_mm256_srli_epi16(wh, 4), mask);
-        const __m256i rl = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(lo[0], n0), _mm256_shuffle_epi8(lo[1], n1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(lo[2], n2), _mm256_shuffle_epi8(lo[3], n3)));
-        const __m256i rh = _mm256_xor_si256(
-            _mm256_xor_si256(_mm256_shuffle_epi8(hi[0], n0), _mm256_shuffle_epi8(hi[1], n1)),
-            _mm256_xor_si256(_mm256_shuffle_epi8(hi[2], n2), _mm256_shuffle_epi8(hi[3], n3)));
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d,
-                            _mm256_xor_si256(_mm256_loadu_si256(d), _mm256_unpacklo_epi8(rl, rh)));
-        _mm256_storeu_si256(
-            d + 1, _mm256_xor_si256(_mm256_loadu_si256(d + 1), _mm256_unpackhi_epi8(rl, rh)));
-    }
-    PortableMultiply(dst + i, src + i, bytes - i, t);
-}
-
-#endif
-
-} // namespace
 
 bool KernelSupported(Kernel kernel) {
     switch (kernel) {
@@ -134,6 +61,12 @@ bool KernelSupported(Kernel kernel) {
         return __builtin_cpu_supports("ssse3");
     case Kernel::Avx2:
         return __builtin_cpu_supports("avx2");
+    case Kernel::GfniAvx2:
+        return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2");
+    case Kernel::GfniAvx512:
+        return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") &&
+               __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 #else
     default:
         return false;
@@ -143,9 +76,12 @@ bool KernelSupported(Kernel kernel) {
 }
 
 Kernel BestKernel() {
-    static const Kernel best = KernelSupported(Kernel::Avx2)    ? Kernel::Avx2
-                               : KernelSupported(Kernel::Ssse3) ? Kernel::Ssse3
-                                                                : Kernel::Portable;
+    static const Kernel best = [] {
+        for (Kernel k : {Kernel::GfniAvx512, Kernel::GfniAvx2, Kernel::Avx2, Kernel::Ssse3})
+            if (KernelSupported(k))
+                return k;
+        return Kernel::Portable;
+    }();
     return best;
 }
 
@@ -157,6 +93,10 @@ const char* KernelName(Kernel kernel) {
         return "ssse3";
     case Kernel::Avx2:
         return "avx2";
+    case Kernel::GfniAvx2:
+        return "gfni-avx2";
+    case Kernel::GfniAvx512:
+        return "gfni-avx512";
     }
     return "?";
 }
@@ -169,21 +109,59 @@ void MultiplyAccumulate(std::uint8_t* dst, const std::uint8_t* src, std::size_t 
         AddRegion(dst, src, bytes);
         return;
     }
+    switch (kernel) {
 #ifdef ZARVOK_RECOVERY_X86
-    if (kernel == Kernel::Avx2) {
-        Avx2Multiply(dst, src, bytes, tables);
-        return;
+    case Kernel::GfniAvx512:
+        return kernels::GfniAvx512(dst, src, bytes, tables);
+    case Kernel::GfniAvx2:
+        return kernels::GfniAvx2(dst, src, bytes, tables);
+    case Kernel::Avx2:
+        return kernels::Avx2(dst, src, bytes, tables);
+    case Kernel::Ssse3:
+        return kernels::Ssse3(dst, src, bytes, tables);
+#endif
+    default:
+        return kernels::Portable(dst, src, bytes, tables);
     }
-    if (kernel == Kernel::Ssse3) {
-        Ssse3Multiply(dst, src, bytes, tables);
+}
+
+void MultiplyAccumulateMany(std::uint8_t* dst, const std::uint8_t* const* sources,
+                            const FactorTables* const* tables, std::size_t count, std::size_t bytes,
+                            Kernel kernel) {
+#ifdef ZARVOK_RECOVERY_X86
+    if (kernel == Kernel::GfniAvx512) {
+        // Zero factors add nothing; the rest go through in groups.
+        const std::uint8_t* groupSources[kernels::kMaxSources];
+        const FactorTables* groupTables[kernels::kMaxSources];
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (tables[k]->factor == 0)
+                continue;
+            groupSources[n] = sources[k];
+            groupTables[n] = tables[k];
+            if (++n == kernels::kMaxSources || k + 1 == count) {
+                kernels::GfniAvx512Many(dst, groupSources, groupTables, n, bytes);
+                n = 0;
+            }
+        }
+        if (n)
+            kernels::GfniAvx512Many(dst, groupSources, groupTables, n, bytes);
         return;
     }
 #endif
-    (void)kernel;
-    PortableMultiply(dst, src, bytes, tables);
+    for (std::size_t k = 0; k < count; ++k)
+        MultiplyAccumulate(dst, sources[k], bytes, *tables[k], kernel);
 }
 
 void AddRegion(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes) {
+#ifdef ZARVOK_RECOVERY_X86
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (wide)
+        return kernels::XorAvx512(dst, src, bytes);
+    if (avx2)
+        return kernels::XorAvx2(dst, src, bytes);
+#endif
     std::size_t i = 0;
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t a, b;

@@ -4,12 +4,16 @@
 #include <cstdint>
 
 // dst ^= factor * src over a region of little-endian 16-bit words in GF(2^16):
-// the one operation Reed-Solomon coding spends its time in. Vector kernels
-// (AVX2, SSSE3: nibble tables looked up with a byte shuffle) are chosen at run
-// time; the portable kernel does the same with plain table lookups.
+// the one operation Reed-Solomon coding spends its time in. Vector kernels are
+// chosen at run time: GFNI (multiplying by a constant is linear over GF(2), so
+// each word's low and high bytes go through four 8x8 bit matrices), AVX2 and
+// SSSE3 (nibble tables looked up with a byte shuffle); the portable kernel does
+// the same with plain table lookups.
 namespace zarvok::recovery {
 
-enum class Kernel { Portable, Ssse3, Avx2 };
+enum class Kernel { Portable, Ssse3, Avx2, GfniAvx2, GfniAvx512 };
+inline constexpr Kernel kAllKernels[] = {Kernel::Portable, Kernel::Ssse3, Kernel::Avx2,
+                                         Kernel::GfniAvx2, Kernel::GfniAvx512};
 
 // The products of a factor with every nibble of a word, ready for each kernel.
 struct FactorTables {
@@ -20,6 +24,9 @@ struct FactorTables {
     // Their low and high bytes, 16-byte rows for the byte shuffle.
     alignas(16) std::uint8_t low[4][16];
     alignas(16) std::uint8_t high[4][16];
+    // The product as 8x8 bit matrices for GFNI's affine instruction, from the
+    // input's low or high byte to the output's low or high byte.
+    std::uint64_t lowToLow, highToLow, lowToHigh, highToHigh;
 };
 
 // The fastest kernel this processor runs.
@@ -34,6 +41,12 @@ inline void MultiplyAccumulate(std::uint8_t* dst, const std::uint8_t* src, std::
                                const FactorTables& tables) {
     MultiplyAccumulate(dst, src, bytes, tables, BestKernel());
 }
+
+// dst ^= sum of tables[k] * sources[k] for k < count: one pass over dst for
+// several sources, which is where a kernel that keeps dst in registers wins.
+void MultiplyAccumulateMany(std::uint8_t* dst, const std::uint8_t* const* sources,
+                            const FactorTables* const* tables, std::size_t count, std::size_t bytes,
+                            Kernel kernel);
 
 // dst ^= src
 void AddRegion(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes);

@@ -35,27 +35,67 @@ TEST(GaloisTest, FieldLaws) {
     EXPECT_EQ(gf::InputFactor(5, 7), gf::Power(gf::InputConstant(5), 7));
 }
 
-// Every vector kernel gives the portable kernel's bytes, at any length and offset.
+// Every vector kernel gives the portable kernel's bytes, at any length and at any
+// offset of source and destination, one source at a time or several per pass.
 TEST(GaloisTest, KernelsAgreeWithPortable) {
-    const std::string bytes = zarvok::test::RandomBytes(1 << 16, 11);
+    const std::string bytes = zarvok::test::RandomBytes(1 << 17, 11);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::mt19937 random(5);
-    for (Kernel kernel : {Kernel::Ssse3, Kernel::Avx2}) {
+    // 0 and 1 take their own paths: give them a fair share.
+    auto randomFactor = [&] {
+        const auto pick = random() % 8;
+        return static_cast<std::uint16_t>(pick < 2 ? pick : random());
+    };
+    for (Kernel kernel : kAllKernels) {
+        if (kernel == Kernel::Portable)
+            continue;
         if (!KernelSupported(kernel)) {
             GTEST_LOG_(INFO) << KernelName(kernel) << " not supported here";
             continue;
         }
         for (int round = 0; round < 300; ++round) {
-            const auto factor = static_cast<std::uint16_t>(round < 3 ? round : random());
-            const std::size_t offset = random() % 64 * 2;
-            const std::size_t length = (random() % 8192) * 2;
-            std::vector<std::uint8_t> expected(length), actual(length);
+            const std::size_t length = (round < 8 ? round * 37 : random() % 8192) * 2;
+            const std::size_t dstOffset = random() % 64;
+            const std::size_t sourceCount = 1 + random() % 12;
+            std::vector<FactorTables> tables;
+            std::vector<const std::uint8_t*> sources;
+            for (std::size_t k = 0; k < sourceCount; ++k) {
+                tables.emplace_back(k == 0 && round < 3 ? round : randomFactor());
+                sources.push_back(data + random() % 64 * 2 + k * 17000);
+            }
+            std::vector<std::uint8_t> expected(length + 64), single(length + 64), many;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = single[i] = data[100000 + i];
+            many = single;
+            std::vector<const FactorTables*> tablePointers;
+            for (std::size_t k = 0; k < sourceCount; ++k) {
+                tablePointers.push_back(&tables[k]);
+                MultiplyAccumulate(expected.data() + dstOffset, sources[k], length, tables[k],
+                                   Kernel::Portable);
+                MultiplyAccumulate(single.data() + dstOffset, sources[k], length, tables[k],
+                                   kernel);
+            }
+            MultiplyAccumulateMany(many.data() + dstOffset, sources.data(), tablePointers.data(),
+                                   sourceCount, length, kernel);
+            ASSERT_EQ(expected, single)
+                << KernelName(kernel) << " factor " << tables[0].factor << " length " << length;
+            ASSERT_EQ(expected, many)
+                << KernelName(kernel) << " sources " << sourceCount << " length " << length;
+        }
+    }
+}
+
+TEST(GaloisTest, AddRegionIsXorAtAnyLengthAndOffset) {
+    const std::string bytes = zarvok::test::RandomBytes(1 << 12, 12);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t length : {0, 1, 31, 64, 127, 128, 129, 1000}) {
+        for (std::size_t offset : {0, 1, 33}) {
+            std::vector<std::uint8_t> dst(data + 2000, data + 2000 + length + offset);
+            std::vector<std::uint8_t> expected = dst;
             for (std::size_t i = 0; i < length; ++i)
-                expected[i] = actual[i] = static_cast<std::uint8_t>(bytes[20000 + i]);
-            const auto* src = reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset;
-            const FactorTables tables(factor);
-            MultiplyAccumulate(expected.data(), src, length, tables, Kernel::Portable);
-            MultiplyAccumulate(actual.data(), src, length, tables, kernel);
-            ASSERT_EQ(expected, actual) << KernelName(kernel) << " factor " << factor;
+                expected[offset + i] ^= data[offset + i];
+            AddRegion(dst.data() + offset, data + offset, length);
+            ASSERT_EQ(expected, dst) << length << " at " << offset;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "RecoveryFixture.h"
+#include "engine/FileSystem.h"
 #include "engine/recovery/Packets.h"
 
 #include <chrono>
@@ -135,8 +136,74 @@ TEST(HostileInputTest, FifoAndFolderAreNotRead) {
     ASSERT_EQ(::mkfifo((dir / "a.bin").c_str(), 0600), 0);
     SetCheck check;
     ASSERT_FALSE(CheckFiles(set, dir.Path(), check));
-    EXPECT_EQ(check.files[0].status, FileStatus::NotRegular);
+    EXPECT_EQ(check.files[0].status, recovery::FileStatus::NotRegular);
     EXPECT_EQ(check.blocksNeeded, 2u);
+}
+
+// Counts the bytes read at an offset, which is how the set reader reads.
+class CountingFileSystem : public FileSystem {
+public:
+    std::int64_t ReadAt(const FileHandle& file, void* buffer, std::size_t count,
+                        std::int64_t offset) override {
+        const std::int64_t got = FileSystem::ReadAt(file, buffer, count, offset);
+        if (got > 0)
+            bytesRead += static_cast<std::uint64_t>(got);
+        return got;
+    }
+    std::uint64_t bytesRead = 0;
+};
+
+// However many false packet starts come before the set, each byte is read about
+// once: no fresh window per false start.
+TEST(HostileInputTest, FalseStartsAreReadOnce) {
+    const std::string magic("PAR2\0PKT", 8);
+    // A header that looks whole but whose hash is wrong.
+    std::string header = magic + std::string(56, '\0');
+    pk::PutU64(reinterpret_cast<std::uint8_t*>(header.data()) + 8, 64);
+    const struct {
+        const char* name;
+        std::string unit;
+    } cases[] = {
+        {"magics back to back", magic},
+        {"headers with wrong hashes", header},
+        {"magics one byte apart", magic + "x"},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string contents;
+        while (contents.size() < (1u << 20))
+            contents += c.unit;
+        contents += Parts().Build();
+        WriteFile(dir / "x.par2", contents);
+        CountingFileSystem fs;
+        RecoverySet set;
+        ASSERT_FALSE(LoadRecoverySet({dir / "x.par2"}, set, &fs));
+        EXPECT_EQ(set.files.size(), 1u);
+        EXPECT_LT(fs.bytesRead, 2 * contents.size());
+    }
+}
+
+// A real set of many small packets is read about once too.
+class ReaderCostTest : public RecoveryFixture {};
+
+TEST_F(ReaderCostTest, ManyPacketsAreReadOnce) {
+    MakePieces(400 * 512, 512, 21);
+    CreateRequest request;
+    request.inputs = pieces;
+    request.base = Base();
+    request.blockSize = 512;
+    request.recoveryBlocks = 40;
+    ASSERT_FALSE(CreateRecoveryFiles(request));
+    const std::vector<std::string> files = RecoveryFilesBeside(Base() + ".par2");
+    std::uint64_t total = 0;
+    for (const std::string& f : files)
+        total += ReadFile(f).size();
+    CountingFileSystem fs;
+    RecoverySet set;
+    ASSERT_FALSE(LoadRecoverySet(files, set, &fs));
+    EXPECT_EQ(set.recovery.size(), 40u);
+    EXPECT_LT(fs.bytesRead, 2 * total);
 }
 
 // Random damage to real recovery files: never a crash or a hang, and a repair

@@ -1,0 +1,14 @@
+// The checksum-file parser on any text.
+#include "engine/ChecksumFile.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto entries = zarvok::ParseChecksumLines(text, "fuzz.sha256");
+    if (entries)
+        for (const auto& entry : *entries)
+            (void)zarvok::IsNameInFolder(entry.name);
+    return 0;
+}

@@ -1,8 +1,10 @@
 // Times the recovery library on real files, for scripts/bench and by hand:
 //   zarvok-recovery-bench create BASE PERCENT PIECE...   recovery for the pieces
 //   zarvok-recovery-bench repair PAR2_FILE               check and rebuild in place
-// Prints the seconds of the call. Not installed.
+//   zarvok-recovery-bench kernel                         the multiply kernel in use
+// create and repair print the seconds of the call. Not installed.
 #include "engine/recovery/Recovery.h"
+#include "engine/recovery/RegionMultiply.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,11 @@ int Fail(const Error& e) {
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const std::string command = argc > 1 ? argv[1] : "";
+    // For the head of a bench report: the same choice the coding makes.
+    if (command == "kernel" && argc == 2) {
+        std::printf("%s\n", KernelName(BestKernel()));
+        return 0;
+    }
     if (command == "create" && argc > 4) {
         CreateRequest request;
         request.base = argv[2];
@@ -63,7 +70,7 @@ int main(int argc, char** argv) {
             return Fail(e);
         std::printf("%zu files rebuilt, %u blocks\n", result.rebuilt.size(), check.blocksNeeded);
     } else {
-        std::fprintf(stderr, "usage: %s create BASE PERCENT PIECE... | repair PAR2_FILE\n",
+        std::fprintf(stderr, "usage: %s create BASE PERCENT PIECE... | repair PAR2_FILE | kernel\n",
                      argv[0]);
         return 2;
     }

@@ -40,7 +40,8 @@ private:
     };
 
     bool Plan();
-    bool PlanRecovery(const std::optional<std::string>& failure);
+    bool PlanRecovery(const std::optional<std::string>& failure,
+                      MessageKind kind = MessageKind::Error);
     void PlanSteps();
     bool NameOutput();
     Outcome Stream();
@@ -148,12 +149,12 @@ bool JoinRun::Plan() {
 // Checks the pieces against the series' recovery set, and goes on when it can
 // rebuild every one missing or damaged. Without a usable set: the failure, or a
 // plain join where there is none to report.
-bool JoinRun::PlanRecovery(const std::optional<std::string>& failure) {
+bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKind kind) {
     FoundRecovery found = FindSeriesRecovery(files_, known_);
     if (!found.skipped.empty() && (failure || !found.recovery))
         observer_.Message(texts::RecoveryNotUsed(found.skipped), MessageKind::Notice);
     if (!found.recovery)
-        return failure ? outcome_.Fail(*failure) : true;
+        return failure ? outcome_.Fail(*failure, kind) : true;
     SeriesRecovery& recovery = *found.recovery;
     // Without a checksum file, the set says where the series ends.
     Series& series = known_.series;
@@ -181,8 +182,13 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure) {
         outcome_.Fail(failure ? *failure
                               : texts::CannotJoinText() +
                                     known_.series.PieceName(known_.series.naming.first));
-        outcome_.Report(texts::NotEnoughRecovery(
-            recovery.BadPieces().size() + recovery.BadOthers().size(), recovery.BlocksShort()));
+        std::vector<std::string> bad = recovery.BadPieces();
+        const std::vector<std::string> others = recovery.BadOthers();
+        bad.insert(bad.end(), others.begin(), others.end());
+        std::string names;
+        for (const std::string& name : bad)
+            names += (names.empty() ? "" : ", ") + name;
+        outcome_.Report(texts::NotEnoughRecovery(bad.size(), recovery.BlocksShort(), names));
         return false;
     }
     recovery_ = std::move(recovery);
@@ -255,7 +261,7 @@ std::string JoinRun::DoneText() const {
 bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
     const std::string mismatch = *mismatch_;
     mismatch_.reset();
-    if (recovery_ || !PlanRecovery(mismatch)) {
+    if (recovery_ || !PlanRecovery(mismatch, MessageKind::Damaged)) {
         if (recovery_)
             outcome_.Fail(mismatch, MessageKind::Damaged);
         observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);

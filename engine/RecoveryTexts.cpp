@@ -71,14 +71,16 @@ std::string PiecesRebuilt(const std::string& names) {
     return TrFormat("Rebuilt from the recovery files: {0}", {names});
 }
 
-std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort) {
+std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort,
+                              const std::string& names) {
     const std::string pieces =
         badPieces == 1 ? std::string(Tr("1 piece damaged or missing"))
                        : TrFormat("{0} pieces damaged or missing", {std::to_string(badPieces)});
     const std::string blocks = blocksShort == 1 ? std::string(Tr("1 more recovery block needed"))
                                                 : TrFormat("{0} more recovery blocks needed",
                                                            {std::to_string(blocksShort)});
-    return std::string(NotEnoughRecoveryText()) + " " + pieces + ", " + blocks;
+    return std::string(NotEnoughRecoveryText()) + " " + pieces +
+           (names.empty() ? std::string() : " (" + names + ")") + ", " + blocks;
 }
 
 std::string RecoveryCanRepair(std::size_t badPieces) {

@@ -32,7 +32,9 @@ std::string PiecesRebuilt(const std::string& names);
 inline const char* NotEnoughRecoveryText() {
     return Tr("Error: not enough recovery data:");
 }
-std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort);
+// names, when given, lists the pieces missing or damaged.
+std::string NotEnoughRecovery(std::size_t badPieces, std::uint32_t blocksShort,
+                              const std::string& names = {});
 std::string RecoveryCanRepair(std::size_t badPieces);
 std::string ConfirmRepair(const std::string& names);
 inline const char* AllPiecesWholeText() {

@@ -117,8 +117,10 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         return outcome.Get();
     }
     if (!recovery.check.Repairable()) {
-        outcome.Fail(texts::NotEnoughRecovery(bad.size() + recovery.BadOthers().size(),
-                                              recovery.BlocksShort()));
+        std::vector<std::string> all = bad;
+        const std::vector<std::string> others = recovery.BadOthers();
+        all.insert(all.end(), others.begin(), others.end());
+        outcome.Fail(texts::NotEnoughRecovery(all.size(), recovery.BlocksShort(), Joined(all)));
         return outcome.Get();
     }
     if (!observer.Ask({Question::Kind::ConfirmRepair, Joined(bad), {}})) {

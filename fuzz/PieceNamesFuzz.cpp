@@ -1,5 +1,7 @@
 // Piece-name rules on any names, one a line.
 #include "engine/PieceNames.h"
+#include "engine/series/KnownSeries.h"
+#include "engine/series/PieceNaming.h"
 
 #include <cstdint>
 #include <string>
@@ -27,5 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)NumberedPieceName(name, *number);
     }
     (void)PutPiecesInNumberOrder(names);
+    // The series model's naming: whatever it claims must name back to itself.
+    if (names.size() <= 256) {
+        for (std::size_t i = 0; i < names.size() && i < 8; ++i) {
+            const auto naming = NamingOf(names[i], names);
+            if (!naming)
+                continue;
+            for (const std::string& name : names)
+                if (const auto number = naming->NumberOf(name);
+                    number && naming->NumberOf(naming->NameOf(*number)) != number)
+                    __builtin_trap();
+        }
+        (void)SeriesInFolder(names);
+    }
     return 0;
 }

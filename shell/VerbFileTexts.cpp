@@ -81,6 +81,21 @@ QString scriptText(const QString& programPath, const QString& option) {
            program + before + QStringLiteral(" \"$file\"\n");
 }
 
+// A freedesktop file-manager action: one profile for every file, or those
+// conditions add.
+std::optional<QString> actionText(const QString& programPath, const QString& menuText,
+                                  const QString& profile, const QString& option,
+                                  const QString& conditions) {
+    const std::optional<QString> exec = execLine(programPath, option);
+    if (!exec)
+        return std::nullopt;
+    return header() + QStringLiteral("[Desktop Entry]\nType=Action\nName=") + menuText +
+           QStringLiteral("\nTooltip=") + menuText + QStringLiteral("\nIcon=zarvok\nProfiles=") +
+           profile + QStringLiteral(";\n\n[X-Action-Profile ") + profile +
+           QStringLiteral("]\nName=") + menuText + QStringLiteral("\nMimeTypes=all/allfiles;\n") +
+           conditions + *exec;
+}
+
 } // namespace
 
 std::optional<QString> VerbRefusalText(const QString& programPath) {
@@ -112,21 +127,7 @@ std::optional<QString> KdeServiceMenuText(const QString& programPath) {
 }
 
 std::optional<QString> FileManagerActionText(const QString& programPath) {
-    const std::optional<QString> exec = execLine(programPath);
-    if (!exec) {
-        return std::nullopt;
-    }
-    return header() +
-           QStringLiteral("[Desktop Entry]\n"
-                          "Type=Action\n"
-                          "Name=") +
-           kVerbMenuText + QStringLiteral("\nTooltip=") + kVerbMenuText +
-           QStringLiteral("\nIcon=zarvok\n"
-                          "Profiles=zarvok_split;\n"
-                          "\n"
-                          "[X-Action-Profile zarvok_split]\n"
-                          "Name=") +
-           kVerbMenuText + QStringLiteral("\nMimeTypes=all/allfiles;\n") + *exec;
+    return actionText(programPath, kVerbMenuText, QStringLiteral("zarvok_split"), {}, {});
 }
 
 QString FileManagerScriptText(const QString& programPath) {
@@ -138,24 +139,10 @@ QString FileManagerMergeScriptText(const QString& programPath) {
 }
 
 std::optional<QString> FileManagerMergeActionText(const QString& programPath) {
-    const std::optional<QString> exec = execLine(programPath, kMergeSeriesOption);
-    if (!exec) {
-        return std::nullopt;
-    }
-    return header() +
-           QStringLiteral("[Desktop Entry]\n"
-                          "Type=Action\n"
-                          "Name=") +
-           kMergeVerbMenuText + QStringLiteral("\nTooltip=") + kMergeVerbMenuText +
-           QStringLiteral("\nIcon=zarvok\n"
-                          "Profiles=zarvok_merge_series;\n"
-                          "\n"
-                          "[X-Action-Profile zarvok_merge_series]\n"
-                          "Name=") +
-           kMergeVerbMenuText +
-           QStringLiteral("\nMimeTypes=all/allfiles;\n"
-                          "Basenames=*.[0-9][0-9][0-9];*.[0-9][0-9][0-9][0-9];*.sha256;*.par2;\n") +
-           *exec;
+    return actionText(programPath, kMergeVerbMenuText, QStringLiteral("zarvok_merge_series"),
+                      kMergeSeriesOption,
+                      QStringLiteral("Basenames=*.[0-9][0-9][0-9];*.[0-9][0-9][0-9][0-9];"
+                                     "*.sha256;*.par2;\n"));
 }
 
 } // namespace zarvok

@@ -115,12 +115,16 @@ TEST_F(WindowTest, ChecksumsAreOptionalAndADamagedPieceIsNamed) {
     Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
-    // With a warning icon, unlike the plain error boxes: the result is known wrong.
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back().toStdString(),
-              "错误: " + Path("data$bin.003") + " 与校验文件不符, 合并已停止; " +
-                  Path("joined.bin") + " 只含此前的文件");
-    EXPECT_EQ(dialogs_.asked().back().dlgKind, DialogKind::Warning);
-    EXPECT_EQ(ReadFile(Path("joined.bin")).size(), 2 * 1423u * kKb);
+    // The list is the whole series, so it is joined: with a warning icon, unlike
+    // the plain error boxes, the damaged piece is named, and nothing wrong is
+    // left under the output's name.
+    const QString damaged =
+        QString::fromStdString("错误: " + Path("data$bin.003") + " 与校验文件不符, 合并已停止");
+    bool warned = false;
+    for (const ScriptedDialogs::Asked& box : dialogs_.asked())
+        warned = warned || (box.text.contains(damaged) && box.dlgKind == DialogKind::Warning);
+    EXPECT_TRUE(warned);
+    EXPECT_FALSE(Exists(Path("joined.bin")));
 }
 
 // Pieces without '$' (coreutils' f.bin.001): the output proposed for the series
@@ -184,8 +188,9 @@ protected:
     // Three pieces of 2 MB in the merge list and a new output.
     std::string PrepareMerge() {
         std::string whole;
-        for (const char* n : {"001", "002", "003"}) {
-            const std::string piece = Path(std::string("big$bin.") + n);
+        // Files of no series: the list merges as it stands.
+        for (const char* n : {"first", "second", "third"}) {
+            const std::string piece = Path(std::string(n) + ".bin");
             WriteFile(piece, RandomBytes(2048 * kKb));
             whole += ReadFile(piece);
             AddToMergeList(piece);
@@ -329,10 +334,13 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     EXPECT_EQ(cancelEnabled, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(ReadFile(Path("data$bin.001")).size(), 1000 * kKb);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("data$bin.003"))));
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg),
-              std::vector<QString>{QString::fromStdString(
-                  "切割已取消 - 已写好的 1 个存盘文件保留: " + Path("data$bin.001") + "; " +
-                  Path("data$bin.002") + " 只写了一部分")});
+    const auto said = dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], QString::fromStdString(
+                           "切割已取消 - 已写好的 1 个存盘文件保留: " + Path("data$bin.001") +
+                           "; " + Path("data$bin.002") + " 只写了一部分"));
+    // The checksum file lists the whole piece and marks the series unfinished.
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("切割没有完成")));
 }
 
 // Esc cancels the running job, here an extraction, and the close asked for

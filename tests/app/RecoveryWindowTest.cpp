@@ -83,7 +83,10 @@ TEST_F(RecoveryWindowTest, TooLittleRecoveryDataIsOneWarningBox) {
     EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Dlg);
     EXPECT_EQ(box.dlgKind, DialogKind::Warning);
     EXPECT_TRUE(box.text.contains(QStringLiteral("data$bin.002"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("2 个存盘文件损坏或缺少, 还需要 1 个恢复块")))
+    // One box names the missing and the damaged pieces and what is short.
+    EXPECT_TRUE(box.text.contains(QStringLiteral("2 个存盘文件损坏或缺少 (data$bin.")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("), 还需要 1 个恢复块")))
         << box.text.toStdString();
     EXPECT_FALSE(Exists(Path("joined.bin")));
 }

@@ -82,8 +82,9 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
                              "当前文件夹",
                              "SIGTERM",
                              "SIGHUP",
-                             "join PIECE",
-                             "verify PIECE_OR_CHECKSUM_FILE"})
+                             "join SERIES",
+                             "verify SERIES",
+                             "--from=DIR"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 

@@ -172,7 +172,8 @@ TEST_F(CliRecoveryTest, RepairWithoutEnoughDataSaysWhatIsShortAndChangesNothing)
     const std::string damaged = ReadFile(Piece(4));
     const CliResult repair = Run({"repair", "x$bin.001", "--yes"});
     EXPECT_EQ(repair.exitCode, 1);
-    EXPECT_NE(repair.err.find("2 个存盘文件损坏或缺少, 还需要 1 个恢复块"), std::string::npos)
+    EXPECT_NE(repair.err.find("2 个存盘文件损坏或缺少 (x$bin.002, x$bin.004), 还需要 1 个恢复块"),
+              std::string::npos)
         << repair.err;
     EXPECT_FALSE(Exists(Piece(2)));
     EXPECT_EQ(ReadFile(Piece(4)), damaged);

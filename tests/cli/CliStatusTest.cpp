@@ -36,7 +36,7 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"$Z extract src.bin -- -1 5", 2, "START_KB -1 小于 0", ""},
         {"$Z split src.bin --recovery 101", 2, "至多为 100 (存盘文件的百分比)", ""},
         {"$Z verify s.sha256 --to x", 2, "verify 不接受 --to", ""},
-        {"$Z join nothing.001", 1, "nothing.001 (没有那个文件或目录)", ""},
+        {"$Z join absent/nothing.001", 1, "absent (没有那个文件或目录)", ""},
         // A folder takes the default name; one ending in '/' is made for a split or extract.
         {"mkdir d && $Z split src.bin --size 4 --to d --quiet && ls d", 0, "",
          "src$bin.001\nsrc$bin.002\nsrc$bin.003\nsrc.bin.sha256\n"},
@@ -60,8 +60,8 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
          "| grep -c zarvok-tmp",
          0, "已删除 .s.002.zarvok-tmp.AbCd12, 这是之前一次被中止的运行留下的", "1\n"},
         // A GB18030 locale reads its own charset; the system's words come in Chinese.
-        {"LANG=zh_CN.GB18030 $Z join nothing.001 2>&1 | iconv -f GB18030 -t UTF-8", 0, "",
-         "错误: 不能找到整套存盘文件: nothing.001 (没有那个文件或目录)"},
+        {"LANG=zh_CN.GB18030 $Z join absent/nothing.001 2>&1 | iconv -f GB18030 -t UTF-8", 0, "",
+         "错误: 不能找到整套存盘文件: absent (没有那个文件或目录)"},
     };
     for (const StatusRow& row : rows) {
         const ShellRun run = Shell(dir.Path(), row.script);

@@ -213,7 +213,9 @@ TEST_F(RecoveryJobsTest, JoinWithTooLittleRecoveryDataWritesNothingAndSaysWhatIs
     EXPECT_EQ(JoinSeries({.named = {Piece(2)}, .output = output}, observer, files),
               Outcome::Failed);
     EXPECT_FALSE(Exists(output));
-    EXPECT_THAT(AllText(observer), HasSubstr("3 个存盘文件损坏或缺少, 还需要 1 个恢复块"));
+    EXPECT_THAT(AllText(observer),
+                HasSubstr("3 个存盘文件损坏或缺少 (report$doc.001, report$doc.004, "
+                          "report$doc.006), 还需要 1 个恢复块"));
     EXPECT_THAT(observer.questions, IsEmpty());
 }
 
@@ -319,7 +321,9 @@ TEST_F(RecoveryJobsTest, RepairThatCannotOrMayNotRebuildChangesNothing) {
         std::filesystem::remove(Piece(5));
         FakeObserver observer;
         EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, observer, files), Outcome::Failed);
-        EXPECT_THAT(AllText(observer), HasSubstr("3 个存盘文件损坏或缺少, 还需要 1 个恢复块"));
+        EXPECT_THAT(AllText(observer),
+                    HasSubstr("3 个存盘文件损坏或缺少 (report$doc.002, report$doc.003, "
+                              "report$doc.005), 还需要 1 个恢复块"));
         EXPECT_THAT(observer.questions, IsEmpty());
         EXPECT_EQ(ReadFile(Piece(3)), "short");
         EXPECT_FALSE(Exists(Piece(2)));

@@ -166,10 +166,16 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
         known_.lastNumber = recovery.LastPieceNumber();
     }
     std::vector<NumberRun> unlisted;
-    for (const NumberRun& run : series.missing)
+    for (const NumberRun& run : series.missing) {
+        // A run longer than the set is not all in it (a stray x.99999999 costs nothing).
+        if (run.last - run.first >= static_cast<long long>(recovery.set.files.size())) {
+            unlisted.push_back(run);
+            continue;
+        }
         for (long long n = run.first; n <= run.last; ++n)
             if (!recovery.IndexOf(series.naming.NameOf(n)))
                 unlisted.push_back({n, n});
+    }
     if (!unlisted.empty())
         return outcome_.Fail(texts::MissingPieces(series.NamesOf(Coalesced(unlisted))));
 

@@ -103,10 +103,16 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
     }
     // Pieces missing that the set does not list cannot come back from it.
     std::vector<NumberRun> unlisted;
-    for (const NumberRun& run : known->series.missing)
+    for (const NumberRun& run : known->series.missing) {
+        // A run longer than the set is not all in it.
+        if (run.last - run.first >= static_cast<long long>(recovery.set.files.size())) {
+            unlisted.push_back(run);
+            continue;
+        }
         for (long long n = run.first; n <= run.last; ++n)
             if (!recovery.IndexOf(known->Naming().NameOf(n)))
                 unlisted.push_back({n, n});
+    }
     const std::vector<std::string> bad = recovery.BadPieces();
     if (bad.empty()) {
         if (!unlisted.empty()) {

@@ -8,7 +8,6 @@
 #include "platform/PathNames.h"
 
 #include <atomic>
-#include <set>
 #include <thread>
 
 namespace zarvok {
@@ -59,14 +58,32 @@ void CheckAgainstChecksums(FileSystem& files, const KnownSeries& known, SeriesCh
     helper.join();
 }
 
-// Every number of the series: there (not checked) or missing.
+// Every number of the series: there (not checked) or missing; a long run of
+// missing ones (a stray far number) is one line.
 void ListPieces(const KnownSeries& known, SeriesCheck& report) {
-    std::set<long long> present(known.series.numbers.begin(), known.series.numbers.end());
-    for (long long n = known.Naming().first; n <= known.lastNumber; ++n)
+    constexpr long long kLongRun = 1000;
+    const Series& series = known.series;
+    std::size_t next = 0;
+    for (long long n = series.naming.first; n <= known.lastNumber;) {
+        if (next < series.numbers.size() && series.numbers[next] == n) {
+            report.files.push_back(
+                {series.naming.NameOf(n), FileCheck::Result::NotChecked, std::nullopt, false});
+            ++next;
+            ++n;
+            continue;
+        }
+        const long long end =
+            next < series.numbers.size() ? series.numbers[next] - 1 : known.lastNumber;
+        if (end - n >= kLongRun) {
+            report.files.push_back({series.naming.NameOf(n) + " - " + series.naming.NameOf(end),
+                                    FileCheck::Result::Missing, std::nullopt, false});
+            n = end + 1;
+            continue;
+        }
         report.files.push_back(
-            {known.Naming().NameOf(n),
-             present.count(n) ? FileCheck::Result::NotChecked : FileCheck::Result::Missing,
-             std::nullopt, false});
+            {series.naming.NameOf(n), FileCheck::Result::Missing, std::nullopt, false});
+        ++n;
+    }
 }
 
 } // namespace

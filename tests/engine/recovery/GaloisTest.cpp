@@ -38,7 +38,8 @@ TEST(GaloisTest, FieldLaws) {
 // Every vector kernel gives the portable kernel's bytes, at any length and at any
 // offset of source and destination, one source at a time or several per pass.
 TEST(GaloisTest, KernelsAgreeWithPortable) {
-    const std::string bytes = zarvok::test::RandomBytes(1 << 17, 11);
+    // Room for 12 sources 17000 bytes apart, each up to 16 KiB long.
+    const std::string bytes = zarvok::test::RandomBytes(1 << 18, 11);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::mt19937 random(5);
     // 0 and 1 take their own paths: give them a fair share.

@@ -214,16 +214,6 @@ Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& pa
     return ChecksumFile(path, std::move(*entries), incomplete);
 }
 
-std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
-                                             const ChecksumFile* checksums) {
-    if (const ChecksumEntry* whole = checksums ? checksums->Whole() : nullptr;
-        whole && IsNameInFolder(whole->name))
-        return whole->name;
-    if (const auto rebuilt = RebuiltFileName(firstPiece))
-        return FileNameOf(*rebuilt);
-    return std::nullopt;
-}
-
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
                                  const std::vector<ChecksumEntry>& entries, bool incomplete) {
     if (files.ReplaceAtomically(path, ChecksumFile::Format(entries, incomplete)))

@@ -86,12 +86,6 @@ Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
 // device or folder) of at most kChecksumFileSizeLimit bytes that parses.
 Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& path);
 
-// The file a series rebuilds, without folder: the whole-file line of its checksum
-// file where there is one (checksums may be null), else the pieces' name less
-// its number (RebuiltFileName). Nullopt when neither names a file.
-std::optional<std::string> RebuiltFileNameOf(const std::string& firstPiece,
-                                             const ChecksumFile* checksums);
-
 // Puts the entries in place of path in one step.
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,
                                  const std::vector<ChecksumEntry>& entries,

@@ -72,6 +72,17 @@ bool WindowJobObserver::Ask(const Question& question) {
                                       QString::fromStdString(question.Caption()), true);
 }
 
+std::optional<std::string> WindowJobObserver::AskWhere(const Question& question) {
+    ShowHeldError();
+    EndCheck();
+    const auto folder =
+        parts_.dialogs->AskForFolder(parts_.window, QString::fromStdString(question.Text()),
+                                     QString::fromStdString(question.Caption()));
+    if (!folder)
+        return std::nullopt;
+    return folder->toStdString();
+}
+
 void WindowJobObserver::Message(const std::string& text, MessageKind kind) {
     if (heldError_ && IsNotEnoughRecovery(text)) {
         const std::string both = *heldError_ + "\n" + text;

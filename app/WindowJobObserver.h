@@ -66,6 +66,8 @@ public:
 
     void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
     bool Ask(const Question& question) override;
+    bool CanAskWhere() const override { return true; }
+    std::optional<std::string> AskWhere(const Question& question) override;
     void Message(const std::string& text, MessageKind kind) override;
     void PieceStarted(const std::string& piece) override;
     void PieceCompleted(const std::string& piece) override;

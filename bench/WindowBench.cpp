@@ -42,6 +42,9 @@ public:
     void ShowError(QWidget*, const QString& text) override { Note("error", text); }
     std::optional<QString> GetOpenFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> AskForFolder(QWidget*, const QString&, const QString&) override {
+        return {};
+    }
 
     std::vector<QString> notices;
     bool failed = false;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -86,6 +87,22 @@ bool TerminalObserver::Ask(const Question& question) {
         text, question.IsYesNo() ? QuestionKind::YesNo : QuestionKind::OkCancel, unchanged);
     progress_.Paused();
     return yes;
+}
+
+std::optional<std::string> TerminalObserver::AskWhere(const Question& question) {
+    progress_.Clear();
+    const std::string text = question.Caption() + ": " + question.Text() + " " +
+                             Tr("[Enter to look again, a folder, or Ctrl-D to cancel]");
+    std::optional<std::string> answer = questions_.AskText(text);
+    progress_.Paused();
+    // "cancel" cancels, unless a folder has that name.
+    struct stat st {};
+    if (answer && (*answer == "c" || *answer == "cancel") && ::stat(answer->c_str(), &st) != 0)
+        return std::nullopt;
+    // The shell would have expanded it on a command line.
+    if (const char* home = std::getenv("HOME"); answer && home && answer->rfind("~/", 0) == 0)
+        answer = home + answer->substr(1);
+    return answer;
 }
 
 void TerminalObserver::Message(const std::string& text, MessageKind kind) {

@@ -21,6 +21,8 @@ public:
 
     void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
     bool Ask(const Question& question) override;
+    bool CanAskWhere() const override { return questions_.CanAskPerson(); }
+    std::optional<std::string> AskWhere(const Question& question) override;
     void Message(const std::string& text, MessageKind kind) override;
     void PieceStarted(const std::string& piece) override;
     void ChecksumFileWritten(const std::string& path) override;

@@ -126,6 +126,19 @@ bool TerminalQuestions::AskPerson(const std::string& prompt, QuestionKind kind) 
     }
 }
 
+std::optional<std::string> TerminalQuestions::AskText(const std::string& question) {
+    const std::string prompt = QuoteControlCharacters(question) + " ";
+    WriteAll(outFd_, ForTerminal(prompt));
+    std::string line;
+    if (!ReadLine(inFd_, line)) {
+        WriteAll(outFd_, std::string("\n"));
+        return std::nullopt;
+    }
+    if (!stderrIsPrompt_)
+        Say(prompt + line + "\n");
+    return Trimmed(line);
+}
+
 bool TerminalQuestions::AnswerUnattended(const std::string& prompt, QuestionKind kind,
                                          bool askedAgainUnchanged) {
     repeats_ = askedAgainUnchanged ? repeats_ + 1 : 1;

@@ -2,6 +2,7 @@
 
 #include "platform/FileHandle.h"
 
+#include <optional>
 #include <string>
 
 namespace zarvok::cli {
@@ -28,6 +29,12 @@ public:
     // returns true for OK / Yes. askedAgainUnchanged: the same question as last
     // time, and the job has not moved since.
     bool Ask(const std::string& question, QuestionKind kind, bool askedAgainUnchanged);
+
+    // Whether a person can be asked: a terminal, and no --yes.
+    bool CanAskPerson() const { return mode_ == AnswerMode::Ask && inFd_ >= 0; }
+    // Prints the question and reads a line of text for an answer; nullopt at the
+    // end of input or on Ctrl-C. Only when CanAskPerson.
+    std::optional<std::string> AskText(const std::string& question);
 
     // Whether a question was answered Cancel by the program itself, as nobody could
     // be asked or the job did not move: a refusal, not a person's choice.

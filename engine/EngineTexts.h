@@ -171,6 +171,15 @@ inline std::string SplitIncomplete(const std::string& checksumFile, const std::s
 inline std::string ServesAsPiece(const std::string& file, const std::string& piece) {
     return TrFormat("Note: {0} is {1} (found by its content)", {file, piece});
 }
+// A join's next piece is not there: the mirror of the split's disk question.
+inline std::string PieceNotThere(const std::string& piece) {
+    return TrFormat("{0} is not there. Insert the disc or stick that holds it, or name the "
+                    "folder where it is.",
+                    {piece});
+}
+inline const char* PieceNotThereCaptionText() {
+    return Tr("Next piece");
+}
 // Pieces found by content, as "file -> piece" pairs: put back under their names?
 inline std::string ConfirmRename(const std::string& pairs) {
     return TrFormat("Give these files their piece names back? {0}", {pairs});

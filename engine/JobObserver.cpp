@@ -17,6 +17,8 @@ std::string Question::Text() const {
         return texts::ConfirmRepair(subject);
     case Kind::ConfirmRename:
         return texts::ConfirmRename(subject);
+    case Kind::PieceNotThere:
+        return texts::PieceNotThere(subject);
     }
     return subject;
 }
@@ -27,6 +29,8 @@ std::string Question::Caption() const {
         return texts::DiskFullCaptionText();
     case Kind::RetryCreatePiece:
         return texts::CannotCreatePieceCaptionText();
+    case Kind::PieceNotThere:
+        return texts::PieceNotThereCaptionText();
     case Kind::ConfirmMerge:
     case Kind::ConfirmRepair:
     case Kind::ConfirmRename:

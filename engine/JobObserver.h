@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Question {
         ConfirmMerge,     // merge the items into the output?
         ConfirmRepair,    // rebuild these pieces in place from the recovery files?
         ConfirmRename,    // put pieces found under other names back under theirs?
+        PieceNotThere,    // a join's next piece is missing: where is it? (AskWhere)
     };
     Kind kind = Kind::DiskFull;
     std::string subject; // the folder, the piece or the output
@@ -53,6 +55,14 @@ public:
     // merge item, out of the total of that run or item.
     virtual void Progress(std::int64_t doneKb, std::int64_t totalKb) = 0;
     virtual bool Ask(const Question& question) = 0;
+    // Where the missing piece of a PieceNotThere question is: a folder the user
+    // names, an empty text to look again at the same place (the medium there
+    // swapped), nullopt to cancel. Asked only when CanAskWhere: a front end
+    // with nobody to answer lets the job fail, naming every missing piece.
+    virtual bool CanAskWhere() const { return false; }
+    virtual std::optional<std::string> AskWhere(const Question& /*question*/) {
+        return std::nullopt;
+    }
     virtual void Message(const std::string& text, MessageKind kind) = 0;
 
     // A split has named the next piece (again after a failed creation).

@@ -44,6 +44,7 @@ private:
                       MessageKind kind = MessageKind::Error);
     void PlanSteps();
     bool NameOutput();
+    bool Locate(Step& step);
     Outcome Stream();
     bool CopyChecked(const FileHandle& output);
     bool CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
@@ -72,6 +73,9 @@ private:
     std::vector<std::string> rebuilt_;
     // A piece found to differ while copied without the recovery set in use.
     std::optional<std::string> mismatch_;
+    // Missing pieces nothing can rebuild are asked for when the copy reaches them.
+    bool askForMissing_ = false;
+    std::vector<std::string> givenFolders_; // named in answers, the latest last
 };
 
 Outcome JoinRun::Run() {
@@ -130,8 +134,15 @@ bool JoinRun::Plan() {
     }
     if (known_.checksums)
         verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
-    if (!known_.series.missing.empty())
-        return PlanRecovery(texts::MissingPieces(known_.series.NamesOf(known_.series.missing)));
+    if (!known_.series.missing.empty()) {
+        // On a terminal or in the window, pieces on another disc are asked for.
+        askForMissing_ = observer_.CanAskWhere() &&
+                         !(!request_.output.empty() && IsStreamOutput(files_, request_.output));
+        const bool planned =
+            PlanRecovery(texts::MissingPieces(known_.series.NamesOf(known_.series.missing)));
+        askForMissing_ = false;
+        return planned;
+    }
     // Without a checksum file, a recovery set is what checks the pieces, and
     // without one their sizes must at least be a split's.
     if (!verifier_) {
@@ -153,8 +164,11 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
     FoundRecovery found = FindSeriesRecovery(files_, known_);
     if (!found.skipped.empty() && (failure || !found.recovery))
         observer_.Message(texts::RecoveryNotUsed(found.skipped), MessageKind::Notice);
-    if (!found.recovery)
+    if (!found.recovery) {
+        if (askForMissing_)
+            return PlanSteps(), true;
         return failure ? outcome_.Fail(*failure, kind) : true;
+    }
     SeriesRecovery& recovery = *found.recovery;
     // Without a checksum file, the set says where the series ends.
     Series& series = known_.series;
@@ -176,14 +190,19 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
             if (!recovery.IndexOf(series.naming.NameOf(n)))
                 unlisted.push_back({n, n});
     }
-    if (!unlisted.empty())
+    if (!unlisted.empty()) {
+        if (askForMissing_)
+            return PlanSteps(), true;
         return outcome_.Fail(texts::MissingPieces(series.NamesOf(Coalesced(unlisted))));
+    }
 
     const recovery::Error error = CheckSeriesRecovery(files_, recovery, observer_, pump_);
     if (error.code == recovery::ErrorCode::Cancelled)
         return outcome_.Cancel();
     if (error)
         return outcome_.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
+    if (!recovery.check.Repairable() && askForMissing_)
+        return PlanSteps(), true;
     if (!recovery.check.Repairable()) {
         outcome_.Fail(failure ? *failure
                               : texts::CannotJoinText() +
@@ -209,9 +228,7 @@ void JoinRun::PlanSteps() {
     const Series& series = known_.series;
     for (long long n = series.naming.first; n <= known_.lastNumber; ++n) {
         Step step{series.PieceName(n), known_.PathOf(n), false};
-        // A piece found elsewhere is copied and checked as it is; the set
-        // only sees the series' own folder.
-        if (recovery_ && step.source == step.piece)
+        if (recovery_)
             if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
                 step.rebuild =
                     recovery_->check.files[*inSet].status != recovery::FileStatus::Intact;
@@ -370,7 +387,41 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     return true;
 }
 
+// A piece not where the plan expected it (never there, or on a disc taken
+// out): looked for in the folders named so far, else asked for, until it is
+// there or the user cancels.
+bool JoinRun::Locate(Step& step) {
+    const std::string name = FileNameOf(step.piece);
+    const auto isFile = [&](const std::string& path) {
+        const auto status = files_.Status(path, FollowLinks::Yes);
+        return status && status->kind == FileKind::Regular;
+    };
+    for (;;) {
+        for (auto folder = givenFolders_.rbegin(); folder != givenFolders_.rend(); ++folder)
+            if (const std::string path = InFolder(*folder, name); isFile(path)) {
+                step.source = path;
+                break;
+            }
+        if (isFile(step.source)) {
+            if (const auto number = known_.Naming().NumberOf(name))
+                known_.AddPiece(*number, step.source);
+            return true;
+        }
+        const auto answer = observer_.AskWhere({Question::Kind::PieceNotThere, step.piece, {}});
+        if (!answer) {
+            outcome_.Cancel();
+            observer_.Message(texts::JoinCancelled(output_), MessageKind::Notice);
+            return false;
+        }
+        if (!answer->empty())
+            givenFolders_.push_back(*answer);
+    }
+}
+
 bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize) {
+    if (observer_.CanAskWhere() && !files_.Status(steps_[index].source, FollowLinks::Yes) &&
+        !Locate(steps_[index]))
+        return false;
     const std::string& piece = steps_[index].piece;
     const std::string& source = steps_[index].source;
     Expected<FileHandle> from = OpenSourceFile(files_, source, ShareMode::Shared);

@@ -352,8 +352,11 @@ bool MergeRun::CloseOutput(FileHandle& output) {
 } // namespace
 
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files) {
-    if (request.joinWholeSeries && ListIsWholeSeries(files, request.items))
-        return JoinSeries({.named = request.items, .output = request.output}, observer, files);
+    if (request.joinWholeSeries)
+        if (const auto series = ListedSeries(files, request.items))
+            return JoinSeries(
+                {.named = series->named, .from = series->from, .output = request.output}, observer,
+                files);
     return MergeRun(request, observer, files).Run();
 }
 

@@ -79,7 +79,8 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         // Nothing to rebuild from; the checksum file can still tell whether
         // anything needs rebuilding.
         if (known->checksums && known->series.missing.empty() && !known->Incomplete()) {
-            const Expected<SeriesCheck> check = VerifySeries(files, request.named, observer);
+            const Expected<SeriesCheck> check =
+                VerifySeries(files, request.named, observer, request.from);
             if (check && check->AllPiecesMatch()) {
                 observer.Message(texts::AllPiecesWholeText(), MessageKind::Notice);
                 return outcome.Get();
@@ -153,7 +154,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
                 hashes[file] ? hashes[file]->HexDigest() : Sha256().HexDigest();
             if (entry && entry->hexDigest != digest)
                 return recovery::MakeError(recovery::ErrorCode::ChecksumMismatch,
-                                           InFolder(recovery.folder, name));
+                                           recovery.paths[file]);
             return {};
         };
     }

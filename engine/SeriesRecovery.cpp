@@ -73,7 +73,7 @@ std::optional<RecoveryProblem::Kind> Unfit(FileSystem& files, const KnownSeries&
     for (std::size_t i = 0; i < recovery.numbers.size(); ++i) {
         if (!recovery.numbers[i])
             continue;
-        const std::string path = known.series.PieceName(*recovery.numbers[i]);
+        const std::string& path = recovery.paths[i];
         const std::optional<bool> agrees =
             AgreesWithSet(files, path, recovery.set.files[i].description);
         if (!agrees)
@@ -199,6 +199,10 @@ FoundRecovery FindSeriesRecovery(FileSystem& files, const KnownSeries& known) {
             const auto number = known.Naming().NumberOf(name);
             recovery.numbers.push_back(
                 number && IsNameInFolder(name) && *number >= 0 ? number : std::nullopt);
+            recovery.paths.push_back(recovery.numbers.back() &&
+                                             known.HasNumber(*recovery.numbers.back())
+                                         ? known.PathOf(*recovery.numbers.back())
+                                         : InFolder(recovery.folder, name));
         }
         if (const auto problem = Unfit(files, known, recovery)) {
             found.skipped.push_back({*problem, paths.front(), {}});
@@ -221,7 +225,7 @@ recovery::Progress RecoveryProgress(JobObserver& observer, EventPump& pump) {
 recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
                                     JobObserver& observer, EventPump& pump) {
     return recovery::CheckFiles(recovery.set, recovery.folder, recovery.check,
-                                RecoveryProgress(observer, pump), &files);
+                                RecoveryProgress(observer, pump), &files, &recovery.paths);
 }
 
 } // namespace zarvok

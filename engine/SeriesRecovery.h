@@ -20,6 +20,9 @@ struct SeriesRecovery {
     std::string folder;             // where the set's files are (the .par2 files' folder)
     std::vector<std::string> files; // the .par2 files read
     recovery::RecoverySet set;
+    // Where each of set.files is read: a piece where the series found it (in
+    // another folder too), another file beside the .par2 files.
+    std::vector<std::string> paths;
     recovery::SetCheck check; // after CheckSeriesRecovery
     // For each of set.files: its piece number, nullopt for a file that is no piece.
     std::vector<std::optional<long long>> numbers;

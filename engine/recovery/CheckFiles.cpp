@@ -105,7 +105,8 @@ bool SetCheck::AllIntact() const {
 // MD5 is serial within a slice, so the files are hashed side by side, one per
 // thread; progress and cancellation stay on the caller's thread.
 Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& check,
-                 const Progress& progress, FileSystem* fileSystem) {
+                 const Progress& progress, FileSystem* fileSystem,
+                 const std::vector<std::string>* paths) {
     FileSystem& fs = RealOr(fileSystem);
     check = SetCheck{};
     std::int64_t total = 0;
@@ -116,7 +117,9 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
     std::vector<FileCheck> results(set.files.size());
     std::vector<Error> errors(set.files.size());
     for (std::size_t f = 0; f < set.files.size(); ++f)
-        results[f].path = PathInFolder(folder, set.files[f].description.name);
+        results[f].path = paths && f < paths->size() && !(*paths)[f].empty()
+                              ? (*paths)[f]
+                              : PathInFolder(folder, set.files[f].description.name);
     Shared shared;
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::size_t>(set.files.size(), 1, Workers()));

@@ -201,9 +201,11 @@ std::string PathInFolder(const std::string& folder, const std::string& name);
 // compares each slice at its place with the slice checksums. The slices not
 // at their place are then searched for at every offset of the damaged files
 // (a rolling CRC32, then MD5), so bytes gained or lost at a file's edges cost
-// no recovery block; intact files are read once.
+// no recovery block; intact files are read once. paths, when given, says
+// where each file of the set is read instead (a piece found in another folder).
 Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& check,
-                 const Progress& progress = {}, FileSystem* fileSystem = nullptr);
+                 const Progress& progress = {}, FileSystem* fileSystem = nullptr,
+                 const std::vector<std::string>* paths = nullptr);
 
 // ---- Rebuild --------------------------------------------------------------
 

@@ -3,11 +3,14 @@
 #include "engine/PieceNames.h"
 #include "engine/SeriesRecovery.h"
 #include "engine/Sha256.h"
+#include "engine/SourceFile.h"
+#include "engine/recovery/Hashes.h"
 #include "engine/recovery/Recovery.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -217,34 +220,26 @@ void GatherFrom(FileSystem& files, const std::vector<std::string>& folders, Know
     }
 }
 
-// Pieces still missing, looked for by content among the folders' other files:
-// each candidate that could be a piece is hashed once and matched against the
-// checksum file's lines of the missing pieces.
-void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSeries& known) {
-    if (!known.checksums || known.series.missing.empty())
-        return;
-    std::map<std::string, long long> wanted; // digest -> number
-    for (const ChecksumEntry* entry : known.checksums->Pieces()) {
-        const long long number = *known.Naming().NumberOf(entry->name);
-        if (IsMissing(known, number))
-            wanted.emplace(entry->hexDigest, number);
-    }
+// Each regular file of the folders that could be a missing piece under another
+// name: no piece of any series there, no checksum or recovery file, not the
+// whole file, not empty and no larger than a piece. Looked at, not opened, so
+// links, FIFOs and devices are passed by. take returns false to stop.
+void ForEachRenameCandidate(FileSystem& files, const std::vector<std::string>& folders,
+                            const KnownSeries& known,
+                            const std::function<bool(const std::string&, std::int64_t)>& take) {
     std::int64_t pieceSize = -1;
     for (const std::string& piece : known.series.pieces)
         if (const auto status = files.Status(piece, FollowLinks::Yes))
             pieceSize = std::max(pieceSize, status->size);
-    const ChecksumEntry* whole = known.checksums->Whole();
-    folders.insert(folders.begin(), known.Folder());
+    const ChecksumEntry* whole = known.checksums ? known.checksums->Whole() : nullptr;
     for (const std::string& folder : folders) {
         std::vector<std::string> names;
-        if (wanted.empty() || !files.ListFolder(folder, names))
+        if (!files.ListFolder(folder, names))
             continue;
         std::sort(names.begin(), names.end());
         // Files some series claims are that series' pieces, not this one's.
         const std::vector<PieceNaming> claimed = SeriesInFolder(names);
         for (const std::string& name : names) {
-            if (wanted.empty())
-                break;
             if (std::any_of(claimed.begin(), claimed.end(),
                             [&](const PieceNaming& naming) { return naming.NumberOf(name); }) ||
                 known.Naming().NumberOf(name))
@@ -253,24 +248,94 @@ void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSerie
                 (whole && whole->name == name))
                 continue;
             const std::string path = InFolder(folder, name);
-            // Looked at, not opened: links, FIFOs and devices are passed by.
             const auto status = files.Status(path);
             if (!status || status->kind != FileKind::Regular || status->size == 0 ||
                 (pieceSize >= 0 && status->size > pieceSize))
                 continue;
-            const Expected<std::string> digest = HashNamedFile(files, path);
-            if (!digest)
-                continue;
-            const auto match = wanted.find(*digest);
-            if (match == wanted.end())
-                continue;
-            known.renamed.push_back({known.series.PieceName(match->second), path});
-            known.series.pieces.push_back(path);
-            known.series.numbers.push_back(match->second);
-            wanted.erase(match);
-            RecountMissing(known);
+            if (!take(path, status->size))
+                return;
         }
     }
+}
+
+std::optional<recovery::Md5Digest> Md5OfFile(FileSystem& files, const std::string& path) {
+    Expected<FileHandle> file = OpenNamedFile(files, path);
+    if (!file)
+        return std::nullopt;
+    recovery::Md5 md5;
+    std::vector<unsigned char> buffer(std::size_t{1} << 20);
+    for (;;) {
+        const std::int64_t n = files.Read(*file, buffer.data(), buffer.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        md5.Update(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return md5.Final();
+}
+
+void AddRenamed(KnownSeries& known, long long number, const std::string& path) {
+    known.renamed.push_back({known.series.PieceName(number), path});
+    known.series.pieces.push_back(path);
+    known.series.numbers.push_back(number);
+    ExtendTo(known, number);
+    RecountMissing(known);
+}
+
+// Pieces still missing, looked for by content among the folders' other files,
+// each candidate hashed once: against the checksum file's lines, else against
+// the recovery set's descriptions (length, then MD5).
+void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSeries& known) {
+    if (known.series.missing.empty())
+        return;
+    folders.insert(folders.begin(), known.Folder());
+    if (known.checksums) {
+        std::map<std::string, long long> wanted; // digest -> number
+        for (const ChecksumEntry* entry : known.checksums->Pieces()) {
+            const long long number = *known.Naming().NumberOf(entry->name);
+            if (IsMissing(known, number))
+                wanted.emplace(entry->hexDigest, number);
+        }
+        ForEachRenameCandidate(files, folders, known, [&](const std::string& path, std::int64_t) {
+            const Expected<std::string> digest = HashNamedFile(files, path);
+            if (const auto match = digest ? wanted.find(*digest) : wanted.end();
+                match != wanted.end()) {
+                AddRenamed(known, match->second, path);
+                wanted.erase(match);
+            }
+            return !wanted.empty();
+        });
+        return;
+    }
+    const FoundRecovery found = FindSeriesRecovery(files, known);
+    if (!found.recovery)
+        return;
+    const SeriesRecovery& recovery = *found.recovery;
+    std::map<std::pair<std::uint64_t, recovery::Md5Digest>, long long> wanted;
+    std::set<std::uint64_t> lengths;
+    for (std::size_t i = 0; i < recovery.set.files.size(); ++i) {
+        const auto& number = recovery.numbers[i];
+        if (!number || (known.HasNumber(*number) && !IsMissing(known, *number)))
+            continue;
+        const auto& description = recovery.set.files[i].description;
+        wanted.emplace(std::pair{description.length, description.md5}, *number);
+        lengths.insert(description.length);
+    }
+    if (wanted.empty())
+        return;
+    ForEachRenameCandidate(files, folders, known, [&](const std::string& path, std::int64_t size) {
+        if (lengths.count(static_cast<std::uint64_t>(size)) == 0)
+            return true;
+        const auto md5 = Md5OfFile(files, path);
+        if (const auto match =
+                md5 ? wanted.find({static_cast<std::uint64_t>(size), *md5}) : wanted.end();
+            match != wanted.end()) {
+            AddRenamed(known, match->second, path);
+            wanted.erase(match);
+        }
+        return !wanted.empty();
+    });
 }
 
 Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
@@ -290,6 +355,17 @@ Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
 }
 
 } // namespace
+
+void KnownSeries::AddPiece(long long number, const std::string& path) {
+    for (std::size_t i = 0; i < series.numbers.size(); ++i)
+        if (series.numbers[i] == number) {
+            series.pieces[i] = path;
+            return;
+        }
+    series.pieces.push_back(path);
+    series.numbers.push_back(number);
+    RecountMissing(*this);
+}
 
 std::string KnownSeries::Folder() const {
     return DirectoryOf(series.stem + "x");
@@ -424,27 +500,67 @@ Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::strin
     return known;
 }
 
-bool ListIsWholeSeries(FileSystem& files, const std::vector<std::string>& items) {
-    if (items.size() < 2 ||
-        std::set<std::string>(items.begin(), items.end()).size() != items.size())
-        return false;
+std::optional<SeriesNames> ListedSeries(FileSystem& files, const std::vector<std::string>& items) {
+    const auto key = [](const std::string& path) {
+        return InFolder(DirectoryOf(path), FileNameOf(path));
+    };
+    std::set<std::string> listed;
+    for (const std::string& item : items)
+        listed.insert(key(item));
+    if (items.size() < 2 || listed.size() != items.size())
+        return std::nullopt;
     for (const std::string& item : items)
         if (IsChecksumFileName(item) || IsRecoveryFileName(item))
-            return false;
-    const Expected<KnownSeries> known = KnowSeries(files, items);
-    if (!known || !known->stale.empty())
-        return false;
-    std::set<std::string> listed;
+            return std::nullopt;
+    // The items by folder, in the order the folders first come.
+    std::vector<std::pair<std::string, std::vector<std::string>>> byFolder;
     for (const std::string& item : items) {
-        const auto number = known->Naming().NumberOf(FileNameOf(item));
-        if (!number || *number < known->Naming().first || !known->HasNumber(*number))
-            return false;
-        listed.insert(FileNameOf(item));
+        const std::string folder = DirectoryOf(item);
+        auto at = std::find_if(byFolder.begin(), byFolder.end(),
+                               [&](const auto& group) { return group.first == folder; });
+        if (at == byFolder.end())
+            at = byFolder.insert(byFolder.end(), {folder, {}});
+        at->second.push_back(item);
     }
-    for (const std::string& piece : known->series.pieces)
-        if (listed.count(FileNameOf(piece)) == 0)
-            return false;
-    return true;
+    // Known from the folder that holds the checksum file, when one does.
+    std::optional<SeriesNames> chosen;
+    std::optional<KnownSeries> chosenKnown;
+    for (const auto& [folder, named] : byFolder) {
+        SeriesNames names{named, {}};
+        for (const auto& other : byFolder)
+            if (other.first != folder)
+                names.from.push_back(other.first);
+        Expected<KnownSeries> known = KnowSeries(files, names.named, names.from);
+        if (!known)
+            return std::nullopt;
+        const bool proven = known->checksums.has_value();
+        if (!chosen || proven) {
+            chosen = std::move(names);
+            chosenKnown = std::move(*known);
+        }
+        if (proven)
+            break;
+    }
+    const KnownSeries& known = *chosenKnown;
+    if (!known.stale.empty())
+        return std::nullopt;
+    for (const std::string& item : items) {
+        const auto number = known.Naming().NumberOf(FileNameOf(item));
+        if (!number || !known.HasNumber(*number))
+            return std::nullopt;
+        // Listed from a folder other than the one the piece was found in.
+        if (std::count(known.series.numbers.begin(), known.series.numbers.end(), *number) &&
+            key(known.PathOf(*number)) != key(item))
+            return std::nullopt;
+    }
+    // Pieces found by their content need not be listed: the join names them.
+    std::set<std::string> foundByContent;
+    for (const KnownSeries::Renamed& renamed : known.renamed)
+        foundByContent.insert(key(renamed.file));
+    for (const std::string& piece : known.series.pieces)
+        if (listed.count(key(piece)) == 0 && foundByContent.count(key(piece)) == 0)
+            return std::nullopt;
+    return chosen;
 }
 
 std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries& known) {

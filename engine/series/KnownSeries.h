@@ -38,6 +38,8 @@ struct KnownSeries {
     std::vector<Renamed> renamed;
 
     std::string Folder() const;
+    // A missing piece found later, at path (a disc put in, a folder named).
+    void AddPiece(long long number, const std::string& path);
     // The file that holds a piece of the series: where it was found, else its
     // name in the series' folder.
     std::string PathOf(long long number) const;
@@ -75,10 +77,19 @@ Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::strin
 // breaks the rule; nullopt when none does (or there is a checksum file).
 std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries& known);
 
+// The names a series is known by: pieces, a checksum or recovery file, or a
+// folder, and further folders that hold more of its pieces (KnowSeries).
+struct SeriesNames {
+    std::vector<std::string> named;
+    std::vector<std::string> from;
+};
+
 // Whether the list holds the pieces of one series and nothing else: each once,
-// whatever the order, every piece there among them (pieces no longer there
-// may be listed too).
-bool ListIsWholeSeries(FileSystem& files, const std::vector<std::string>& items);
+// whatever the order, every piece there among them, from one folder or from
+// several (a series spread over sticks); pieces no longer there may be listed
+// too. The names to know it by: the items of the folder that holds its
+// checksum file (else of the first folder), with the other folders.
+std::optional<SeriesNames> ListedSeries(FileSystem& files, const std::vector<std::string>& items);
 
 // Every name of the folder that is a piece of some series with at least two
 // pieces, or the first piece of ours: one naming per series, by stem.

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
 #include <utility>
@@ -102,6 +103,30 @@ std::optional<QString> QtDialogs::GetSaveFileName(QWidget* parent, const QString
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+std::optional<QString> QtDialogs::AskForFolder(QWidget* parent, const QString& text,
+                                               const QString& caption) {
+    for (;;) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        parent);
+        QPushButton* choose = box.addButton(TrQ("Choose Folder..."), QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.setAccessibleName(caption);
+        box.setAccessibleDescription(text);
+        MakeRoomForCaption(box);
+        const int pressed = box.exec();
+        if (box.clickedButton() == choose) {
+            const QString folder = QFileDialog::getExistingDirectory(parent, caption);
+            if (folder.isEmpty())
+                continue; // back to the question
+            return folder;
+        }
+        if (pressed == QMessageBox::Ok)
+            return QString();
+        return std::nullopt;
+    }
 }
 
 } // namespace zarvok

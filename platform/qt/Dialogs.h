@@ -32,6 +32,10 @@ public:
     // when the user cancelled. The save dialog does not ask about an existing file.
     virtual std::optional<QString> GetOpenFileName(QWidget* parent, const QString& lastName) = 0;
     virtual std::optional<QString> GetSaveFileName(QWidget* parent, const QString& lastName) = 0;
+    // Where a missing file is: OK to look again at the same place (an empty
+    // text), a folder chosen through "Choose Folder...", or nothing for Cancel.
+    virtual std::optional<QString> AskForFolder(QWidget* parent, const QString& text,
+                                                const QString& caption) = 0;
 };
 
 // The real boxes and dialogs: QMessageBox and QFileDialog.
@@ -47,6 +51,8 @@ public:
     void ShowError(QWidget* parent, const QString& text) override;
     std::optional<QString> GetOpenFileName(QWidget* parent, const QString& lastName) override;
     std::optional<QString> GetSaveFileName(QWidget* parent, const QString& lastName) override;
+    std::optional<QString> AskForFolder(QWidget* parent, const QString& text,
+                                        const QString& caption) override;
 
 private:
     QString applicationTitle_;

@@ -69,4 +69,10 @@ std::optional<QString> ScriptedDialogs::GetSaveFileName(QWidget*, const QString&
     return NextFile(lastName);
 }
 
+std::optional<QString> ScriptedDialogs::AskForFolder(QWidget*, const QString& text,
+                                                     const QString& caption) {
+    Record({Kind::Folder, text, caption});
+    return NextFile(text);
+}
+
 } // namespace zarvok::test

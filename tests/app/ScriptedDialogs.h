@@ -15,7 +15,7 @@ namespace zarvok::test {
 // and is answered Cancel/No (a file dialog: cancelled).
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Box, Dlg, Error, Open, Save };
+    enum class Kind { Message, Box, Dlg, Error, Open, Save, Folder };
 
     struct Asked {
         Kind kind;
@@ -28,7 +28,8 @@ public:
 
     // Answers for questions (Box with Cancel, Dlg with Yes/No), in order.
     void Answer(bool yes) { answers_.push_back(yes); }
-    // Answers for file dialogs, in order; nullopt cancels.
+    // Answers for file dialogs and folder questions, in order; nullopt cancels,
+    // an empty text is a folder question's OK.
     void ChooseFile(std::optional<QString> name) { files_.push_back(std::move(name)); }
     // Runs while a box is shown (for example to act as the user would meanwhile).
     std::function<void(const Asked&)> onAsked;
@@ -47,6 +48,8 @@ public:
     void ShowError(QWidget* parent, const QString& text) override;
     std::optional<QString> GetOpenFileName(QWidget* parent, const QString& lastName) override;
     std::optional<QString> GetSaveFileName(QWidget* parent, const QString& lastName) override;
+    std::optional<QString> AskForFolder(QWidget* parent, const QString& text,
+                                        const QString& caption) override;
 
 private:
     void Record(const Asked& asked);

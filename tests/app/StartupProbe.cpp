@@ -26,6 +26,9 @@ public:
     void ShowError(QWidget*, const QString& text) override { Print("error", text); }
     std::optional<QString> GetOpenFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> AskForFolder(QWidget*, const QString&, const QString&) override {
+        return {};
+    }
 
 private:
     static void Print(const char* what, const QString& text) {

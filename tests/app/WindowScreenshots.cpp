@@ -49,6 +49,9 @@ public:
     void ShowError(QWidget*, const QString&) override {}
     std::optional<QString> GetOpenFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> AskForFolder(QWidget*, const QString&, const QString&) override {
+        return {};
+    }
 };
 
 template <class T> T* Part(MainWindow& window, const char* name) {

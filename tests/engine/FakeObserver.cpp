@@ -36,6 +36,26 @@ bool FakeObserver::Ask(const Question& question) {
     return NextAnswer();
 }
 
+void FakeObserver::AnswerWhere(std::optional<std::string> folder, std::function<void()> action) {
+    canAskWhere_ = true;
+    whereAnswers_.push_back({std::move(folder), std::move(action)});
+}
+
+std::optional<std::string> FakeObserver::AskWhere(const Question& question) {
+    questions.push_back(question);
+    boxes.push_back({BoxKind::OkCancel, question.Text(), question.Caption(),
+                     MsgDlgType::Information, MsgDlgButtons::Ok});
+    if (whereAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << question.Text();
+        return std::nullopt;
+    }
+    ScriptedWhere next = std::move(whereAnswers_.front());
+    whereAnswers_.pop_front();
+    if (next.action)
+        next.action();
+    return next.folder;
+}
+
 void FakeObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
         boxes.push_back({BoxKind::Dialog, text, "", MsgDlgType::Information, MsgDlgButtons::Ok});

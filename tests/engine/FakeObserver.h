@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,15 @@ public:
     // while the question is "on screen", before the answer returns.
     void Answer(bool yes, std::function<void()> action = {});
 
+    // Queues where the next missing piece is (AskWhere): a folder, "" to look
+    // again, nullopt to cancel; the action runs first (swap the disc). Once one
+    // is queued, the observer can be asked where pieces are.
+    void AnswerWhere(std::optional<std::string> folder, std::function<void()> action = {});
+
     void Progress(std::int64_t doneKb, std::int64_t totalKb) override;
     bool Ask(const Question& question) override;
+    bool CanAskWhere() const override { return canAskWhere_; }
+    std::optional<std::string> AskWhere(const Question& question) override;
     void Message(const std::string& text, MessageKind kind) override;
     void PieceStarted(const std::string& piece) override;
     void PieceCompleted(const std::string& piece) override;
@@ -56,7 +64,7 @@ public:
     // The texts of every box shown, in order.
     std::vector<std::string> BoxTexts() const;
     // Whether every queued answer was asked for.
-    bool AllAnswered() const { return answers_.empty(); }
+    bool AllAnswered() const { return answers_.empty() && whereAnswers_.empty(); }
 
     // The pieces started, in order ("the merge list" of the window).
     std::vector<std::string> listItems;
@@ -80,6 +88,12 @@ private:
         std::function<void()> action;
     };
     std::deque<Scripted> answers_;
+    struct ScriptedWhere {
+        std::optional<std::string> folder;
+        std::function<void()> action;
+    };
+    std::deque<ScriptedWhere> whereAnswers_;
+    bool canAskWhere_ = false;
 };
 
 } // namespace zarvok::test

@@ -230,6 +230,9 @@ TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
         const char* label;
         std::function<void(const std::string& elsewhere)> carry;
         bool namedBack; // repair gives it its piece name back
+        bool checksums = true;
+        std::uint32_t recoveryBlocks = 0;
+        bool twoLost = false; // piece 2 lost: verify fails, repair rebuilds it
     } rows[] = {
         {"renamed by a mail client",
          [&](const std::string&) { std::filesystem::rename(Piece(3), dir / "attachment(1).dat"); },
@@ -248,11 +251,20 @@ TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
              std::filesystem::rename(Piece(5), elsewhere + "/part5");
          },
          false},
+        {"renamed, with only the recovery files to know it by",
+         [&](const std::string&) { std::filesystem::rename(Piece(3), dir / "attachment.dat"); },
+         true, false, 2},
+        {"on another stick, while another piece is lost and rebuilt",
+         [&](const std::string& elsewhere) {
+             std::filesystem::rename(Piece(4), elsewhere + "/d$bin.004");
+             std::filesystem::remove(Piece(2));
+         },
+         false, true, 1, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         TempFolder elsewhere;
-        ASSERT_EQ(Split(), Outcome::Done);
+        ASSERT_EQ(Split(row.checksums, row.recoveryBlocks), Outcome::Done);
         std::filesystem::remove(source);
         row.carry(elsewhere.Path());
         FakeObserver joined;
@@ -267,8 +279,17 @@ TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
         FakeObserver verifier;
         const auto check = VerifySeries(files, {Piece(1)}, verifier, {elsewhere.Path()});
         ASSERT_TRUE(check);
-        EXPECT_TRUE(check->AllPiecesMatch());
+        EXPECT_EQ(check->AllPiecesMatch(), !row.twoLost);
 
+        if (row.twoLost) {
+            FakeObserver repair;
+            repair.Answer(true);
+            EXPECT_EQ(
+                RepairSeries({.named = {Piece(1)}, .from = {elsewhere.Path()}}, repair, files),
+                Outcome::Done)
+                << AllText(repair);
+            EXPECT_EQ(ReadFile(Piece(2)), bytes.substr(1024, 1024));
+        }
         if (row.namedBack) {
             FakeObserver repair;
             repair.Answer(true);
@@ -279,6 +300,77 @@ TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
         }
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             std::filesystem::remove(entry.path());
+    }
+}
+
+// A series spread over discs: the join asks for the disc or folder that holds
+// the next piece, as the split asked for a new disk; Cancel leaves nothing.
+TEST_F(SeriesJobsTest, AJoinAsksForTheDiscThatHoldsTheNextPiece) {
+    const auto move = [](const std::string& from, const std::string& to, const std::string& name) {
+        std::filesystem::rename(from + "/" + name, to + "/" + name);
+    };
+    const auto name = [&](long long n) {
+        return std::filesystem::path(Piece(n)).filename().string();
+    };
+    {
+        SCOPED_TRACE("the first disc's pieces in a folder the user names");
+        TempFolder firstDisc;
+        ASSERT_EQ(Split(), Outcome::Done);
+        for (long long n = 1; n <= 3; ++n)
+            move(dir.Path(), firstDisc.Path(), name(n));
+        FakeObserver joined;
+        joined.Answer(true);
+        joined.AnswerWhere(firstDisc.Path());
+        EXPECT_EQ(JoinSeries({.named = {Piece(6)}, .output = output}, joined, files), Outcome::Done)
+            << AllText(joined);
+        EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+        EXPECT_TRUE(joined.AllAnswered());
+        EXPECT_THAT(AllText(joined), HasSubstr(name(1)));
+        std::filesystem::remove(output);
+    }
+    {
+        SCOPED_TRACE("discs swapped at the same place");
+        ASSERT_EQ(Split(), Outcome::Done);
+        TempFolder drawer;
+        for (long long n = 1; n <= 3; ++n)
+            move(dir.Path(), drawer.Path(), name(n)); // disc 1 waits in the drawer
+        const auto swap = [&] {
+            for (long long n = 1; n <= 6; ++n) {
+                const bool inDrive = Exists(Piece(n));
+                move(inDrive ? dir.Path() : drawer.Path(), inDrive ? drawer.Path() : dir.Path(),
+                     name(n));
+            }
+        };
+        FakeObserver joined;
+        joined.Answer(true);
+        joined.AnswerWhere("", swap); // piece 1: disc 1 goes in
+        joined.AnswerWhere("", swap); // piece 4: disc 2 back in
+        EXPECT_EQ(JoinSeries({.named = {Piece(6)}, .output = output}, joined, files), Outcome::Done)
+            << AllText(joined);
+        EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+        EXPECT_TRUE(joined.AllAnswered());
+        std::filesystem::remove(output);
+    }
+    {
+        SCOPED_TRACE("cancelled: nothing written");
+        ASSERT_EQ(Split(), Outcome::Done);
+        std::filesystem::remove(Piece(2));
+        FakeObserver joined;
+        joined.Answer(true);
+        joined.AnswerWhere(std::nullopt);
+        EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = output}, joined, files),
+                  Outcome::Cancelled);
+        EXPECT_FALSE(Exists(output));
+    }
+    {
+        SCOPED_TRACE("nobody to ask: fails at once, naming every missing piece");
+        std::filesystem::remove(Piece(5));
+        FakeObserver joined;
+        EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = output}, joined, files),
+                  Outcome::Failed);
+        EXPECT_THAT(AllText(joined), HasSubstr(name(2)));
+        EXPECT_THAT(AllText(joined), HasSubstr(name(5)));
+        EXPECT_FALSE(Exists(output));
     }
 }
 

@@ -27,14 +27,16 @@ Command CommandNamed(const std::string& name) {
         return Command::Join;
     if (name == "repair")
         return Command::Repair;
+    if (name == "list")
+        return Command::List;
     if (name == "help" || name == "--help" || name == "-h")
         return Command::Help;
     if (name == "--version")
         return Command::Version;
     if (!name.empty() && name[0] == '-')
-        throw UsageError(TrFormat(
-            "a command must come first (split, extract, merge, join, verify or repair), not {0}",
-            {name}));
+        throw UsageError(TrFormat("a command must come first (split, extract, merge, join, verify, "
+                                  "repair or list), not {0}",
+                                  {name}));
     throw UsageError(TrFormat("unknown command '{0}'", {name}));
 }
 
@@ -70,6 +72,7 @@ struct Options {
     bool noChecksum = false;
     bool quiet = false;
     bool progress = false;
+    bool json = false;
     bool recoveryGiven = false;
     bool recoveryBlocksGiven = false;
     std::string recovery;
@@ -103,6 +106,7 @@ Options ReadOptions(const std::vector<std::string>& words) {
         {"recovery", required_argument, nullptr, 'R'},
         {"from", required_argument, nullptr, 'F'},
         {"recovery-blocks", required_argument, nullptr, 'B'},
+        {"json", no_argument, nullptr, 'J'},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -148,6 +152,9 @@ Options ReadOptions(const std::vector<std::string>& words) {
             break;
         case 'P':
             options.progress = true;
+            break;
+        case 'J':
+            options.json = true;
             break;
         case ':':
             throw UsageError(TrFormat("option {0} needs a value", {args[optind - 1]}));
@@ -199,7 +206,8 @@ void RequireOperands(const Options& options, std::size_t least, std::size_t most
 
 CliArguments ParseArguments(const std::vector<std::string>& argv) {
     if (argv.size() < 2)
-        throw UsageError(Tr("no command given (split, extract, merge, join, verify or repair)"));
+        throw UsageError(
+            Tr("no command given (split, extract, merge, join, verify, repair or list)"));
     CliArguments arguments;
     arguments.command = CommandNamed(argv[1]);
     if (arguments.command == Command::Help || arguments.command == Command::Version)
@@ -228,9 +236,13 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
     }
 
     if (!options.from.empty() && arguments.command != Command::Join &&
-        arguments.command != Command::Verify && arguments.command != Command::Repair)
-        throw UsageError(TrFormat("only join, verify and repair take {0}", {"--from"}));
+        arguments.command != Command::Verify && arguments.command != Command::Repair &&
+        arguments.command != Command::List)
+        throw UsageError(TrFormat("only join, verify, repair and list take {0}", {"--from"}));
     arguments.from = options.from;
+    if (options.json && arguments.command != Command::Verify && arguments.command != Command::List)
+        throw UsageError(TrFormat("only verify and list take {0}", {"--json"}));
+    arguments.json = options.json;
 
     switch (arguments.command) {
     case Command::Split:
@@ -303,6 +315,13 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.target = options.to;
         arguments.targetIsFolder =
             options.toGiven && options.to != kStandardStream && NamesFolder(options.to);
+        break;
+    case Command::List:
+        RequireOperands(options, 1, SIZE_MAX, "zarvok-cli list SERIES... [--json]");
+        if (options.toGiven)
+            throw UsageError(Tr("list takes no --to: it writes nothing"));
+        arguments.source = operands[0];
+        arguments.items.assign(operands.begin(), operands.end());
         break;
     case Command::Repair:
         RequireOperands(options, 1, SIZE_MAX, "zarvok-cli repair SERIES... [--yes]");

@@ -9,7 +9,7 @@
 
 namespace zarvok::cli {
 
-enum class Command { Help, Version, Split, Extract, Merge, Verify, Join, Repair };
+enum class Command { Help, Version, Split, Extract, Merge, Verify, Join, Repair, List };
 
 // What the command line asks for. Numbers are read as the window reads its size
 // fields (StrToInt: decimal, or '$' and hex digits, with an optional sign).
@@ -32,7 +32,8 @@ struct CliArguments {
     std::string output;             // merge
     std::vector<std::string> items; // merge, in the given order; join, verify, repair: the
                                     // series as named (pieces, checksum, recovery file, folder)
-    std::vector<std::string> from;  // join, verify, repair: --from, further folders of pieces
+    std::vector<std::string> from;  // join, verify, repair, list: --from, further folders of pieces
+    bool json = false;              // verify, list: one JSON object on standard output
     bool quiet = false;             // no notices, no progress unless asked for
     bool progress = false;          // progress also where stderr is no terminal
 };

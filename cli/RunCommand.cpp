@@ -2,11 +2,14 @@
 
 #include "cli/FifoReader.h"
 #include "cli/JobPlan.h"
+#include "cli/JsonReports.h"
+#include "cli/ListingText.h"
 #include "cli/OutputFolder.h"
 #include "cli/PieceSize.h"
 #include "cli/SplitPlan.h"
 #include "cli/StaleTemporaries.h"
 #include "cli/TerminalObserver.h"
+#include "cli/TerminalText.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/FileSystem.h"
@@ -17,7 +20,9 @@
 #include "engine/StreamOutput.h"
 #include "engine/VerifySeries.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/SeriesListing.h"
 #include "platform/Errors.h"
+#include "platform/LocaleText.h"
 #include "platform/PathNames.h"
 #include "platform/Translate.h"
 
@@ -46,6 +51,8 @@ const char* NameOf(Command command) {
         return "join";
     case Command::Repair:
         return "repair";
+    case Command::List:
+        return "list";
     case Command::Help:
     case Command::Version:
         break;
@@ -107,9 +114,9 @@ ProgressMode ProgressModeFor(const CliArguments& arguments) {
 
 // After verify found pieces missing or damaged: whether the series' recovery
 // files can rebuild them, and which sets beside it were not used, and why.
-void ReportRecovery(const std::vector<std::string>& named, TerminalObserver& observer,
-                    FileSystem& files) {
-    const Expected<KnownSeries> known = KnowSeries(files, named);
+void ReportRecovery(const std::vector<std::string>& named, const std::vector<std::string>& from,
+                    TerminalObserver& observer, FileSystem& files) {
+    const Expected<KnownSeries> known = KnowSeries(files, named, from);
     if (!known)
         return;
     FoundRecovery found = FindSeriesRecovery(files, *known);
@@ -166,19 +173,24 @@ void PrintResult(const std::string& name, const char* word) {
 
 // One line a file on standard output, as sha256sum -c writes them; what it
 // means on standard error. Done only when every piece is there and matches.
-Outcome Verify(const std::vector<std::string>& named, const std::vector<std::string>& from,
-               TerminalObserver& observer, FileSystem& files) {
-    const Expected<SeriesCheck> check = VerifySeries(files, named, observer, from);
+Outcome Verify(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
+    const std::vector<std::string>& named = arguments.items;
+    const Expected<SeriesCheck> check = VerifySeries(files, named, observer, arguments.from);
     if (!check) {
         observer.Report(TrFormat("zarvok-cli: verify: cannot check the series of {0}: {1}",
                                  {named.front(), texts::Describe(check.Error())}));
         return Outcome::Failed;
     }
+    if (arguments.json) {
+        std::fputs(CheckJson(*check).c_str(), stdout);
+        std::fflush(stdout);
+    }
     for (const auto& [file, piece] : check->renamed)
         observer.Notice("zarvok-cli: verify: " + texts::ServesAsPiece(file, piece));
     std::string bad;
     for (const FileCheck& file : check->files) {
-        PrintResult(file.name, ResultWord(file));
+        if (!arguments.json)
+            PrintResult(file.name, ResultWord(file));
         if (file.result == FileCheck::Result::Unreadable && file.error)
             observer.Report(
                 TrFormat("zarvok-cli: verify: {0}: {1}", {file.name, texts::Reason(*file.error)}));
@@ -187,7 +199,8 @@ Outcome Verify(const std::vector<std::string>& named, const std::vector<std::str
             bad += (bad.empty() ? "" : ", ") + file.name;
     }
     for (const std::string& piece : check->stale)
-        PrintResult(FileNameOf(piece), "STALE");
+        if (!arguments.json)
+            PrintResult(FileNameOf(piece), "STALE");
     std::fflush(stdout);
     if (!check->stale.empty())
         observer.Notice(Tr("zarvok-cli: verify: pieces marked STALE lie past the last piece the "
@@ -200,7 +213,7 @@ Outcome Verify(const std::vector<std::string>& named, const std::vector<std::str
     if (!bad.empty()) {
         observer.Report(TrFormat("zarvok-cli: verify: missing or damaged: {0}", {bad}));
         if (check->by != SeriesCheck::By::RecoverySet)
-            ReportRecovery(named, observer, files);
+            ReportRecovery(named, arguments.from, observer, files);
         else if (!check->recoveryNotUsed.empty())
             observer.Report("zarvok-cli: verify: " +
                             texts::RecoveryNotUsed(check->recoveryNotUsed));
@@ -225,6 +238,22 @@ Outcome Verify(const std::vector<std::string>& named, const std::vector<std::str
     observer.Report(Tr("zarvok-cli: verify: every piece is there, but not checked: no checksum "
                        "file and no recovery files"));
     return Outcome::Failed;
+}
+
+// What the series is made of, on standard output; nothing is hashed.
+Outcome List(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
+    const Expected<SeriesListing> listing = ListSeries(files, arguments.items, arguments.from);
+    if (!listing) {
+        observer.Report(TrFormat("zarvok-cli: list: cannot list the series of {0}: {1}",
+                                 {arguments.items.front(), texts::Describe(listing.Error())}));
+        return Outcome::Failed;
+    }
+    if (arguments.json)
+        std::fputs(ListingJson(*listing).c_str(), stdout);
+    else
+        for (const std::string& line : ListingLines(*listing))
+            std::printf("%s\n", ForTerminal(QuoteControlCharacters(line)).c_str());
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
@@ -291,7 +320,9 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
                           observer, files);
     }
     case Command::Verify:
-        return Verify(arguments.items, arguments.from, observer, files);
+        return Verify(arguments, observer, files);
+    case Command::List:
+        return List(arguments, observer, files);
     case Command::Repair:
         RemoveTemporariesOf(arguments.source, observer);
         TerminalObserver::InstallInterruptCancel();

@@ -91,8 +91,10 @@ bool TerminalObserver::Ask(const Question& question) {
 
 std::optional<std::string> TerminalObserver::AskWhere(const Question& question) {
     progress_.Clear();
+    // The choices in brackets stay as they are in every language, as [y/n] does.
     const std::string text = question.Caption() + ": " + question.Text() + " " +
-                             Tr("[Enter to look again, a folder, or Ctrl-D to cancel]");
+                             Tr("Type the folder, or press Enter to look again; Ctrl-D cancels.") +
+                             " [DIR/Enter/Ctrl-D]";
     std::optional<std::string> answer = questions_.AskText(text);
     progress_.Paused();
     // "cancel" cancels, unless a folder has that name.

@@ -16,6 +16,123 @@ using namespace zarvok::test;
 
 constexpr std::size_t kKb = 1024;
 
+// The documented --json objects of one series: five 1 KB pieces (the last
+// 904 bytes), one recovery block, piece 3 lost and piece 5 renamed mail.dat.
+const char* const kListGolden = R"json({
+  "command": "list",
+  "version": 1,
+  "folder": ".",
+  "firstNumber": 1,
+  "lastNumber": 5,
+  "pieceCount": 5,
+  "totalBytes": 3976,
+  "pieces": [
+    {
+      "number": 1,
+      "name": "x$bin.001",
+      "path": "x$bin.001",
+      "size": 1024,
+      "foundByContent": false
+    },
+    {
+      "number": 2,
+      "name": "x$bin.002",
+      "path": "x$bin.002",
+      "size": 1024,
+      "foundByContent": false
+    },
+    {
+      "number": 4,
+      "name": "x$bin.004",
+      "path": "x$bin.004",
+      "size": 1024,
+      "foundByContent": false
+    },
+    {
+      "number": 5,
+      "name": "x$bin.005",
+      "path": "mail.dat",
+      "size": 904,
+      "foundByContent": true
+    }
+  ],
+  "missing": [
+    {
+      "first": 3,
+      "last": 3,
+      "firstName": "x$bin.003",
+      "lastName": "x$bin.003"
+    }
+  ],
+  "output": "x.bin",
+  "checksumFile": "x.bin.sha256",
+  "incomplete": false,
+  "recovery": {
+    "files": [
+      "x.bin.par2",
+      "x.bin.vol0+1.par2"
+    ],
+    "blocks": 1,
+    "blockSize": 1024,
+    "piecesItCanRebuild": 1,
+    "otherFiles": []
+  },
+  "recoveryNotUsed": [],
+  "stale": []
+}
+)json";
+const char* const kVerifyGolden = R"json({
+  "command": "verify",
+  "version": 1,
+  "ok": false,
+  "checkedBy": "checksum-file",
+  "checksumFile": "x.bin.sha256",
+  "recoveryFile": null,
+  "files": [
+    {
+      "name": "x$bin.001",
+      "wholeFile": false,
+      "result": "ok"
+    },
+    {
+      "name": "x$bin.002",
+      "wholeFile": false,
+      "result": "ok"
+    },
+    {
+      "name": "x$bin.003",
+      "wholeFile": false,
+      "result": "missing"
+    },
+    {
+      "name": "x$bin.004",
+      "wholeFile": false,
+      "result": "ok"
+    },
+    {
+      "name": "x$bin.005",
+      "wholeFile": false,
+      "result": "ok"
+    },
+    {
+      "name": "x.bin",
+      "wholeFile": true,
+      "result": "missing"
+    }
+  ],
+  "stale": [],
+  "incomplete": false,
+  "badSize": null,
+  "renamed": [
+    {
+      "file": "mail.dat",
+      "piece": "x$bin.005"
+    }
+  ],
+  "recoveryNotUsed": []
+}
+)json";
+
 class CliIntegrityTest : public testing::Test {
 protected:
     // x.bin in pieces of pieceKb with its checksum file; the source moved away.
@@ -154,6 +271,52 @@ struct SizeCase {
     std::vector<std::string> options;
     std::vector<std::size_t> pieceSizes;
 };
+
+// list and --json: what scripts read is one stable object; the golden texts
+// are the documented format (docs/json.md).
+TEST_F(CliIntegrityTest, ListAndVerifyWriteTheDocumentedJson) {
+    source_ = RandomBytes(5000, 5000);
+    WriteFile(folder_ / "x.bin", source_);
+    ASSERT_EQ(Run({"split", "x.bin", "--size", "1", "--recovery-blocks", "1"}).exitCode, 0);
+    std::filesystem::remove(folder_ / "x.bin");
+    std::filesystem::remove(folder_ / "x$bin.003");
+    std::filesystem::rename(folder_ / "x$bin.005", folder_ / "mail.dat");
+
+    CliResult run = Run({"list", "x.bin.sha256"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("missing  x$bin.003"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("mail.dat"), std::string::npos) << run.out;
+
+    run = Run({"list", "--json", "."});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kListGolden);
+
+    run = Run({"verify", "--json", "x$bin.001"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, kVerifyGolden);
+}
+
+// A join on a terminal asks for the disc or folder that holds a missing piece;
+// with --yes it fails at once, naming every missing piece.
+TEST_F(CliIntegrityTest, JoinAsksForTheFolderOfAMissingPiece) {
+    SplitSource(5000, "1");
+    std::filesystem::create_directory(folder_ / "disc1");
+    for (const char* piece : {"x$bin.001", "x$bin.002"})
+        std::filesystem::rename(folder_ / piece, folder_ / (std::string("disc1/") + piece));
+
+    CliResult run = Run({"join", "x.bin.sha256", "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("x$bin.001 - x$bin.002"), std::string::npos) << run.err;
+
+    run = RunCliOnTerminal({"join", "x.bin.sha256"}, folder_.Path(), {"y", "disc1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "x.bin"), source_);
+    std::filesystem::remove(folder_ / "x.bin");
+
+    run = RunCliOnTerminal({"join", "x.bin.sha256"}, folder_.Path(), {"y"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_FALSE(Exists(folder_ / "x.bin"));
+}
 
 TEST(CliSizeTest, UnitsAndPieceCounts) {
     const std::size_t size = 5 * 1024 * kKb + 300;

@@ -145,7 +145,8 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
         if (n <= 0)
             break; // EIO once the program has ended
         result.err.append(buffer, static_cast<std::size_t>(n));
-        const int asked = Count(result.err, "[y/n] ") + Count(result.err, "[OK/Cancel] ");
+        const int asked = Count(result.err, "[y/n] ") + Count(result.err, "[OK/Cancel] ") +
+                          Count(result.err, "[DIR/Enter/Ctrl-D] ");
         while (answered < static_cast<std::size_t>(asked)) {
             if (setup.beforeEachAnswer)
                 setup.beforeEachAnswer();

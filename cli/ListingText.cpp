@@ -1,0 +1,87 @@
+#include "cli/ListingText.h"
+
+#include "cli/PieceSize.h"
+#include "engine/RecoveryTexts.h"
+#include "platform/PathNames.h"
+#include "platform/Translate.h"
+
+#include <cstdio>
+
+namespace zarvok::cli {
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::string Row(const std::string& number, const std::string& size, const std::string& name) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%10s  %14s  ", number.c_str(), size.c_str());
+    return line + name;
+}
+
+} // namespace
+
+std::vector<std::string> ListingLines(const SeriesListing& listing) {
+    std::vector<std::string> lines;
+    lines.push_back(
+        TrFormat("{0} to {1} in {2}: {3} pieces, {4} there, {5}",
+                 {listing.NameOf(listing.firstNumber), listing.NameOf(listing.lastNumber),
+                  listing.folder, std::to_string(listing.PieceCount()),
+                  std::to_string(listing.pieces.size()), ReadableSize(listing.totalBytes)}));
+    // Pieces and missing runs, merged in number order.
+    std::size_t run = 0;
+    const auto missingUpTo = [&](long long number) {
+        for (; run < listing.missing.size() && listing.missing[run].first < number; ++run) {
+            const SeriesListing::Missing& gap = listing.missing[run];
+            const bool one = gap.first == gap.last;
+            lines.push_back(
+                Row(one ? std::to_string(gap.first)
+                        : std::to_string(gap.first) + "-" + std::to_string(gap.last),
+                    Tr("missing"),
+                    one ? listing.NameOf(gap.first)
+                        : listing.NameOf(gap.first) + " - " + listing.NameOf(gap.last)));
+        }
+    };
+    for (const SeriesListing::Piece& piece : listing.pieces) {
+        missingUpTo(piece.number);
+        std::string name = piece.path;
+        if (piece.foundByContent)
+            name += " " + TrFormat("(is {0}, found by its content)", {piece.name});
+        lines.push_back(Row(std::to_string(piece.number), std::to_string(piece.size), name));
+    }
+    missingUpTo(listing.lastNumber + 1);
+
+    if (listing.output)
+        lines.push_back(TrFormat("rebuilds: {0}", {*listing.output}));
+    if (listing.checksumFile)
+        lines.push_back(TrFormat("checksum file: {0}", {*listing.checksumFile}) +
+                        (listing.incomplete ? " " + std::string(Tr("(the split did not finish)"))
+                                            : std::string()));
+    else
+        lines.push_back(Tr("checksum file: none"));
+    if (listing.recovery) {
+        const SeriesListing::RecoverySet& set = *listing.recovery;
+        lines.push_back(
+            TrFormat("recovery files: {0}: {1} blocks of {2} bytes, enough to rebuild {3} pieces",
+                     {Joined(set.files), std::to_string(set.blocks), std::to_string(set.blockSize),
+                      std::to_string(set.piecesItCanRebuild)}));
+        if (!set.others.empty())
+            lines.push_back(
+                TrFormat("  other files they list, never written: {0}", {Joined(set.others)}));
+    } else {
+        lines.push_back(Tr("recovery files: none"));
+    }
+    if (!listing.recoveryNotUsed.empty())
+        lines.push_back(texts::RecoveryNotUsed(listing.recoveryNotUsed));
+    if (!listing.stale.empty())
+        lines.push_back(
+            TrFormat("stale, past the checksum file's last piece: {0}", {Joined(listing.stale)}));
+    return lines;
+}
+
+} // namespace zarvok::cli

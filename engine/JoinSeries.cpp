@@ -14,6 +14,7 @@
 #include "engine/series/KnownSeries.h"
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zarvok {
@@ -136,7 +137,14 @@ bool JoinRun::Plan() {
         verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
     if (!known_.series.missing.empty()) {
         // On a terminal or in the window, pieces on another disc are asked for.
-        askForMissing_ = observer_.CanAskWhere() &&
+        // A split over discs leaves each with a run of the series, so only
+        // pieces missing at its start or end can be elsewhere; a gap is lost.
+        const Series& series = known_.series;
+        const bool atTheEnds =
+            std::all_of(series.missing.begin(), series.missing.end(), [&](const NumberRun& run) {
+                return run.first == series.naming.first || run.last == known_.lastNumber;
+            });
+        askForMissing_ = atTheEnds && observer_.CanAskWhere() &&
                          !(!request_.output.empty() && IsStreamOutput(files_, request_.output));
         const bool planned =
             PlanRecovery(texts::MissingPieces(known_.series.NamesOf(known_.series.missing)));

@@ -6,6 +6,7 @@
 #include "platform/qt/GaugeWidget.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
 #include <chrono>
@@ -257,6 +258,49 @@ TEST_F(WindowTest, EveryPathToAWholeSeriesMergesItAsOne) {
                 named = named || text.contains(QStringLiteral("data$bin.003"));
         EXPECT_TRUE(named);
     }
+}
+
+// A series carried on two sticks merges as one join from a list of both, and
+// the last piece, on a third, is asked for with a box.
+TEST_F(WindowTest, ASeriesFromTwoFoldersMergesAsOneAndAsksForAMissingPiece) {
+    const std::string source = Path("data.bin");
+    const std::string bytes = RandomBytes(3 * kKb + 123, 7);
+    WriteFile(source, bytes);
+    Create({source});
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1"));
+    dialogs_.Answer(true);
+    Part<QAction>("goAction")->trigger();
+    ASSERT_TRUE(Exists(Path("data$bin.004")));
+    std::filesystem::remove(source);
+    for (const char* folder : {"stick", "disc"})
+        std::filesystem::create_directory(Path(folder));
+    for (const char* piece : {"data$bin.003", "data$bin.004"})
+        std::filesystem::rename(Path(piece), Path("stick/") + piece);
+
+    auto* list = Part<FileNameList>("mergeList");
+    list->clear();
+    for (const char* piece :
+         {"data$bin.001", "data$bin.002", "stick/data$bin.003", "stick/data$bin.004"})
+        list->AddName(Path(piece));
+    Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(source));
+    dialogs_.Answer(true);
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(ReadFile(source), bytes);
+    std::filesystem::remove(source);
+
+    std::filesystem::rename(Path("stick/data$bin.004"), Path("disc/data$bin.004"));
+    list->clear();
+    for (const char* piece : {"data$bin.001", "data$bin.002", "stick/data$bin.003"})
+        list->AddName(Path(piece));
+    dialogs_.Clear();
+    dialogs_.Answer(true);
+    dialogs_.ChooseFile(QString::fromStdString(Path("disc")));
+    Part<QAction>("mergeAction")->trigger();
+    EXPECT_EQ(ReadFile(source), bytes);
+    const std::vector<QString> asked = dialogs_.TextsOf(ScriptedDialogs::Kind::Folder);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("data$bin.004"))) << asked[0].toStdString();
+    EXPECT_TRUE(dialogs_.ScriptUsedUp());
 }
 
 } // namespace

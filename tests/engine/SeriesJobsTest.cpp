@@ -354,7 +354,7 @@ TEST_F(SeriesJobsTest, AJoinAsksForTheDiscThatHoldsTheNextPiece) {
     {
         SCOPED_TRACE("cancelled: nothing written");
         ASSERT_EQ(Split(), Outcome::Done);
-        std::filesystem::remove(Piece(2));
+        std::filesystem::remove(Piece(6));
         FakeObserver joined;
         joined.Answer(true);
         joined.AnswerWhere(std::nullopt);
@@ -363,13 +363,24 @@ TEST_F(SeriesJobsTest, AJoinAsksForTheDiscThatHoldsTheNextPiece) {
         EXPECT_FALSE(Exists(output));
     }
     {
+        SCOPED_TRACE("a gap in the series is lost, not on another disc: not asked");
+        std::filesystem::remove(Piece(3));
+        FakeObserver joined;
+        joined.AnswerWhere(std::nullopt); // may ask, but must not
+        EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = output}, joined, files),
+                  Outcome::Failed);
+        EXPECT_THAT(AllText(joined), HasSubstr(name(3)));
+        EXPECT_THAT(AllText(joined), HasSubstr(name(6)));
+        EXPECT_FALSE(Exists(output));
+    }
+    {
         SCOPED_TRACE("nobody to ask: fails at once, naming every missing piece");
         std::filesystem::remove(Piece(5));
         FakeObserver joined;
         EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = output}, joined, files),
                   Outcome::Failed);
-        EXPECT_THAT(AllText(joined), HasSubstr(name(2)));
         EXPECT_THAT(AllText(joined), HasSubstr(name(5)));
+        EXPECT_THAT(AllText(joined), HasSubstr(name(6)));
         EXPECT_FALSE(Exists(output));
     }
 }

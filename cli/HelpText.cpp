@@ -33,8 +33,9 @@ std::string HelpText() {
   or:  zarvok-cli extract SOURCE START_KB END_KB [--to TARGET] [OPTION]...
   or:  zarvok-cli merge OUTPUT ITEM... [OPTION]...
   or:  zarvok-cli join SERIES... [--to OUTPUT] [--from DIR]... [OPTION]...
-  or:  zarvok-cli verify SERIES... [--from DIR]... [--quiet]
+  or:  zarvok-cli verify SERIES... [--from DIR]... [--json] [--quiet]
   or:  zarvok-cli repair SERIES... [--from DIR]... [OPTION]...
+  or:  zarvok-cli list SERIES... [--from DIR]... [--json]
 Split a file into numbered pieces, copy one stretch of a file into a file of its
 own, or join files into one, byte for byte, with no header of its own.
 Positions are whole KB of 1024 bytes, written as in the window: decimal, or '$'
@@ -164,6 +165,18 @@ Commands:
          is 1.
 )");
     text += Tr(R"(
+  list SERIES...
+         Show what the series is made of, named as for join, without reading
+         the pieces through: each piece's number, size and file (a piece found
+         by its content under another name says which it is), the missing
+         ones, the total, the file it rebuilds, its checksum file, its
+         recovery files with how many pieces they can rebuild and the other
+         files they list, the recovery files not used and why, and the stale
+         pieces past the checksum file's last. With --json, list and verify
+         write one JSON object instead, whose keys stay English in every
+         language and only ever grow (see the README).
+)");
+    text += Tr(R"(
 Every command refuses a source that is not a regular file (a device, a FIFO,
 a file of /proc). Only the file's own name trades its dots for dollars: folders
 keep their names.
@@ -185,9 +198,12 @@ Options:
       --recovery-blocks=N
                        (split) write recovery files that rebuild any N pieces,
                        as par2 -cN
-      --from=DIR       (join, verify, repair) look for pieces in DIR too, under
-                       their names or, with a checksum file, by their content;
-                       may be given more than once
+      --from=DIR       (join, verify, repair, list) look for pieces in DIR too,
+                       under their names or by their content (against the
+                       checksum file, else the recovery files); may be given
+                       more than once
+      --json           (verify, list) write one JSON object to standard
+                       output in place of the lines (see the README)
   -y, --yes            answer every question OK / Yes
   -q, --quiet          no notices and, unless --progress, no progress; errors,
                        questions, and the notices of a job that does not end
@@ -220,6 +236,15 @@ that comes back with nothing changed after 3 answers OK is answered Cancel, and
 the run fails.
 )",
         {Tr("Disk full - insert a new disk?"), Tr("Error: cannot create the piece. Try again?")});
+    text += Tr(R"(
+A join that finds pieces missing at the start or the end of the series (the
+rest of a series split over several discs), and no recovery files that can
+rebuild them, asks for the disc or folder that holds the next one when it
+gets there: type the folder and press Enter, or put the disc in at the same
+place and press Enter; Ctrl-D cancels, and nothing is written. With --yes or
+no terminal it fails at once, naming every missing piece. A piece missing in
+the middle of a series is lost, not elsewhere: it is named, not asked for.
+)");
     text += Tr(R"(
 Progress:
 Messages and questions go to standard error (questions to the terminal), never

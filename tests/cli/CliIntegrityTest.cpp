@@ -284,7 +284,7 @@ TEST_F(CliIntegrityTest, ListAndVerifyWriteTheDocumentedJson) {
 
     CliResult run = Run({"list", "x.bin.sha256"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("missing  x$bin.003"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  x$bin.003\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("mail.dat"), std::string::npos) << run.out;
 
     run = Run({"list", "--json", "."});

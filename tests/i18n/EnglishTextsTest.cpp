@@ -78,7 +78,7 @@ TEST(EnglishTextsTest, TerminalTexts) {
     figures.secondsTaken = 65;
     figures.secondsLeft = 195;
     const Row rows[] = {
-        {usageError({}), "no command given (split, extract, merge, join, verify or repair)"},
+        {usageError({}), "no command given (split, extract, merge, join, verify, repair or list)"},
         {usageError({"frobnicate"}), "unknown command 'frobnicate'"},
         {usageError({"split", "a", "--size", "abc"}),
          "--size: 'abc' is not a size: give KB (1423), a number with a unit (1.5G, 700MiB, "

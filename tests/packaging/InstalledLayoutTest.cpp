@@ -333,7 +333,7 @@ TEST_F(InstalledLayout, CliManPagesCoverEveryCommandOptionAndExitCodeOfTheHelp) 
             else if (inExitStatus && std::regex_search(line, match, exitLine))
                 helpCodes.insert(match[1]);
         }
-        EXPECT_EQ(usages, 6) << help.output;
+        EXPECT_EQ(usages, 7) << help.output; // one a command
         EXPECT_FALSE(helpCodes.empty()) << help.output;
 
         std::set<std::string> manCodes;

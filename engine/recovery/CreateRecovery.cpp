@@ -22,6 +22,12 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The format sorts File IDs as 16-byte unsigned integers, little-endian as all
+// its integers: the last byte weighs most.
+bool FileIdBefore(const Md5Digest& a, const Md5Digest& b) {
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
 struct Input {
     std::string path;
     std::uint64_t offset = 0; // of its bytes in path
@@ -228,7 +234,7 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     std::vector<std::size_t> order(inputs.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return inputs[a].description.fileId < inputs[b].description.fileId;
+        return FileIdBefore(inputs[a].description.fileId, inputs[b].description.fileId);
     });
 
     CombineJob job;

@@ -42,9 +42,16 @@ struct KnownSlice {
 // par2cmdline 0.8.1, in a folder holding first.bin = Pattern(37, 11) and
 // second.bin = Pattern(101, 200):
 //   par2 create -s64 -c1 set first.bin second.bin
+//   par2 create -s64 -f1000 -c1 set first.bin second.bin
+// Exponent 0 makes every factor 1 (the slice is the XOR of the inputs); 1000
+// needs each input's constant, so the order of the slices: the two File IDs
+// sort one way from their first byte, the other way as the format's
+// little-endian numbers.
 const KnownSlice kMadeByPar2[] = {
     {0, "c31dc78dc305cf85c30dc7bd43055f8543fd478d43054f85c30dc79dc305ff85"
         "c31dc78dc3054f85430d47fd43055f85433dc78dc305cf85c30dc79dc3053f85"},
+    {1000, "8c1dd93a0915cd0e493eb4b3d227d7d8d98e2cd17e50292c57b58dbfc516152d"
+           "1dbbbb8f643237a733f8ed23b092467e5e71561784f953eac613ef0a54b08167"},
 };
 
 TEST(RecoveryKnownAnswerTest, RecoverySlicesAreThoseOfPar2) {

@@ -22,11 +22,105 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-struct Input {
-    std::string path;
-    std::uint64_t offset = 0; // of its bytes in path
-    std::string name;
+// The format sorts File IDs as 16-byte unsigned integers, little-endian as all
+// its integers: the last byte weighs most.
+bool FileIdBefore(const Md5Digest& a, const Md5Digest& b) {
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+// One file of the set: bytes [offset, offset + length) of one of the files read.
+struct InputRange {
+    std::size_t file = 0; // index into InputList::paths
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::string name; // in the set
+};
+
+// The set's files as ranges of the files read, in the request's order: a file
+// whole per input, or ranges of the one source.
+struct InputList {
+    std::vector<std::string> paths;
+    std::vector<InputRange> ranges;
+};
+
+// The size of a file to be read (regular files only).
+Error MeasureFile(FileSystem& fs, const std::string& path, std::uint64_t& size) {
+    Error e;
+    const FileHandle file = OpenRegular(fs, path, e);
+    if (e)
+        return e;
+    const std::int64_t bytes = SizeOf(fs, file);
+    if (bytes < 0)
+        return MakeError(ErrorCode::ReadFailed, path, errno);
+    size = static_cast<std::uint64_t>(bytes);
+    return {};
+}
+
+// Names in the set are plain file names, each used once; reportAs is what the
+// error names (the path the caller gave, or the range's name).
+Error TakeName(const std::string& name, const std::string& reportAs, std::set<std::string>& names) {
+    if (name.empty() || name.find('/') != std::string::npos || !names.insert(name).second)
+        return MakeError(ErrorCode::DuplicateName, reportAs);
+    return {};
+}
+
+Error ListInputs(const CreateRequest& request, FileSystem& fs, InputList& list) {
+    std::set<std::string> names;
+    if (!request.inputs.empty()) {
+        for (const std::string& path : request.inputs) {
+            const std::string name = BaseName(path);
+            if (Error e = TakeName(name, path, names))
+                return e;
+            std::uint64_t size = 0;
+            if (Error e = MeasureFile(fs, path, size))
+                return e;
+            list.ranges.push_back({list.paths.size(), 0, size, name});
+            list.paths.push_back(path);
+        }
+        return {};
+    }
     std::uint64_t size = 0;
+    if (Error e = MeasureFile(fs, request.source, size))
+        return e;
+    for (const SourceRange& range : request.ranges)
+        if (range.offset > size || range.length > size - range.offset)
+            return MakeError(ErrorCode::FileChanged, request.source);
+    list.paths.push_back(request.source);
+    for (const SourceRange& range : request.ranges) {
+        if (Error e = TakeName(range.name, range.name, names))
+            return e;
+        list.ranges.push_back({0, range.offset, range.length, range.name});
+    }
+    return {};
+}
+
+// The file of the list being read, one open at a time: thousands of pieces
+// take one descriptor.
+class ListedFile {
+public:
+    ListedFile(FileSystem& fs, const InputList& list) : fs_(fs), list_(list) {}
+
+    Error Select(std::size_t file) {
+        if (handle_ && file == current_)
+            return {};
+        handle_.Close();
+        Error e;
+        handle_ = OpenRegular(fs_, list_.paths[file], e);
+        current_ = file;
+        return e;
+    }
+    const FileHandle& Handle() const { return handle_; }
+
+private:
+    FileSystem& fs_;
+    const InputList& list_;
+    FileHandle handle_;
+    std::size_t current_ = 0;
+};
+
+// What is computed for each range: its description and slice checksums.
+struct Input {
+    const InputRange* range = nullptr;
     packet::FileDescription description;
     std::vector<packet::SliceChecksum> slices;
     Md5 md5;
@@ -156,63 +250,33 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     if (request.recoveryBlocks > kMaxRecoveryBlocks)
         return MakeError(ErrorCode::TooManyRecoveryBlocks);
 
-    const bool fromSource = request.inputs.empty();
-    std::vector<Input> inputs(fromSource ? request.ranges.size() : request.inputs.size());
-    std::set<std::string> names;
+    InputList list;
+    if (Error e = ListInputs(request, fs, list))
+        return e;
+    std::vector<Input> inputs(list.ranges.size());
     std::vector<std::uint64_t> sizes;
-    FileHandle source;
-    if (fromSource && !inputs.empty()) {
-        Error e;
-        source = OpenRegular(fs, request.source, e);
-        if (e)
-            return e;
-        const std::int64_t size = SizeOf(fs, source);
-        if (size < 0)
-            return MakeError(ErrorCode::ReadFailed, request.source, errno);
-        for (const SourceRange& range : request.ranges)
-            if (range.offset > static_cast<std::uint64_t>(size) ||
-                range.length > static_cast<std::uint64_t>(size) - range.offset)
-                return MakeError(ErrorCode::FileChanged, request.source);
-    }
+    ListedFile file(fs, list);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         Input& in = inputs[i];
-        FileHandle own;
-        if (fromSource) {
-            in.path = request.source;
-            in.name = request.ranges[i].name;
-            in.offset = request.ranges[i].offset;
-            in.size = request.ranges[i].length;
-        } else {
-            in.path = request.inputs[i];
-            in.name = BaseName(in.path);
-        }
-        if (in.name.empty() || in.name.find('/') != std::string::npos ||
-            !names.insert(in.name).second)
-            return MakeError(ErrorCode::DuplicateName, fromSource ? in.name : in.path);
-        if (!fromSource) {
-            Error e;
-            own = OpenRegular(fs, in.path, e);
-            if (e)
-                return e;
-            const std::int64_t size = SizeOf(fs, own);
-            if (size < 0)
-                return MakeError(ErrorCode::ReadFailed, in.path, errno);
-            in.size = static_cast<std::uint64_t>(size);
-        }
-        const FileHandle& file = fromSource ? source : own;
-        sizes.push_back(in.size);
+        const InputRange& range = list.ranges[i];
+        const std::string& path = list.paths[range.file];
+        in.range = &range;
+        sizes.push_back(range.length);
+        if (Error e = file.Select(range.file))
+            return e;
         // The MD5 of the first 16 KiB makes the File ID, whose order numbers the slices.
         std::vector<std::uint8_t> head(
-            static_cast<std::size_t>(std::min<std::uint64_t>(in.size, kFirst16k)));
-        const std::int64_t got = ReadAt(fs, file, in.offset, head.data(), head.size());
+            static_cast<std::size_t>(std::min<std::uint64_t>(range.length, kFirst16k)));
+        const std::int64_t got = ReadAt(fs, file.Handle(), range.offset, head.data(), head.size());
         if (got < 0)
-            return MakeError(ErrorCode::ReadFailed, in.path, errno);
+            return MakeError(ErrorCode::ReadFailed, path, errno);
         if (static_cast<std::size_t>(got) != head.size())
-            return MakeError(ErrorCode::FileChanged, in.path);
+            return MakeError(ErrorCode::FileChanged, path);
         in.description.md5First16k = Md5Of(head.data(), head.size());
-        in.description.length = in.size;
-        in.description.name = in.name;
-        in.description.fileId = packet::FileIdOf(in.description.md5First16k, in.size, in.name);
+        in.description.length = range.length;
+        in.description.name = range.name;
+        in.description.fileId =
+            packet::FileIdOf(in.description.md5First16k, range.length, range.name);
     }
 
     const std::uint64_t blockSize = request.blockSize ? request.blockSize : ChooseBlockSize(sizes);
@@ -228,19 +292,19 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     std::vector<std::size_t> order(inputs.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return inputs[a].description.fileId < inputs[b].description.fileId;
+        return FileIdBefore(inputs[a].description.fileId, inputs[b].description.fileId);
     });
 
     CombineJob job;
     job.blockSize = blockSize;
     job.outputs = request.recoveryBlocks;
+    job.files = list.paths;
     std::vector<std::size_t> inputOwner;
     for (std::size_t i : order) {
-        if (job.files.empty() || !fromSource)
-            job.files.push_back(inputs[i].path);
-        for (std::uint64_t offset = 0; offset < inputs[i].size; offset += blockSize) {
-            job.inputs.push_back({job.files.size() - 1, inputs[i].offset + offset,
-                                  std::min(blockSize, inputs[i].size - offset)});
+        const InputRange& range = list.ranges[i];
+        for (std::uint64_t offset = 0; offset < range.length; offset += blockSize) {
+            job.inputs.push_back(
+                {range.file, range.offset + offset, std::min(blockSize, range.length - offset)});
             inputOwner.push_back(i);
         }
     }
@@ -252,7 +316,9 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     // Two inspectors, each on a thread: the file MD5 and the slice checksums.
     // A file of one slice (a piece, as a split makes them) is hashed once: its
     // slice's MD5 is the file's with the padding added.
-    auto oneSlice = [&](const Input& in) { return in.size > 0 && in.size <= blockSize; };
+    auto oneSlice = [&](const Input& in) {
+        return in.range->length > 0 && in.range->length <= blockSize;
+    };
     std::vector<std::function<void(std::size_t, const std::uint8_t*, std::size_t)>> inspect = {
         [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
             Input& in = inputs[inputOwner[input]];

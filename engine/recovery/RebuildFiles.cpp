@@ -1,11 +1,13 @@
 #include "engine/recovery/Combine.h"
 #include "engine/recovery/FileAccess.h"
 #include "engine/recovery/Galois16.h"
+#include "engine/recovery/MatrixInverse.h"
 #include "engine/recovery/ProgressMeter.h"
 #include "engine/recovery/Recovery.h"
 #include "engine/recovery/RegionMultiply.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -19,45 +21,6 @@ constexpr std::size_t kFirst16k = 16384;
 constexpr std::size_t kMaxLost = 8192;
 // Coefficient rows of one group of lost blocks.
 constexpr std::size_t kMaxGroupMatrix = 64u << 20;
-
-// Inverts the m x m matrix a in place (Gauss-Jordan, rows as regions); false
-// when it is singular.
-bool Invert(std::vector<std::uint16_t>& a, std::size_t m, ProgressMeter& meter, bool& cancelled) {
-    // [a | I] row by row: 2m words.
-    const std::size_t width = 2 * m;
-    std::vector<std::uint16_t> w(m * width, 0);
-    for (std::size_t r = 0; r < m; ++r) {
-        std::copy(a.begin() + r * m, a.begin() + (r + 1) * m, w.begin() + r * width);
-        w[r * width + m + r] = 1;
-    }
-    auto row = [&](std::size_t r) { return reinterpret_cast<std::uint8_t*>(&w[r * width]); };
-    for (std::size_t col = 0; col < m; ++col) {
-        if (meter.Poll()) {
-            cancelled = true;
-            return false;
-        }
-        std::size_t pivot = col;
-        while (pivot < m && w[pivot * width + col] == 0)
-            ++pivot;
-        if (pivot == m)
-            return false;
-        if (pivot != col)
-            std::swap_ranges(w.begin() + pivot * width, w.begin() + (pivot + 1) * width,
-                             w.begin() + col * width);
-        const std::uint16_t scale = gf::Inverse(w[col * width + col]);
-        for (std::size_t c = 0; c < width; ++c)
-            w[col * width + c] = gf::Multiply(w[col * width + c], scale);
-        for (std::size_t r = 0; r < m; ++r) {
-            const std::uint16_t f = w[r * width + col];
-            if (r == col || f == 0)
-                continue;
-            MultiplyAccumulate(row(r), row(col), width * 2, FactorTables(f));
-        }
-    }
-    for (std::size_t r = 0; r < m; ++r)
-        std::copy(w.begin() + r * width + m, w.begin() + (r + 1) * width, a.begin() + r * m);
-    return true;
-}
 
 // The files of the set as the check found them, each opened when first read.
 class SourceFiles {
@@ -301,6 +264,9 @@ Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
 
         // lost[k] = sum_j inverse[k][j] * (recovery_j + sum_i factor(i, j) * present_i)
         const std::size_t inputs = job.inputs.size();
+        // The rows go to the region kernels as the bytes of little-endian words.
+        static_assert(std::endian::native == std::endian::little,
+                      "coefficient rows are handed to the region kernels as bytes");
         std::vector<std::uint16_t> rows;
         std::vector<std::uint16_t> factors(present.size());
         for (std::size_t g = 0; g < groups; ++g) {

@@ -5,8 +5,11 @@
 // client's files, used to check the files and to rebuild lost or damaged ones.
 //
 // The flow for a caller:
-//   split:  CreateRecoveryFiles({pieces, base, recoveryBlocks})
-//           -> BASE.par2 and BASE.volAA+BB.par2 beside base
+//   split:  CreateRecoveryFiles({pieces, base, recoveryBlocks}), or from ranges
+//           of the split's source: CreateRecoveryFiles({{}, source, ranges, ...})
+//           -> BASE.par2 and BASE.volAA+BB.par2 beside base. Either request is
+//           made one list of (file, offset, length, name) at the start; all
+//           after that works on the list alone
 //   check:  set = LoadRecoverySet(RecoveryFilesBeside(base or any .par2 path))
 //           check = CheckFiles(set, folder)   per file: intact, damaged, missing;
 //                                             blocks needed and available

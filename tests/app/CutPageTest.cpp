@@ -80,18 +80,18 @@ TEST_F(CutPageTest, Preset288WithSmallerSourceSplitsIntoOnePiece) {
 TEST_F(WindowTest, TypedSizeAboveBoundIsWhatGoUses) {
     const std::string probed = Path("probed.bin");
     const std::string source = Path("big.bin");
-    WriteFile(probed, RandomBytes(3000 * kKb));
-    WriteFile(source, RandomBytes(8000 * kKb));
+    WriteFile(probed, RandomBytes(30 * kKb));
+    WriteFile(source, RandomBytes(80 * kKb));
     Create({probed});
     Part<FileNameEdit>("sourceEdit")->SetName(source); // typed: not probed again
-    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("5000"));
-    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Position(), 3000);
-    EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("5000"));
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("50"));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Position(), 30);
+    EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("50"));
 
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
-    EXPECT_EQ(ReadFile(Path("big$bin.001")).size(), 5000u * kKb);
-    EXPECT_EQ(ReadFile(Path("big$bin.002")).size(), 3000u * kKb);
+    EXPECT_EQ(ReadFile(Path("big$bin.001")).size(), 50u * kKb);
+    EXPECT_EQ(ReadFile(Path("big$bin.002")).size(), 30u * kKb);
 }
 
 TEST_F(WindowTest, ExtractModeStartMovedToTheEndIsPulledBack) {

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::int64_t kKb = 1024;
 
-// Copies through the buffer only (the kernel copy is refused), so a few MB give
-// many chunks and many turns of the event pump.
+// Copies through the buffer only (the kernel copy is refused), so a few hundred
+// KB give several chunks and turns of the event pump.
 class BufferedFileSystem : public FileSystem {
 public:
     std::int64_t CopyRange(const FileHandle&, const FileHandle&, std::size_t) override {
@@ -316,9 +316,9 @@ TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
 // window says so.
 TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     const std::string source = Path("data.bin");
-    WriteFile(source, RandomBytes(3000 * kKb));
+    WriteFile(source, RandomBytes(900 * kKb));
     PumpedWindow& window = CreatePumped({source});
-    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1000"));
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("300"));
     std::vector<bool> cancelEnabled{Part<QAction>("cancelCutAction")->isEnabled()};
     window.onPump = [&](int call) {
         if (call == 2)
@@ -332,7 +332,7 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     Part<QAction>("goAction")->trigger();
     cancelEnabled.push_back(Part<QAction>("cancelCutAction")->isEnabled());
     EXPECT_EQ(cancelEnabled, (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(ReadFile(Path("data$bin.001")).size(), 1000 * kKb);
+    EXPECT_EQ(ReadFile(Path("data$bin.001")).size(), 300 * kKb);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("data$bin.003"))));
     const auto said = dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg);
     ASSERT_EQ(said.size(), 2u);
@@ -347,13 +347,13 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
 // meanwhile shows in the title until the job has stopped and the window closes.
 TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
     const std::string source = Path("data.bin");
-    WriteFile(source, RandomBytes(3000 * kKb));
+    WriteFile(source, RandomBytes(900 * kKb));
     PumpedWindow& window = CreatePumped({source});
     window.show();
     Part<QAction>("extractModeAction")->trigger();
     Part<FileNameEdit>("targetEdit")->setText(QString::fromStdString(Path("part.bin")));
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("0"));
-    Part<QLineEdit>("endEdit")->setText(QStringLiteral("2000"));
+    Part<QLineEdit>("endEdit")->setText(QStringLiteral("800"));
     QString titleAfterClose;
     window.onPump = [&](int call) {
         if (call == 2) {
@@ -369,7 +369,7 @@ TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
         << titleAfterClose.toStdString();
     const std::size_t kept = ReadFile(Path("part.bin")).size();
     EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 2000 * kKb);
+    EXPECT_LT(kept, 800 * kKb);
     EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg),
               std::vector<QString>{QString::fromStdString("截取已取消 - " + Path("part.bin") +
                                                           " 只含所截取的前 " +
@@ -379,8 +379,9 @@ TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
 
 TEST_F(PumpedWindowTest, SplitKeepsWindowLiveBetweenChunks) {
     const std::string source = Path("data.bin");
-    WriteFile(source, RandomBytes(3000 * kKb));
+    WriteFile(source, RandomBytes(900 * kKb));
     PumpedWindow& window = CreatePumped({source});
+    Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("300"));
     int pumps = 0;
     window.onPump = [&](int) { ++pumps; };
     dialogs_.Answer(true);

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CliRoundTripTest,
                                          SplitCase{3 * kPiece + 5, nullptr}, SplitCase{1023, "1"},
                                          SplitCase{1024, "1"}, SplitCase{3000, "1"},
                                          SplitCase{10 * kKb, "2"}, SplitCase{10 * kKb + 1, "2"},
-                                         SplitCase{50 * 1024 * kKb + 123, nullptr}));
+                                         // past nine pieces: numbers of two digits
+                                         SplitCase{12 * kKb + 5, "1"}));
 
 TEST(CliPieceSizeTest, PiecesOfTwoGigabytesAndMoreAreNotCutShort) {
     // 2 GiB and 4 GiB in bytes do not fit 32 bits; the whole file is one piece.

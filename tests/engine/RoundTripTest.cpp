@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "engine/ChunkCopier.h"
 #include "engine/Jobs.h"
 #include "engine/PieceNames.h"
 
@@ -62,12 +63,16 @@ TEST_P(RoundTripTest, MergedPiecesGiveTheSourceAgain) {
 
 std::vector<RoundTripCase> Cases() {
     std::vector<RoundTripCase> cases;
-    for (const bool kernel : {true, false}) {
+    for (const bool kernel : {true, false})
         for (const std::size_t size :
              {0u, 1u, 1023u, 1024u, 1025u, 4095u, 4096u, 4097u, 12287u, 12288u, 12289u})
             cases.push_back({size, 4096, kernel});
-        cases.push_back({50u * 1000 * 1000, 1423 * 1024, kernel});
-    }
+    // Pieces larger than one call of the copy moves, through the buffer and in
+    // the kernel: each piece takes several calls, its last one short.
+    constexpr std::int64_t kBuffer = ChunkCopier::kBufferSize;
+    cases.push_back({3 * kBuffer + 5, 2 * kBuffer + 3, false});
+    constexpr std::int64_t kPiece = ChunkCopier::kKernelChunk + 3 * 1024;
+    cases.push_back({kPiece + 5 * 1024 + 7, kPiece, true});
     return cases;
 }
 

@@ -62,6 +62,10 @@ const char* const kFileNames[] = {
     "报告 (1).doc",
 };
 
+// Every hostile name with every hostile program would take long: the plain
+// program runs with every name, the hostile programs with this one name.
+const char kOneHostileName[] = "it's $(touch PWNED) `x` \"%f\";&&.doc";
+
 // Everything the stand-in program recorded, one argument list per run.
 QList<QStringList> recordedRuns(const QString& log) {
     QList<QStringList> runs;
@@ -91,11 +95,24 @@ protected:
         program = folder + "/" + GetParam().name;
         ASSERT_TRUE(QFile::link(QStringLiteral(ZARVOK_ARGV_RECORDER), program));
         ASSERT_TRUE(QDir().mkpath(work));
+        // All names are there for every program, so a stray glob would match.
         for (const char* name : kFileNames) {
             QFile file(work + "/" + QString::fromUtf8(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
         }
+        QFile hostile(work + "/" + QString::fromUtf8(kOneHostileName));
+        ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
         ASSERT_TRUE(AddFileManagerVerb(program, home.homes));
+    }
+
+    // The file names this program runs with.
+    static QStringList names() {
+        QStringList all{QString::fromUtf8(kOneHostileName)};
+        if (QString::fromUtf8(GetParam().label) != "Plain")
+            return all;
+        for (const char* name : kFileNames)
+            all << QString::fromUtf8(name);
+        return all;
     }
 
     QProcessEnvironment environment() const {
@@ -126,8 +143,8 @@ protected:
     void checkDesktopEntry(const QString& path, const QString& group) {
         const std::optional<QString> exec = rawExec(path, group);
         ASSERT_TRUE(exec) << path.toStdString();
-        for (const char* name : kFileNames) {
-            const QString file = work + "/" + QString::fromUtf8(name);
+        for (const QString& name : names()) {
+            const QString file = work + "/" + name;
             SCOPED_TRACE(file.toStdString());
             const std::optional<QStringList> command = desktop_entry::CommandForFile(*exec, file);
             ASSERT_TRUE(command) << exec->toStdString();
@@ -166,10 +183,9 @@ TEST_P(VerbCommandRun, LaunchersFindTheProgramBeforeExpandingFieldCodes) {
 TEST_P(VerbCommandRun, ScriptsPassExactlyTheChosenFileAbsolute) {
     for (const QString& script : home.scripts()) {
         SCOPED_TRACE(script.toStdString());
-        for (const char* name : kFileNames) {
-            const QString relative = QString::fromUtf8(name);
+        for (const QString& relative : names()) {
             const QString file = work + "/" + relative;
-            SCOPED_TRACE(name);
+            SCOPED_TRACE(relative.toStdString());
             // GNOME Files passes names relative to the folder it runs the script in;
             // other file managers pass full paths.
             EXPECT_EQ(run({script, file}), QList<QStringList>{QStringList{file}});
@@ -196,18 +212,6 @@ TEST_P(VerbCommandRun, GioLaunchesTheSameCommand) {
         {home.kdeServiceMenu(), kKdeActionGroup},
         {home.fileManagerAction(), kActionProfileGroup},
     };
-    // Every hostile name with every format would take long through gio; the
-    // plain program covers the names, the hostile programs one hostile name.
-    QStringList names;
-    if (QString::fromUtf8(GetParam().label) == "Plain") {
-        for (const char* name : kFileNames) {
-            names << QString::fromUtf8(name);
-        }
-    } else {
-        names << QStringLiteral("it's $(touch PWNED) `x` \"%f\";&&.doc");
-        QFile file(work + "/" + names.first());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
     for (const auto& [path, group] : entries) {
         const std::optional<QString> exec = rawExec(path, group);
         ASSERT_TRUE(exec);
@@ -217,7 +221,7 @@ TEST_P(VerbCommandRun, GioLaunchesTheSameCommand) {
         entry.write("[Desktop Entry]\nType=Application\nName=Zarvok verb check\nExec=" +
                     exec->toUtf8() + "\n");
         entry.close();
-        for (const QString& name : names) {
+        for (const QString& name : names()) {
             const QString file = work + "/" + name;
             SCOPED_TRACE(file.toStdString());
             QFile::remove(log);

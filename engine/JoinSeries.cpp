@@ -239,7 +239,7 @@ void JoinRun::PlanSteps() {
         if (recovery_)
             if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
                 step.rebuild =
-                    recovery_->check.files[*inSet].status != recovery::FileStatus::Intact;
+                    recovery_->check.files[*inSet].status != recovery::FileState::Intact;
         steps_.push_back(step);
     }
 }

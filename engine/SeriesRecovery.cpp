@@ -141,7 +141,7 @@ std::optional<std::size_t> SeriesRecovery::IndexOf(const std::string& fileName) 
 std::vector<std::string> SeriesRecovery::BadPieces() const {
     std::vector<std::pair<long long, std::string>> bad;
     for (std::size_t i = 0; i < check.files.size() && i < set.files.size(); ++i)
-        if (numbers[i] && check.files[i].status != recovery::FileStatus::Intact)
+        if (numbers[i] && check.files[i].status != recovery::FileState::Intact)
             bad.emplace_back(*numbers[i], set.files[i].description.name);
     std::sort(bad.begin(), bad.end());
     std::vector<std::string> names;
@@ -153,7 +153,7 @@ std::vector<std::string> SeriesRecovery::BadPieces() const {
 std::vector<std::string> SeriesRecovery::BadOthers() const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < check.files.size() && i < set.files.size(); ++i)
-        if (!numbers[i] && check.files[i].status != recovery::FileStatus::Intact)
+        if (!numbers[i] && check.files[i].status != recovery::FileState::Intact)
             names.push_back(set.files[i].description.name);
     return names;
 }

@@ -144,16 +144,16 @@ Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::str
         if (!index)
             continue;
         switch (recovery.check.files[*index].status) {
-        case recovery::FileStatus::Intact:
+        case recovery::FileState::Intact:
             file.result = FileCheck::Result::Matches;
             break;
-        case recovery::FileStatus::Damaged:
+        case recovery::FileState::Damaged:
             file.result = FileCheck::Result::Differs;
             break;
-        case recovery::FileStatus::Missing:
+        case recovery::FileState::Missing:
             file.result = FileCheck::Result::Missing;
             break;
-        case recovery::FileStatus::NotRegular:
+        case recovery::FileState::NotRegular:
             file.result = FileCheck::Result::Unreadable;
             file.error = FileError{FileFault::NotRegular, 0, file.name};
             break;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kReadSize = 4u << 20;
 
-void AllBad(FileCheck& check, const SetFile& file) {
+void AllBad(SetFileCheck& check, const SetFile& file) {
     check.badBlocks.resize(file.slices.size());
     for (std::uint32_t i = 0; i < check.badBlocks.size(); ++i)
         check.badBlocks[i] = i;
@@ -41,12 +41,12 @@ struct Shared {
 
 // Compares each slice of one file, at its place, with the set's checksums.
 Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
-                std::vector<std::uint8_t>& buffer, Shared& shared, FileCheck& fc) {
+                std::vector<std::uint8_t>& buffer, Shared& shared, SetFileCheck& fc) {
     Error openError;
     FileHandle handle = OpenRegular(fs, fc.path, openError);
     if (openError) {
-        fc.status = openError.code == ErrorCode::NotRegularFile ? FileStatus::NotRegular
-                                                                : FileStatus::Missing;
+        fc.status = openError.code == ErrorCode::NotRegularFile ? FileState::NotRegular
+                                                                : FileState::Missing;
         fc.sysError = openError.sysError;
         AllBad(fc, file);
         return {};
@@ -85,7 +85,7 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
         if (slice.Final() != file.slices[s].md5)
             fc.badBlocks.push_back(s);
     }
-    fc.status = actual == length && fc.badBlocks.empty() ? FileStatus::Intact : FileStatus::Damaged;
+    fc.status = actual == length && fc.badBlocks.empty() ? FileState::Intact : FileState::Damaged;
     return {};
 }
 
@@ -99,7 +99,7 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
 
 bool SetCheck::AllIntact() const {
     return std::all_of(files.begin(), files.end(),
-                       [](const FileCheck& f) { return f.status == FileStatus::Intact; });
+                       [](const SetFileCheck& f) { return f.status == FileState::Intact; });
 }
 
 // MD5 is serial within a slice, so the files are hashed side by side, one per
@@ -114,7 +114,7 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
         total += static_cast<std::int64_t>(f.description.length);
     ProgressMeter meter(progress, total);
 
-    std::vector<FileCheck> results(set.files.size());
+    std::vector<SetFileCheck> results(set.files.size());
     std::vector<Error> errors(set.files.size());
     for (std::size_t f = 0; f < set.files.size(); ++f)
         results[f].path = paths && f < paths->size() && !(*paths)[f].empty()
@@ -169,7 +169,7 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
     if (Error e = FindMovedSlices(set, results, fs, meter))
         return e;
     check.files = std::move(results);
-    for (const FileCheck& f : check.files)
+    for (const SetFileCheck& f : check.files)
         check.blocksNeeded += static_cast<std::uint32_t>(f.badBlocks.size());
     check.blocksAvailable = static_cast<std::uint32_t>(set.recovery.size());
     meter.Finish();

@@ -101,7 +101,7 @@ public:
         std::sort(lengths_.rbegin(), lengths_.rend());
     }
 
-    Error Search(FileSystem& fs, std::size_t fileIndex, const FileCheck& check,
+    Error Search(FileSystem& fs, std::size_t fileIndex, const SetFileCheck& check,
                  ProgressMeter& meter) {
         Error openError;
         const FileHandle handle = OpenRegular(fs, check.path, openError);
@@ -308,7 +308,7 @@ private:
 
 } // namespace
 
-Error FindMovedSlices(const RecoverySet& set, std::vector<FileCheck>& files, FileSystem& fs,
+Error FindMovedSlices(const RecoverySet& set, std::vector<SetFileCheck>& files, FileSystem& fs,
                       ProgressMeter& meter) {
     std::vector<WantedSlice> wanted;
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -324,17 +324,17 @@ Error FindMovedSlices(const RecoverySet& set, std::vector<FileCheck>& files, Fil
         return {};
     SliceSearch search(set, wanted);
     for (std::size_t f = 0; f < files.size(); ++f)
-        if (files[f].status == FileStatus::Damaged)
+        if (files[f].status == FileState::Damaged)
             if (Error e = search.Search(fs, f, files[f], meter))
                 return e;
     for (const WantedSlice& w : wanted) {
         if (!w.foundAt)
             continue;
-        FileCheck& owner = files[w.file];
+        SetFileCheck& owner = files[w.file];
         std::erase(owner.badBlocks, w.block);
         owner.moved.push_back(*w.foundAt);
     }
-    for (FileCheck& f : files)
+    for (SetFileCheck& f : files)
         std::sort(f.moved.begin(), f.moved.end(),
                   [](const MovedSlice& a, const MovedSlice& b) { return a.block < b.block; });
     return {};

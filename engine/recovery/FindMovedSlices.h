@@ -12,7 +12,7 @@ namespace zarvok::recovery {
 // of the slice lengths, then MD5 on a CRC hit. Each slice found moves from its
 // file's badBlocks to its moved. Only damaged files are read, each once in
 // order, with a few fixed buffers; the bytes read are added to meter's total.
-Error FindMovedSlices(const RecoverySet& set, std::vector<FileCheck>& files, FileSystem& fs,
+Error FindMovedSlices(const RecoverySet& set, std::vector<SetFileCheck>& files, FileSystem& fs,
                       ProgressMeter& meter);
 
 } // namespace zarvok::recovery

@@ -52,7 +52,7 @@ private:
 class TargetStream {
 public:
     TargetStream(FileSystem& fs, SourceFiles& sources, const RecoverySet& set,
-                 std::size_t fileIndex, const FileCheck& check, const ByteSink& sink,
+                 std::size_t fileIndex, const SetFileCheck& check, const ByteSink& sink,
                  ProgressMeter& meter)
         : fs_(fs), sources_(sources), blockSize_(set.blockSize), fileIndex_(fileIndex),
           file_(set.files[fileIndex]), check_(check), sink_(sink), meter_(meter) {
@@ -65,7 +65,7 @@ public:
     }
 
     Error Open() {
-        if (check_.status != FileStatus::Damaged && check_.status != FileStatus::Intact)
+        if (check_.status != FileState::Damaged && check_.status != FileState::Intact)
             return {};
         const FileHandle* handle = nullptr;
         return sources_.Get(fileIndex_, handle);
@@ -111,8 +111,8 @@ private:
             if (const MovedSlice* moved = moved_[next_]) {
                 source = moved->sourceFile;
                 start = moved->offset;
-            } else if (check_.status != FileStatus::Damaged &&
-                       check_.status != FileStatus::Intact) {
+            } else if (check_.status != FileState::Damaged &&
+                       check_.status != FileState::Intact) {
                 return MakeError(ErrorCode::FileChanged, check_.path);
             }
             const std::uint64_t expected = Expected(next_);
@@ -155,7 +155,7 @@ private:
     std::uint64_t blockSize_;
     std::size_t fileIndex_;
     const SetFile& file_;
-    const FileCheck& check_;
+    const SetFileCheck& check_;
     const ByteSink& sink_;
     ProgressMeter& meter_;
     std::vector<bool> bad_;
@@ -332,10 +332,10 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
         return MakeError(ErrorCode::NotEnoughRecovery);
     std::vector<std::size_t> targets;
     for (std::size_t f = 0; f < check.files.size(); ++f) {
-        if (check.files[f].status == FileStatus::Intact ||
+        if (check.files[f].status == FileState::Intact ||
             (extraCheck.mayWrite && !extraCheck.mayWrite(f)))
             continue;
-        if (check.files[f].status == FileStatus::NotRegular)
+        if (check.files[f].status == FileState::NotRegular)
             return MakeError(ErrorCode::NotRegularFile, check.files[f].path);
         targets.push_back(f);
     }
@@ -351,7 +351,7 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
     };
     std::optional<std::uint32_t> siblings;
     for (std::size_t f = 0; f < check.files.size() && !siblings; ++f)
-        if (check.files[f].status == FileStatus::Intact)
+        if (check.files[f].status == FileState::Intact)
             siblings = permissionsOf(check.files[f].path);
     std::vector<std::unique_ptr<TemporaryBeside>> temporaries;
     std::vector<std::uint64_t> offsets(targets.size(), 0);

@@ -162,7 +162,7 @@ std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path,
 
 // ---- Check ----------------------------------------------------------------
 
-enum class FileStatus {
+enum class FileState {
     Intact,     // length and MD5 match
     Damaged,    // there, but some blocks (or the length) are wrong
     Missing,    // not there (or not readable)
@@ -177,9 +177,9 @@ struct MovedSlice {
     std::uint64_t offset = 0;   // where it starts there
 };
 
-struct FileCheck {
+struct SetFileCheck {
     std::string path;
-    FileStatus status = FileStatus::Missing;
+    FileState status = FileState::Missing;
     // Blocks of the file (0 = its first) whose bytes are neither at their place
     // nor anywhere else in the damaged files of the set: to be rebuilt from
     // recovery data. All of them for a missing file found nowhere.
@@ -190,7 +190,7 @@ struct FileCheck {
 };
 
 struct SetCheck {
-    std::vector<FileCheck> files; // as set.files
+    std::vector<SetFileCheck> files; // as set.files
     std::uint32_t blocksNeeded = 0;
     std::uint32_t blocksAvailable = 0;
     bool AllIntact() const;

@@ -136,7 +136,7 @@ TEST(HostileInputTest, FifoAndFolderAreNotRead) {
     ASSERT_EQ(::mkfifo((dir / "a.bin").c_str(), 0600), 0);
     SetCheck check;
     ASSERT_FALSE(CheckFiles(set, dir.Path(), check));
-    EXPECT_EQ(check.files[0].status, recovery::FileStatus::NotRegular);
+    EXPECT_EQ(check.files[0].status, recovery::FileState::NotRegular);
     EXPECT_EQ(check.blocksNeeded, 2u);
 }
 

@@ -103,7 +103,7 @@ TEST_F(MovedSlicesTest, ShiftedSlicesCountAsPresentAndOnlyLostOnesAreRebuilt) {
         ASSERT_FALSE(LoadAndCheck(set, check));
         EXPECT_EQ(check.blocksNeeded, c.needed);
         std::size_t moved = 0;
-        for (const FileCheck& f : check.files)
+        for (const SetFileCheck& f : check.files)
             moved += f.moved.size();
         EXPECT_EQ(moved, c.moved);
         ASSERT_TRUE(check.Repairable());

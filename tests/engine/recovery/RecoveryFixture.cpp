@@ -34,7 +34,7 @@ recovery::Error RecoveryFixture::LoadAndCheck(recovery::RecoverySet& set,
     return recovery::CheckFiles(set, dir.Path(), check);
 }
 
-const recovery::FileCheck& RecoveryFixture::CheckOf(const recovery::SetCheck& check,
+const recovery::SetFileCheck& RecoveryFixture::CheckOf(const recovery::SetCheck& check,
                                                     const std::string& piece) const {
     for (const auto& f : check.files)
         if (f.path == piece)

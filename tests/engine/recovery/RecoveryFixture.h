@@ -22,7 +22,7 @@ protected:
     recovery::Error LoadAndCheck(recovery::RecoverySet& set, recovery::SetCheck& check);
 
     // The check of a piece: the set lists files in File ID order, not piece order.
-    const recovery::FileCheck& CheckOf(const recovery::SetCheck& check,
+    const recovery::SetFileCheck& CheckOf(const recovery::SetCheck& check,
                                        const std::string& piece) const;
 
     TempFolder dir;

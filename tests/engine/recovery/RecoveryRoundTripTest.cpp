@@ -36,29 +36,29 @@ protected:
 struct Damage {
     const char* name;
     std::function<void(const std::vector<std::string>&)> apply;
-    std::vector<FileStatus> expected; // of pieces 1..4 (index 0..3)
+    std::vector<FileState> expected; // of pieces 1..4 (index 0..3)
 };
 
 const std::vector<Damage> kDamages = {
     {"deleted",
      [](auto& p) { std::remove(p[1].c_str()); },
-     {FileStatus::Intact, FileStatus::Missing, FileStatus::Intact, FileStatus::Intact}},
+     {FileState::Intact, FileState::Missing, FileState::Intact, FileState::Intact}},
     {"truncated",
      [](auto& p) { TruncateFile(p[2], 1000); },
-     {FileStatus::Intact, FileStatus::Intact, FileStatus::Damaged, FileStatus::Intact}},
+     {FileState::Intact, FileState::Intact, FileState::Damaged, FileState::Intact}},
     {"flipped",
      [](auto& p) { FlipByte(p[0], 777); },
-     {FileStatus::Damaged, FileStatus::Intact, FileStatus::Intact, FileStatus::Intact}},
+     {FileState::Damaged, FileState::Intact, FileState::Intact, FileState::Intact}},
     {"all three",
      [](auto& p) {
          std::remove(p[1].c_str());
          TruncateFile(p[2], 1000);
          FlipByte(p[0], 777);
      },
-     {FileStatus::Damaged, FileStatus::Missing, FileStatus::Damaged, FileStatus::Intact}},
+     {FileState::Damaged, FileState::Missing, FileState::Damaged, FileState::Intact}},
     {"longer",
      [](auto& p) { WriteFile(p[3], ReadFile(p[3]) + "tail"); },
-     {FileStatus::Intact, FileStatus::Intact, FileStatus::Intact, FileStatus::Damaged}},
+     {FileState::Intact, FileState::Intact, FileState::Intact, FileState::Damaged}},
 };
 
 TEST_F(RecoveryRoundTripTest, WritesIndexAndDoublingVolumes) {
@@ -147,7 +147,7 @@ TEST_F(RecoveryRoundTripTest, VolumesAloneWithoutIndex) {
     RecoverySet set;
     SetCheck check;
     ASSERT_FALSE(LoadAndCheck(set, check));
-    EXPECT_EQ(CheckOf(check, pieces[3]).status, FileStatus::Missing);
+    EXPECT_EQ(CheckOf(check, pieces[3]).status, FileState::Missing);
     ASSERT_FALSE(RepairFiles(set, check, dir.Path()));
     ExpectPiecesAsMade();
 }

@@ -11,13 +11,6 @@ namespace zarvok::cli {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
 std::string Row(const std::string& number, const std::string& size, const std::string& name) {
     char line[96];
     std::snprintf(line, sizeof line, "%10s  %14s  ", number.c_str(), size.c_str());
@@ -68,19 +61,19 @@ std::vector<std::string> ListingLines(const SeriesListing& listing) {
         const SeriesListing::RecoverySet& set = *listing.recovery;
         lines.push_back(
             TrFormat("recovery files: {0}: {1} blocks of {2} bytes, enough to rebuild {3} pieces",
-                     {Joined(set.files), std::to_string(set.blocks), std::to_string(set.blockSize),
-                      std::to_string(set.piecesItCanRebuild)}));
+                     {JoinNames(set.files), std::to_string(set.blocks),
+                      std::to_string(set.blockSize), std::to_string(set.piecesItCanRebuild)}));
         if (!set.others.empty())
             lines.push_back(
-                TrFormat("  other files they list, never written: {0}", {Joined(set.others)}));
+                TrFormat("  other files they list, never written: {0}", {JoinNames(set.others)}));
     } else {
         lines.push_back(Tr("recovery files: none"));
     }
     if (!listing.recoveryNotUsed.empty())
         lines.push_back(texts::RecoveryNotUsed(listing.recoveryNotUsed));
     if (!listing.stale.empty())
-        lines.push_back(
-            TrFormat("stale, past the checksum file's last piece: {0}", {Joined(listing.stale)}));
+        lines.push_back(TrFormat("stale, past the checksum file's last piece: {0}",
+                                 {JoinNames(listing.stale)}));
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/TerminalText.h"
 #include "platform/LocaleText.h"
+#include "platform/PathNames.h"
 #include "platform/Translate.h"
 
 #include <csignal>
@@ -119,10 +120,7 @@ void TerminalObserver::ChecksumFileWritten(const std::string& path) {
 }
 
 void TerminalObserver::RecoveryFilesWritten(const std::vector<std::string>& paths) {
-    std::string names;
-    for (const std::string& path : paths)
-        names += (names.empty() ? "" : ", ") + path;
-    Notice(TrFormat("recovery files of the pieces: {0}", {names}));
+    Notice(TrFormat("recovery files of the pieces: {0}", {JoinNames(paths)}));
 }
 
 bool TerminalObserver::CancelRequested() const {

@@ -54,7 +54,6 @@ private:
     bool PieceDiffers(const std::string& text);
     bool CheckWhole();
     std::string DoneText() const;
-    std::string RebuiltNames() const;
     bool NothingWritten(const std::string& text, MessageKind kind = MessageKind::Error);
 
     const JoinRequest& request_;
@@ -106,7 +105,7 @@ Outcome JoinRun::Run() {
         return outcome_.Get();
     }
     if (!rebuilt_.empty())
-        observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
+        observer_.Message(texts::PiecesRebuilt(JoinNames(rebuilt_)), MessageKind::Notice);
     observer_.Message(DoneText(), MessageKind::Notice);
     return outcome_.Get();
 }
@@ -127,12 +126,8 @@ bool JoinRun::Plan() {
     }
     for (const KnownSeries::Renamed& renamed : known_.renamed)
         observer_.Message(texts::ServesAsPiece(renamed.file, renamed.piece), MessageKind::Notice);
-    if (!known_.stale.empty()) {
-        std::string names;
-        for (const std::string& piece : known_.stale)
-            names += (names.empty() ? "" : ", ") + piece;
-        observer_.Message(texts::PiecesLeftOut(names), MessageKind::Notice);
-    }
+    if (!known_.stale.empty())
+        observer_.Message(texts::PiecesLeftOut(JoinNames(known_.stale)), MessageKind::Notice);
     if (known_.checksums)
         verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
     if (!known_.series.missing.empty()) {
@@ -218,10 +213,8 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
         std::vector<std::string> bad = recovery.BadPieces();
         const std::vector<std::string> others = recovery.BadOthers();
         bad.insert(bad.end(), others.begin(), others.end());
-        std::string names;
-        for (const std::string& name : bad)
-            names += (names.empty() ? "" : ", ") + name;
-        outcome_.Report(texts::NotEnoughRecovery(bad.size(), recovery.BlocksShort(), names));
+        outcome_.Report(
+            texts::NotEnoughRecovery(bad.size(), recovery.BlocksShort(), JoinNames(bad)));
         return false;
     }
     recovery_ = std::move(recovery);
@@ -238,8 +231,7 @@ void JoinRun::PlanSteps() {
         Step step{series.PieceName(n), known_.PathOf(n), false};
         if (recovery_)
             if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
-                step.rebuild =
-                    recovery_->check.files[*inSet].status != recovery::FileState::Intact;
+                step.rebuild = recovery_->check.files[*inSet].status != recovery::FileState::Intact;
         steps_.push_back(step);
     }
 }
@@ -266,16 +258,9 @@ Outcome JoinRun::Stream() {
     if (!CopyChecked(*stream) || !CheckWhole())
         return outcome_.Get();
     if (!rebuilt_.empty())
-        observer_.Message(texts::PiecesRebuilt(RebuiltNames()), MessageKind::Notice);
+        observer_.Message(texts::PiecesRebuilt(JoinNames(rebuilt_)), MessageKind::Notice);
     observer_.Message(DoneText(), MessageKind::Notice);
     return outcome_.Get();
-}
-
-std::string JoinRun::RebuiltNames() const {
-    std::string names;
-    for (const std::string& name : rebuilt_)
-        names += (names.empty() ? "" : ", ") + name;
-    return names;
 }
 
 std::string JoinRun::DoneText() const {

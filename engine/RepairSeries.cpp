@@ -17,13 +17,6 @@ namespace zarvok {
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
 // Pieces found by their content under other names go back under their own,
 // after one question; a name that is taken is never replaced.
 bool NameBack(const KnownSeries& known, JobObserver& observer, JobOutcome& outcome,
@@ -61,7 +54,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         return outcome.Get();
     }
     if (!known->stale.empty())
-        observer.Message(texts::PiecesLeftOut(Joined(known->stale)), MessageKind::Notice);
+        observer.Message(texts::PiecesLeftOut(JoinNames(known->stale)), MessageKind::Notice);
     if (!known->renamed.empty()) {
         if (!NameBack(*known, observer, outcome, files))
             return outcome.Get();
@@ -127,10 +120,10 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         std::vector<std::string> all = bad;
         const std::vector<std::string> others = recovery.BadOthers();
         all.insert(all.end(), others.begin(), others.end());
-        outcome.Fail(texts::NotEnoughRecovery(all.size(), recovery.BlocksShort(), Joined(all)));
+        outcome.Fail(texts::NotEnoughRecovery(all.size(), recovery.BlocksShort(), JoinNames(all)));
         return outcome.Get();
     }
-    if (!observer.Ask({Question::Kind::ConfirmRepair, Joined(bad), {}})) {
+    if (!observer.Ask({Question::Kind::ConfirmRepair, JoinNames(bad), {}})) {
         outcome.Cancel();
         return outcome.Get();
     }
@@ -170,7 +163,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         outcome.Fail(texts::CannotUseRecoveryText() + texts::DescribeRecovery(repaired));
         return outcome.Get();
     }
-    observer.Message(texts::PiecesRebuilt(Joined(bad)), MessageKind::Notice);
+    observer.Message(texts::PiecesRebuilt(JoinNames(bad)), MessageKind::Notice);
     if (!unlisted.empty())
         outcome.Fail(texts::MissingPieces(known->series.NamesOf(Coalesced(unlisted))));
     return outcome.Get();

@@ -303,7 +303,7 @@ void SplitRun::WriteRecoveryFiles() {
     recovery::CreateRequest request;
     request.source = sourceName_;
     request.ranges = pieceRanges_;
-    request.base = checksumFile.substr(0, checksumFile.size() - 7); // less ".sha256"
+    request.base = checksumFile.substr(0, checksumFile.size() - kChecksumFileSuffix.size());
     request.recoveryBlocks = recovery_.BlocksFor(static_cast<long long>(pieceRanges_.size()));
     request.progress = RecoveryProgress(observer_, pump_);
     request.fileSystem = &files_;

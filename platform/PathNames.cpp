@@ -23,9 +23,16 @@ std::string FolderPrefixOf(const std::string& path) {
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
-    if (folder == ".")
+    if (folder.empty() || folder == ".")
         return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 } // namespace zarvok

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zarvok {
 
@@ -17,7 +18,10 @@ std::string DirectoryOf(const std::string& path);
 // gives path back.
 std::string FolderPrefixOf(const std::string& path);
 
-// name in folder, as DirectoryOf gives folders: "." keeps the name bare.
+// name in folder, as DirectoryOf gives folders: "." (or "") keeps the name bare.
 std::string InFolder(const std::string& folder, const std::string& name);
+
+// Names as a message lists them: "a, b, c".
+std::string JoinNames(const std::vector<std::string>& names);
 
 } // namespace zarvok

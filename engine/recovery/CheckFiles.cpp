@@ -4,6 +4,7 @@
 #include "engine/recovery/ProgressMeter.h"
 #include "engine/recovery/Recovery.h"
 #include "engine/recovery/Workers.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -91,12 +92,6 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
 
 } // namespace
 
-std::string PathInFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool SetCheck::AllIntact() const {
     return std::all_of(files.begin(), files.end(),
                        [](const SetFileCheck& f) { return f.status == FileState::Intact; });
@@ -119,7 +114,7 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
     for (std::size_t f = 0; f < set.files.size(); ++f)
         results[f].path = paths && f < paths->size() && !(*paths)[f].empty()
                               ? (*paths)[f]
-                              : PathInFolder(folder, set.files[f].description.name);
+                              : InFolder(folder, set.files[f].description.name);
     Shared shared;
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::size_t>(set.files.size(), 1, Workers()));

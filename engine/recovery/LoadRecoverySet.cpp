@@ -1,5 +1,6 @@
 #include "engine/recovery/FileAccess.h"
 #include "engine/recovery/Recovery.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -391,7 +392,7 @@ std::vector<std::string> RecoveryFilesBeside(const std::string& par2Path, FileSy
                           endsWith(name, ".par2") &&
                           volumePart(name.substr(base.size() + 1, name.size() - base.size() - 6))))
             continue;
-        const std::string path = PathInFolder(folder, name);
+        const std::string path = InFolder(folder, name);
         const auto status = fs.Status(path, FollowLinks::Yes);
         if (!status || status->kind != FileKind::Regular)
             continue;

@@ -111,8 +111,7 @@ private:
             if (const MovedSlice* moved = moved_[next_]) {
                 source = moved->sourceFile;
                 start = moved->offset;
-            } else if (check_.status != FileState::Damaged &&
-                       check_.status != FileState::Intact) {
+            } else if (check_.status != FileState::Damaged && check_.status != FileState::Intact) {
                 return MakeError(ErrorCode::FileChanged, check_.path);
             }
             const std::uint64_t expected = Expected(next_);

@@ -197,9 +197,6 @@ struct SetCheck {
     bool Repairable() const { return blocksNeeded <= blocksAvailable; }
 };
 
-// folder/name (name alone when folder is empty).
-std::string PathInFolder(const std::string& folder, const std::string& name);
-
 // Reads each file of the set in folder (name = folder/name in the set) and
 // compares each slice at its place with the slice checksums. The slices not
 // at their place are then searched for at every offset of the damaged files

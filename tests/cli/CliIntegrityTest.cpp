@@ -215,7 +215,9 @@ TEST_F(CliIntegrityTest, JoinTakesAnyNameOfTheSeries) {
             EXPECT_EQ(ReadFile(folder_ / "x.bin"), source_);
         else
             EXPECT_FALSE(Exists(folder_ / "x.bin"));
-        EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        if (!row.says.empty()) {
+            EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
+        }
     }
     // A second series beside it: the folder is no longer one series.
     WriteFile(folder_ / "y$bin.001", "y");

@@ -68,7 +68,7 @@ QLabel* MakeLabel(QWidget* page, const char* name, QRect geometry, const QString
     auto* label = Make<QLabel>(page, name, geometry.left(), geometry.top(), geometry.width(),
                                geometry.height());
     label->setText(caption);
-    label->setFont(FallbackFont(FontFamily::System, 13, true));
+    label->setFont(FallbackFont(FontFamily::System, /*pixelSize=*/13, /*bold=*/true));
     return label;
 }
 
@@ -358,7 +358,7 @@ void MainWindow::buildCutPage() {
     targetLabel_ = MakeLabel(page, "targetLabel", {16, 152, 132, 16}, QString());
     targetEdit_ = MakeNameEdit(page, "targetEdit", {13, 168, 212, 24}, QStringLiteral("Cuted.QXJ"),
                                TrQ("Type the name of the first piece here"));
-    targetEdit_->setFont(FallbackFont(FontFamily::System, 13, true));
+    targetEdit_->setFont(FallbackFont(FontFamily::System, /*pixelSize=*/13, /*bold=*/true));
     pickTargetButton_ = MakePictureButton(page, "pickTargetButton", 236, 168, FloppyPicture(),
                                           TrQ("Choose the name to save under"));
     cutProgress_ = MakeGauge(page, "cutProgress", TrQ("Progress of the split"));

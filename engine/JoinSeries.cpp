@@ -266,7 +266,8 @@ Outcome JoinRun::Stream() {
 std::string JoinRun::DoneText() const {
     if (verifier_)
         return texts::MergeDoneChecked(verifier_->ItemsChecked(),
-                                       verifier_->Checksums().Whole() != nullptr, true);
+                                       verifier_->Checksums().Whole() != nullptr,
+                                       /*wholeMatches=*/true);
     if (recovery_)
         return texts::MergeDoneText() + texts::CheckedByRecovery(recovery_->files.front());
     return texts::MergeDoneText() + std::string(texts::NotCheckedText());
@@ -332,8 +333,8 @@ bool JoinRun::CopyChecked(const FileHandle& output) {
                                 : CopyPiece(i, output, outputSize)))
             return false;
     if (verifier_)
-        if (const auto bad = verifier_->FirstMismatch(true))
-            return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
+        if (const auto bad = verifier_->FirstMismatch(/*wait=*/true))
+            return PieceDiffers(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false));
     return true;
 }
 
@@ -371,8 +372,8 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
     }
     if (verifier_) {
         verifier_->ItemDone(piece, outputSize);
-        if (const auto bad = verifier_->FirstMismatch(false))
-            return NothingWritten(texts::PieceDiffers(bad->item, output_, false),
+        if (const auto bad = verifier_->FirstMismatch(/*wait=*/false))
+            return NothingWritten(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false),
                                   MessageKind::Damaged);
     }
     outputSize = at;
@@ -446,8 +447,8 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
     }
     if (verifier_) {
         verifier_->ItemDone(piece, outputSize);
-        if (const auto bad = verifier_->FirstMismatch(false))
-            return PieceDiffers(texts::PieceDiffers(bad->item, output_, false));
+        if (const auto bad = verifier_->FirstMismatch(/*wait=*/false))
+            return PieceDiffers(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false));
     }
     outputSize += size;
     return true;

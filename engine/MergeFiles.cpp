@@ -104,7 +104,7 @@ Outcome MergeRun::Stream() {
 // and what the check found.
 void MergeRun::Finish() {
     if (checks_) {
-        if (const auto bad = checks_->FirstMismatch(true)) {
+        if (const auto bad = checks_->FirstMismatch(/*wait=*/true)) {
             StopAtMismatch(*bad, nullptr);
             return;
         }
@@ -128,7 +128,8 @@ void MergeRun::Finish() {
     if (whole == ChecksumVerifier::Whole::Differs) {
         // A result known to be wrong is no success, and is said even after an
         // item that could not be opened.
-        outcome_.Report(texts::MergeDoneChecked(checks_->ItemsChecked(), true, false),
+        outcome_.Report(texts::MergeDoneChecked(checks_->ItemsChecked(), /*wholeChecked=*/true,
+                                                /*wholeMatches=*/false),
                         MessageKind::Damaged);
         return;
     }
@@ -167,7 +168,7 @@ bool MergeRun::ItemCopied(const std::string& item, std::int64_t size, const File
         return true;
     checks_->ItemDone(item, outputSize_);
     outputSize_ += size;
-    if (const auto bad = checks_->FirstMismatch(false))
+    if (const auto bad = checks_->FirstMismatch(/*wait=*/false))
         return StopAtMismatch(*bad, output);
     return true;
 }
@@ -183,7 +184,8 @@ bool MergeRun::StopAtMismatch(const ChecksumVerifier::Mismatch& bad, const FileH
         outcome_.Report(texts::WriteFailed(output_, errno));
         return false;
     }
-    outcome_.Report(texts::PieceDiffers(bad.item, output_, true), MessageKind::Damaged);
+    outcome_.Report(texts::PieceDiffers(bad.item, output_, /*outputKept=*/true),
+                    MessageKind::Damaged);
     return false;
 }
 

@@ -50,7 +50,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     addDigest(whole_.Wait(whole_.EndDigest()), wholeName);
     if (failure)
         return {How::Failed, {}, *failure};
-    return WriteEntries(entries, wholeName, false);
+    return WriteEntries(entries, wholeName, /*incomplete=*/false);
 }
 
 SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string& sourceName) {
@@ -66,7 +66,7 @@ SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string& sourc
     }
     const std::string wholeName =
         sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
-    return WriteEntries(entries, wholeName, true);
+    return WriteEntries(entries, wholeName, /*incomplete=*/true);
 }
 
 SplitChecksums::Written SplitChecksums::WriteEntries(const std::vector<ChecksumEntry>& entries,

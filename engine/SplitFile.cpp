@@ -108,7 +108,7 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
     if (!OpenSource() || !RecoveryFits())
         return outcome_.Get();
     base_ = PieceBaseName(firstPieceName);
-    while (sourceLeft_ > 0 && !CancelledByUser(false)) {
+    while (sourceLeft_ > 0 && !CancelledByUser(/*writingPiece=*/false)) {
         // From a pipe, a piece is begun only when there is a byte for it.
         if (streaming_) {
             const int more = copier_.SourceHasMore(source_);
@@ -122,7 +122,7 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
             break;
         // From a pipe, an end that comes with a cancel is no end of the data:
         // Ctrl-C stops the pipe's writer too, and this piece is partial.
-        if (streaming_ && pieceLeft_ > 0 && CancelledByUser(true))
+        if (streaming_ && pieceLeft_ > 0 && CancelledByUser(/*writingPiece=*/true))
             break;
         ++completePieces_;
         if (checksums_)
@@ -189,14 +189,14 @@ bool SplitRun::CopyPiece() {
     bool full = false;
     while (pieceLeft_ > 0 && sourceLeft_ > 0) {
         pump_.Pump();
-        if (CancelledByUser(true))
+        if (CancelledByUser(/*writingPiece=*/true))
             return false;
         const std::int64_t free = full ? 0 : RoomFor(pieceName_);
         full = false;
         if (free < 0)
             return false;
         if (free < kBlock) {
-            if (!ClosePiece(true) || !AskForDisk(pieceName_))
+            if (!ClosePiece(/*flush=*/true) || !AskForDisk(pieceName_))
                 return false;
             continue;
         }

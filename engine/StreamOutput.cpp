@@ -84,7 +84,8 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
         if (!HashWhole(files, *from, itemHash, whole, buffer))
             return stopped(texts::ReadFailed(item, errno));
         if (line && itemHash.HexDigest() != line->hexDigest)
-            return stopped(texts::PieceDiffers(item, shownAs, false), MessageKind::Damaged);
+            return stopped(texts::PieceDiffers(item, shownAs, /*outputKept=*/false),
+                           MessageKind::Damaged);
         checked += line ? 1 : 0;
 
         const std::int64_t size = files.Seek(*from, 0, SeekOrigin::End);
@@ -109,9 +110,10 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
     const ChecksumEntry* wholeLine = checksums ? checksums->Whole() : nullptr;
     if (wholeLine && whole.HexDigest() != wholeLine->hexDigest)
         return outcome.Fail(texts::WholeFileDiffers(shownAs), MessageKind::Damaged), outcome.Get();
-    observer.Message(checksums ? texts::MergeDoneChecked(checked, wholeLine != nullptr, true)
-                               : std::string(texts::MergeDoneText()),
-                     MessageKind::Notice);
+    observer.Message(
+        checksums ? texts::MergeDoneChecked(checked, wholeLine != nullptr, /*wholeMatches=*/true)
+                  : std::string(texts::MergeDoneText()),
+        MessageKind::Notice);
     return outcome.Get();
 }
 

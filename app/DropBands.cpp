@@ -8,7 +8,7 @@ namespace zarvok {
 
 namespace {
 
-bool within(int value, int first, int last) {
+bool Within(int value, int first, int last) {
     return value >= first && value <= last;
 }
 
@@ -21,18 +21,18 @@ int DropDistance(const QWidget& window, const QWidget& shownPage, const QPointF&
 
 DropField DropFieldAt(ShownPage page, int distance) {
     if (page == ShownPage::Merge) {
-        if (within(distance, 68, 180)) {
+        if (Within(distance, 68, 180)) {
             return DropField::MergeList;
         }
-        if (within(distance, 205, 255)) {
+        if (Within(distance, 205, 255)) {
             return DropField::OutputName;
         }
         return DropField::None;
     }
-    if (within(distance, 80, 100)) {
+    if (Within(distance, 80, 100)) {
         return DropField::SourceName;
     }
-    if (within(distance, 206, 258)) {
+    if (Within(distance, 206, 258)) {
         return DropField::TargetName;
     }
     return DropField::None;

@@ -28,7 +28,7 @@ std::unique_ptr<RunningProgram> StartProgram(Dialogs& dialogs,
     // dialogs among them, carries the program's icon.
     QApplication::setWindowIcon(WindowIcon());
     InstanceLock lock = InstanceLock::Acquire(kInstanceName);
-    if (lock.result() == InstanceGuardResult::AlreadyRunning) {
+    if (lock.Outcome() == InstanceGuardResult::AlreadyRunning) {
         dialogs.MessageBox(nullptr, QStringLiteral("Program already running!"),
                            QStringLiteral("Warning!"), false);
         return nullptr;

@@ -39,11 +39,11 @@ public:
     InstanceLock(InstanceLock&&) noexcept = default;
     InstanceLock& operator=(InstanceLock&&) noexcept = default;
 
-    Result result() const { return result_; }
+    Result Outcome() const { return result_; }
     // The lock file's path.
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
     // The errno of the failure when Unavailable (EBUSY when AlreadyRunning), else 0.
-    int error() const { return error_; }
+    int Errno() const { return error_; }
 
 private:
     InstanceLock(Result result, std::string path, int error, FileHandle file)

@@ -16,7 +16,7 @@
 
 // Pictures of the box, compiled into the static library; outside any namespace
 // as the resource system wants.
-static void initAboutPictures() {
+static void InitAboutPictures() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(about);
         return true;
@@ -31,14 +31,15 @@ namespace {
 const QColor kMailColor(0, 128, 0);
 const QColor kHomePageColor(0, 0, 255);
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* result = new QLabel(text, parent);
     result->setObjectName(QLatin1String(name));
     result->setGeometry(geometry);
     return result;
 }
 
-QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry) {
+QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource,
+                    const QRect& geometry) {
     auto* result = new PictureLabel(parent);
     result->setObjectName(QLatin1String(name));
     result->setGeometry(geometry);
@@ -50,7 +51,7 @@ QLabel* picture(QWidget* parent, const char* name, const QString& resource, cons
 
 // Labels size themselves to their text: where a substitute font is wider than
 // the designed one, the text grows to the right instead of being cut.
-void fitWidth(QLabel* label) {
+void FitWidth(QLabel* label) {
     const int needed = label->sizeHint().width();
     if (needed > label->width()) {
         label->resize(needed, label->height());
@@ -59,7 +60,7 @@ void fitWidth(QLabel* label) {
 
 // A word-wrapped label takes the room up to maxWidth before it breaks a line,
 // and then the height its lines need: a second line is never cut away.
-void fitWrapped(QLabel* label, int maxWidth) {
+void FitWrapped(QLabel* label, int maxWidth) {
     const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
     if (oneLine > label->width())
         label->resize(std::min(std::max(oneLine + 1, label->width()), maxWidth), label->height());
@@ -71,12 +72,12 @@ void fitWrapped(QLabel* label, int maxWidth) {
 // An underlined, coloured label that opens an address when clicked. The
 // addresses hold no blank, so they never wrap; Qt would break them after '-'
 // and '/', which the designed word wrap never did.
-void makeLink(QLabel* link) {
+void MakeLink(QLabel* link) {
     QFont font = FallbackFont(FontFamily::SansSerif, 11);
     font.setUnderline(true);
     link->setFont(font);
     link->setCursor(Qt::PointingHandCursor);
-    fitWidth(link);
+    FitWidth(link);
 }
 
 } // namespace
@@ -85,7 +86,7 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       desktop_(desktop) {
-    initAboutPictures();
+    InitAboutPictures();
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QString::fromStdString(TrFormat("About Zarvok {0}", {std::string(kVersion)})));
     setFixedSize(298, 213);
@@ -102,34 +103,35 @@ AboutBox::AboutBox(DesktopServices& desktop, QWidget* parent)
     panel_->setFrameStyle(QFrame::Box | QFrame::Sunken);
     panel_->setLineWidth(1);
 
-    programIcon_ = picture(panel_, "programIcon", QStringLiteral(":/shell/about_sigma.svg"),
-                           QRect(8, 8, 65, 49));
-    productLabel_ = label(panel_, "productLabel", QStringLiteral("Zarvok For Win95 /98 /NT"),
-                          QRect(88, 16, 160, 13));
-    nameLabel_ = label(panel_, "nameLabel", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
+    programIcon_ = MakePicture(panel_, "programIcon", QStringLiteral(":/shell/about_sigma.svg"),
+                               QRect(8, 8, 65, 49));
+    productLabel_ = MakeLabel(panel_, "productLabel", QStringLiteral("Zarvok For Win95 /98 /NT"),
+                              QRect(88, 16, 160, 13));
+    nameLabel_ = MakeLabel(panel_, "nameLabel", QStringLiteral("Zarvok"), QRect(88, 42, 73, 15));
     nameLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
     nameLabel_->setWordWrap(true);
     versionLabel_ =
-        label(panel_, "versionLabel", QStringLiteral("Version ") + QLatin1String(kVersion),
-              QRect(176, 40, 59, 13));
-    copyrightLabel_ = label(panel_, "copyrightLabel", QStringLiteral("Copyright © 1999 Zarvok"),
-                            QRect(8, 78, 101, 13));
+        MakeLabel(panel_, "versionLabel", QStringLiteral("Version ") + QLatin1String(kVersion),
+                  QRect(176, 40, 59, 13));
+    copyrightLabel_ = MakeLabel(panel_, "copyrightLabel", QStringLiteral("Copyright © 1999 Zarvok"),
+                                QRect(8, 78, 101, 13));
     makerLabel_ =
-        label(panel_, "makerLabel", TrQ("Zarvok developers, Beijing"), QRect(8, 98, 129, 12));
+        MakeLabel(panel_, "makerLabel", TrQ("Zarvok developers, Beijing"), QRect(8, 98, 129, 12));
     makerLabel_->setFont(FallbackFont(FontFamily::SongTi, 12));
     makerLabel_->setWordWrap(true);
     // Up to the floppy picture, clear of it.
-    fitWrapped(makerLabel_, 208 - 8 - 4);
-    mailLink_ =
-        label(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail, QRect(10, 120, 119, 13));
-    makeLink(mailLink_);
-    homePageLink_ = label(panel_, "homePageLink", kMakerHomePage, QRect(10, 136, 168, 13));
-    makeLink(homePageLink_);
-    downloadPicture_ = picture(panel_, "downloadPicture",
-                               QStringLiteral(":/shell/floppy_label.svg"), QRect(208, 104, 65, 49));
+    FitWrapped(makerLabel_, 208 - 8 - 4);
+    mailLink_ = MakeLabel(panel_, "mailLink", QStringLiteral("E-mail:") + kMakerMail,
+                          QRect(10, 120, 119, 13));
+    MakeLink(mailLink_);
+    homePageLink_ = MakeLabel(panel_, "homePageLink", kMakerHomePage, QRect(10, 136, 168, 13));
+    MakeLink(homePageLink_);
+    downloadPicture_ =
+        MakePicture(panel_, "downloadPicture", QStringLiteral(":/shell/floppy_label.svg"),
+                    QRect(208, 104, 65, 49));
     downloadPicture_->setToolTip(kMakerDownloadPage);
     for (QLabel* text : {productLabel_, versionLabel_, copyrightLabel_}) {
-        fitWidth(text);
+        FitWidth(text);
     }
 
     okButton_ = new QPushButton(QStringLiteral("&OK"), this);

@@ -22,8 +22,7 @@ inline const QString kMakerDownloadPage = kMakerHomePage + QStringLiteral("downl
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(DesktopServices& desktop = systemDesktopServices(),
-                      QWidget* parent = nullptr);
+    explicit AboutBox(DesktopServices& desktop = SystemDesktop(), QWidget* parent = nullptr);
 
     // Shows the box without making it modal, centred on the screen, or brings it
     // to the front when it is already shown.

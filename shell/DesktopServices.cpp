@@ -8,7 +8,7 @@ bool SystemDesktopServices::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-DesktopServices& systemDesktopServices() {
+DesktopServices& SystemDesktop() {
     static SystemDesktopServices services;
     return services;
 }

@@ -21,6 +21,6 @@ public:
 };
 
 // The process-wide instance used when no other is given.
-DesktopServices& systemDesktopServices();
+DesktopServices& SystemDesktop();
 
 } // namespace zarvok

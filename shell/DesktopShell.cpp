@@ -13,7 +13,7 @@ namespace zarvok {
 
 DesktopShell::DesktopShell(DesktopShellParts parts, DesktopShellEnvironment environment)
     : parts_(std::move(parts)),
-      desktop_(environment.desktop ? *environment.desktop : systemDesktopServices()),
+      desktop_(environment.desktop ? *environment.desktop : SystemDesktop()),
       programPath_(environment.programPath.isEmpty() ? QCoreApplication::applicationFilePath()
                                                      : environment.programPath),
       homes_(std::move(environment.homes)) {

@@ -26,7 +26,7 @@ struct VerbFile {
     QString path() const { return QDir(home).filePath(relative); }
 };
 
-QString homeOrDefault(const char* variable, const QString& fallback) {
+QString HomeOrDefault(const char* variable, const QString& fallback) {
     const QString value = qEnvironmentVariable(variable);
     if (value.isEmpty() || !QDir::isAbsolutePath(value)) {
         return QDir::homePath() + fallback;
@@ -64,7 +64,7 @@ std::vector<VerbFile> verbFiles(const XdgHomes& homes) {
 
 // Creates the missing folders of `dir`, new ones private to the user as the XDG
 // base directory rules ask.
-bool makeFolders(const QString& dir) {
+bool MakeFolders(const QString& dir) {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(dir));
     for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
         const QByteArray prefix = slash < 0 ? path : path.left(slash);
@@ -80,8 +80,8 @@ bool makeFolders(const QString& dir) {
 
 // Replaced, never written through a link at its name; synced, so the entry is
 // never empty after a crash.
-bool writeFile(const QString& path, const QByteArray& contents, mode_t mode) {
-    if (!makeFolders(QFileInfo(path).path())) {
+bool WriteFile(const QString& path, const QByteArray& contents, mode_t mode) {
+    if (!MakeFolders(QFileInfo(path).path())) {
         return false;
     }
     return ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
@@ -89,14 +89,14 @@ bool writeFile(const QString& path, const QByteArray& contents, mode_t mode) {
                                  {mode, true});
 }
 
-bool isPresent(const QString& path) {
+bool IsPresent(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
 // Removes the folders of `file` below its home that are empty, deepest first,
 // and stops at the first one that is not: rmdir never removes anything else.
-void removeEmptyFolders(const VerbFile& file) {
+void RemoveEmptyFolders(const VerbFile& file) {
     const QDir home(file.home);
     QString folder = QFileInfo(file.relative).path();
     while (folder != QStringLiteral(".") && !folder.isEmpty()) {
@@ -110,8 +110,8 @@ void removeEmptyFolders(const VerbFile& file) {
 } // namespace
 
 XdgHomes XdgHomes::fromEnvironment() {
-    return {homeOrDefault("XDG_DATA_HOME", QStringLiteral("/.local/share")),
-            homeOrDefault("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
+    return {HomeOrDefault("XDG_DATA_HOME", QStringLiteral("/.local/share")),
+            HomeOrDefault("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
 }
 
 QStringList FileManagerVerbFiles(const XdgHomes& homes) {
@@ -129,7 +129,7 @@ bool AddFileManagerVerb(const QString& programPath, const XdgHomes& homes) {
     bool allWritten = true;
     for (const VerbFile& file : verbFiles(homes)) {
         const std::optional<QString> text = file.text(programPath);
-        if (!text || !writeFile(file.path(), text->toUtf8(), file.mode)) {
+        if (!text || !WriteFile(file.path(), text->toUtf8(), file.mode)) {
             allWritten = false;
         }
     }
@@ -140,12 +140,12 @@ bool RemoveFileManagerVerb(const XdgHomes& homes) {
     bool allGone = true;
     for (const VerbFile& file : verbFiles(homes)) {
         const QString path = file.path();
-        if (!isPresent(path)) {
+        if (!IsPresent(path)) {
             continue;
         }
         // unlink: a symbolic link at the name goes, never its target.
         if (::unlink(QFile::encodeName(path).constData()) == 0) {
-            removeEmptyFolders(file);
+            RemoveEmptyFolders(file);
         } else {
             allGone = false;
         }

@@ -10,7 +10,7 @@ namespace zarvok {
 namespace {
 
 // Names the menu commands as the user's window shows them.
-QString header() {
+QString Header() {
     return QString::fromStdString(TrFormat(
         "# Written by Zarvok (\"{0}\");\n# \"{1}\" deletes it.\n",
         {Tr("&Add to the file manager's menu"), Tr("&Delete from the file manager's menu")}));
@@ -62,10 +62,10 @@ std::optional<QString> execLine(const QString& programPath, const QString& optio
 
 // The script of either verb: the program with the first selected file, made
 // absolute against the folder the file manager runs it in.
-QString scriptText(const QString& programPath, const QString& option) {
+QString ScriptText(const QString& programPath, const QString& option) {
     const QString program = ShellSingleQuoted(programPath);
     const QString before = option.isEmpty() ? QString() : u' ' + option;
-    return QStringLiteral("#!/bin/sh\n") + header() +
+    return QStringLiteral("#!/bin/sh\n") + Header() +
            QStringLiteral("# File managers pass the chosen files as arguments, relative to the\n"
                           "# folder they run the script in; Zarvok takes the first one.\n"
                           "if [ \"$#\" -eq 0 ]; then\n"
@@ -89,7 +89,7 @@ std::optional<QString> actionText(const QString& programPath, const QString& men
     const std::optional<QString> exec = execLine(programPath, option);
     if (!exec)
         return std::nullopt;
-    return header() + QStringLiteral("[Desktop Entry]\nType=Action\nName=") + menuText +
+    return Header() + QStringLiteral("[Desktop Entry]\nType=Action\nName=") + menuText +
            QStringLiteral("\nTooltip=") + menuText + QStringLiteral("\nIcon=zarvok\nProfiles=") +
            profile + QStringLiteral(";\n\n[X-Action-Profile ") + profile +
            QStringLiteral("]\nName=") + menuText + QStringLiteral("\nMimeTypes=all/allfiles;\n") +
@@ -111,7 +111,7 @@ std::optional<QString> KdeServiceMenuText(const QString& programPath) {
     if (!exec) {
         return std::nullopt;
     }
-    return header() +
+    return Header() +
            QStringLiteral("[Desktop Entry]\n"
                           "Type=Service\n"
                           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
@@ -131,11 +131,11 @@ std::optional<QString> FileManagerActionText(const QString& programPath) {
 }
 
 QString FileManagerScriptText(const QString& programPath) {
-    return scriptText(programPath, {});
+    return ScriptText(programPath, {});
 }
 
 QString FileManagerMergeScriptText(const QString& programPath) {
-    return scriptText(programPath, kMergeSeriesOption);
+    return ScriptText(programPath, kMergeSeriesOption);
 }
 
 std::optional<QString> FileManagerMergeActionText(const QString& programPath) {

@@ -48,7 +48,7 @@ protected:
 TEST_F(ProgramOptionsTest, HelpAndVersionPrintAndEndWithoutDisplayWhileAnotherCopyRuns) {
     // Taking the lock would show the "already running" box, which needs a display.
     const InstanceLock running = InstanceLock::Acquire(kInstanceName);
-    ASSERT_EQ(running.result(), InstanceGuardResult::Acquired);
+    ASSERT_EQ(running.Outcome(), InstanceGuardResult::Acquired);
 
     const Outcome version = Run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0) << version.err;

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(StartupTest, SecondCopyIsRefusedWithBoxAndNoWindow) {
     const InstanceLock first = InstanceLock::Acquire(kInstanceName);
-    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+    ASSERT_EQ(first.Outcome(), InstanceGuardResult::Acquired);
 
     bool desktopMade = false;
     StartupParts parts;
@@ -92,7 +92,7 @@ private:
 // A box of the window goes with its window.
 TEST_F(StartupTest, BoxOfARefusedStartStaysAboveEveryWindow) {
     const InstanceLock first = InstanceLock::Acquire(kInstanceName);
-    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+    ASSERT_EQ(first.Outcome(), InstanceGuardResult::Acquired);
     QtDialogs dialogs(kApplicationTitle);
     BoxWatcher boxes;
     EXPECT_EQ(StartProgram(dialogs, {}, {}), nullptr);
@@ -115,11 +115,11 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
     EXPECT_EQ(MainWindows(), 1);
     EXPECT_TRUE(program->window->isVisible());
     EXPECT_EQ(NameIn(*program->window, "sourceEdit"), file);
-    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::AlreadyRunning);
+    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).Outcome(), InstanceGuardResult::AlreadyRunning);
 
     program.reset();
     EXPECT_EQ(MainWindows(), 0);
-    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).result(), InstanceGuardResult::Acquired)
+    EXPECT_EQ(InstanceLock::Acquire(kInstanceName).Outcome(), InstanceGuardResult::Acquired)
         << "the guard ends with the program";
 }
 
@@ -128,7 +128,7 @@ TEST_F(StartupTest, FirstCopyShowsWindowAndHoldsTheGuard) {
 TEST_F(StartupTest, EveryWindowCarriesTheProgramsIconFromTheFirstBoxOn) {
     QApplication::setWindowIcon(QIcon());
     const InstanceLock first = InstanceLock::Acquire(kInstanceName);
-    ASSERT_EQ(first.result(), InstanceGuardResult::Acquired);
+    ASSERT_EQ(first.Outcome(), InstanceGuardResult::Acquired);
     QImage iconOfTheBox;
     dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {
         iconOfTheBox = QApplication::windowIcon().pixmap(32, 32).toImage();

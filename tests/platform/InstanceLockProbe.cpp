@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     }
 
     const InstanceLock lock = InstanceLock::Acquire(argv[1]);
-    const char* word = lock.result() == InstanceGuardResult::Acquired         ? "Acquired"
-                       : lock.result() == InstanceGuardResult::AlreadyRunning ? "AlreadyRunning"
+    const char* word = lock.Outcome() == InstanceGuardResult::Acquired         ? "Acquired"
+                       : lock.Outcome() == InstanceGuardResult::AlreadyRunning ? "AlreadyRunning"
                                                                               : "Unavailable";
     std::printf("%s\n", word);
     std::fflush(stdout);

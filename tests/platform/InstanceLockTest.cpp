@@ -80,7 +80,7 @@ TEST_F(InstanceLockTest, LockFileIsNamedAfterTheExactName) {
         SCOPED_TRACE(other);
         EXPECT_NE(InstanceLock::LockFilePath(other), InstanceLock::LockFilePath(kName));
         const InstanceLock held = InstanceLock::Acquire(kName);
-        EXPECT_EQ(InstanceLock::Acquire(other).result(), InstanceGuardResult::Acquired);
+        EXPECT_EQ(InstanceLock::Acquire(other).Outcome(), InstanceGuardResult::Acquired);
     }
 }
 
@@ -95,28 +95,28 @@ TEST_F(InstanceLockTest, FallsBackToTheTempDirWithTheUserId) {
         ScopedEnv unset("XDG_RUNTIME_DIR", xdgValue);
         EXPECT_EQ(InstanceLock::LockFilePath(kName), expected);
         const InstanceLock lock = InstanceLock::Acquire(kName);
-        EXPECT_EQ(lock.result(), InstanceGuardResult::Acquired);
-        EXPECT_EQ(lock.path(), expected);
+        EXPECT_EQ(lock.Outcome(), InstanceGuardResult::Acquired);
+        EXPECT_EQ(lock.Path(), expected);
     }
 }
 
 TEST_F(InstanceLockTest, HeldForTheLifeOfTheObject) {
     std::optional<InstanceLock> first = InstanceLock::Acquire(kName);
-    ASSERT_EQ(first->result(), InstanceGuardResult::Acquired);
-    EXPECT_EQ(first->error(), 0);
+    ASSERT_EQ(first->Outcome(), InstanceGuardResult::Acquired);
+    EXPECT_EQ(first->Errno(), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(first->path().c_str(), &st), 0);
+    ASSERT_EQ(::stat(first->Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the lock file is the user's alone";
 
     const InstanceLock refused = InstanceLock::Acquire(kName);
-    EXPECT_EQ(refused.result(), InstanceGuardResult::AlreadyRunning);
+    EXPECT_EQ(refused.Outcome(), InstanceGuardResult::AlreadyRunning);
 
     // A moved lock still holds; destroying the holder releases it.
     InstanceLock moved = std::move(*first);
     first.reset();
-    EXPECT_EQ(InstanceLock::Acquire(kName).result(), InstanceGuardResult::AlreadyRunning);
+    EXPECT_EQ(InstanceLock::Acquire(kName).Outcome(), InstanceGuardResult::AlreadyRunning);
     moved = InstanceLock::Acquire("another name");
-    EXPECT_EQ(InstanceLock::Acquire(kName).result(), InstanceGuardResult::Acquired);
+    EXPECT_EQ(InstanceLock::Acquire(kName).Outcome(), InstanceGuardResult::Acquired);
 }
 
 TEST_F(InstanceLockTest, ExactlyOneOfSimultaneousStartsAcquires) {
@@ -193,8 +193,8 @@ TEST_F(InstanceLockTest, UnavailableWhenNoLockFileOfOurOwnCanBeOpened) {
         ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeDir);
 
         const InstanceLock lock = InstanceLock::Acquire(kName);
-        EXPECT_EQ(lock.result(), InstanceGuardResult::Unavailable);
-        EXPECT_NE(lock.error(), 0);
+        EXPECT_EQ(lock.Outcome(), InstanceGuardResult::Unavailable);
+        EXPECT_NE(lock.Errno(), 0);
         EXPECT_EQ(StartedProbeResult(*StartProbe(c.runtimeDir)), "Unavailable");
     }
     EXPECT_EQ(ReadFile(victim), "keep") << "a planted symlink was followed";

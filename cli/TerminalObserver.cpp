@@ -112,7 +112,7 @@ void TerminalObserver::Message(const std::string& text, MessageKind kind) {
     if (kind == MessageKind::Notice)
         Notice(SpacedAfterLabel(text));
     else
-        Report(SpacedAfterLabel(text));
+        Report(WithoutErrorWord(SpacedAfterLabel(text)));
 }
 
 void TerminalObserver::ChecksumFileWritten(const std::string& path) {

@@ -71,4 +71,11 @@ std::string SpacedAfterLabel(const std::string& text) {
     return text;
 }
 
+std::string WithoutErrorWord(const std::string& text) {
+    for (const std::string& word : {std::string(Tr("Error: ")), std::string("Error: ")})
+        if (text.rfind(word, 0) == 0)
+            return text.substr(word.size());
+    return text;
+}
+
 } // namespace zarvok::cli

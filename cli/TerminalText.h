@@ -15,4 +15,8 @@ std::string QuoteControlCharacters(const std::string& text);
 // show those texts as they are, a terminal line reads better spaced.
 std::string SpacedAfterLabel(const std::string& text);
 
+// A job's error without its leading "Error: ": after "zarvok-cli: join:" the
+// word says nothing the line has not said (the window's boxes keep it).
+std::string WithoutErrorWord(const std::string& text);
+
 } // namespace zarvok::cli

@@ -91,12 +91,12 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
 TEST_F(CliOutcomeTest, MissingSourceFailsWithTheEnginesMessage) {
     CliResult run = Run({"split", "missing.bin"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("错误: 不能读文件: missing.bin"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("split: 不能读文件: missing.bin"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "missing$bin.001"));
 
     run = Run({"extract", "missing.bin", "0", "1"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("错误: 不能读取文件: missing.bin"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": 不能读取文件: missing.bin"), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "missing.bin.part"));
 }
 
@@ -244,7 +244,7 @@ TEST_F(CliOutcomeTest, PieceThatWouldOverwriteTheSourceIsARefusal) {
     WriteFile(folder_ / "x001", a_);
     const CliResult run = Run({"split", "x001", "--size", "1", "--to", "x000", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("错误: 存盘文件 x001 就是要切割的文件"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("split: 存盘文件 x001 就是要切割的文件"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "x001"), a_);
 }
 
@@ -252,7 +252,7 @@ TEST_F(CliOutcomeTest, SourcesThatAreNoRegularFilesAreRefused) {
     for (const char* source : {"/dev/zero", "/proc/self/status"}) {
         const CliResult run = Run({"split", source, "--to", "z.000"});
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find(std::string("错误: 不能读文件: ") + source + " (不是普通文件)"),
+        EXPECT_NE(run.err.find(std::string(": 不能读文件: ") + source + " (不是普通文件)"),
                   std::string::npos)
             << run.err;
         EXPECT_FALSE(Exists(folder_ / "z.001"));

@@ -61,7 +61,7 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
          0, "已删除 .s.002.zarvok-tmp.AbCd12, 这是之前一次被中止的运行留下的", "1\n"},
         // A GB18030 locale reads its own charset; the system's words come in Chinese.
         {"LANG=zh_CN.GB18030 $Z join absent/nothing.001 2>&1 | iconv -f GB18030 -t UTF-8", 0, "",
-         "错误: 不能找到整套存盘文件: absent (没有那个文件或目录)"},
+         ": 不能找到整套存盘文件: absent (没有那个文件或目录)"},
     };
     for (const StatusRow& row : rows) {
         const ShellRun run = Shell(dir.Path(), row.script);

@@ -125,6 +125,18 @@ std::vector<std::vector<std::string>> CandidateSets(FileSystem& files, const Kno
     return sets;
 }
 
+// A piece whose bytes match its checksum line is whole.
+class Sha256Proof : public recovery::WholeFileProof {
+public:
+    explicit Sha256Proof(std::string expected) : expected_(std::move(expected)) {}
+    void Update(const std::uint8_t* data, std::size_t size) override { hash_.Update(data, size); }
+    bool Holds() const override { return hash_.HexDigest() == expected_; }
+
+private:
+    Sha256 hash_;
+    std::string expected_;
+};
+
 } // namespace
 
 bool IsRecoveryFileName(const std::string& path) {
@@ -199,6 +211,9 @@ FoundRecovery FindSeriesRecovery(FileSystem& files, const KnownSeries& known) {
             const auto number = known.Naming().NumberOf(name);
             recovery.numbers.push_back(
                 number && IsNameInFolder(name) && *number >= 0 ? number : std::nullopt);
+            const ChecksumEntry* line =
+                recovery.numbers.back() && known.checksums ? known.checksums->Find(name) : nullptr;
+            recovery.sha256.push_back(line ? line->hexDigest : std::string());
             recovery.paths.push_back(recovery.numbers.back() &&
                                              known.HasNumber(*recovery.numbers.back())
                                          ? known.PathOf(*recovery.numbers.back())
@@ -224,8 +239,14 @@ recovery::Progress RecoveryProgress(JobObserver& observer, EventPump& pump) {
 
 recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
                                     JobObserver& observer, EventPump& pump) {
+    const recovery::ProofOf proofOf =
+        [&recovery](std::size_t file) -> std::unique_ptr<recovery::WholeFileProof> {
+        if (file >= recovery.sha256.size() || recovery.sha256[file].empty())
+            return nullptr;
+        return std::make_unique<Sha256Proof>(recovery.sha256[file]);
+    };
     return recovery::CheckFiles(recovery.set, recovery.folder, recovery.check,
-                                RecoveryProgress(observer, pump), &files, &recovery.paths);
+                                RecoveryProgress(observer, pump), &files, &recovery.paths, proofOf);
 }
 
 } // namespace zarvok

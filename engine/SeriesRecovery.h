@@ -23,6 +23,9 @@ struct SeriesRecovery {
     // Where each of set.files is read: a piece where the series found it (in
     // another folder too), another file beside the .par2 files.
     std::vector<std::string> paths;
+    // For each of set.files: the SHA-256 the series' checksum file gives it, or
+    // "": a piece that matches it needs no slice check.
+    std::vector<std::string> sha256;
     recovery::SetCheck check; // after CheckSeriesRecovery
     // For each of set.files: its piece number, nullopt for a file that is no piece.
     std::vector<std::optional<long long>> numbers;

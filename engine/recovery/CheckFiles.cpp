@@ -40,9 +40,37 @@ struct Shared {
     unsigned running = 0;
 };
 
+// Reads the whole file through the proof; true when it holds. The bytes count
+// as progress only when they do, as the slice check reads them again otherwise.
+Error Prove(FileSystem& fs, const FileHandle& handle, std::uint64_t length, WholeFileProof& proof,
+            std::vector<std::uint8_t>& buffer, Shared& shared, const std::string& path,
+            bool& holds) {
+    std::int64_t counted = 0;
+    for (std::uint64_t done = 0; done < length;) {
+        if (shared.cancelled.load(std::memory_order_relaxed))
+            return MakeError(ErrorCode::Cancelled);
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
+        const std::int64_t got = ReadAt(fs, handle, done, buffer.data(), n);
+        if (got < 0)
+            return MakeError(ErrorCode::ReadFailed, path, errno);
+        if (static_cast<std::size_t>(got) != n)
+            return MakeError(ErrorCode::FileChanged, path);
+        proof.Update(buffer.data(), n);
+        done += n;
+        shared.done.fetch_add(got, std::memory_order_relaxed);
+        counted += got;
+    }
+    holds = proof.Holds();
+    if (!holds)
+        shared.done.fetch_sub(counted, std::memory_order_relaxed);
+    return {};
+}
+
 // Compares each slice of one file, at its place, with the set's checksums.
 Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
-                std::vector<std::uint8_t>& buffer, Shared& shared, SetFileCheck& fc) {
+                std::vector<std::uint8_t>& buffer, Shared& shared, SetFileCheck& fc,
+                WholeFileProof* proof) {
     Error openError;
     FileHandle handle = OpenRegular(fs, fc.path, openError);
     if (openError) {
@@ -57,6 +85,15 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
         return MakeError(ErrorCode::ReadFailed, fc.path, errno);
     const std::uint64_t actual = static_cast<std::uint64_t>(actualSize);
     const std::uint64_t length = file.description.length;
+    if (proof && actual == length) {
+        bool holds = false;
+        if (Error e = Prove(fs, handle, length, *proof, buffer, shared, fc.path, holds))
+            return e;
+        if (holds) {
+            fc.status = FileState::Intact;
+            return {};
+        }
+    }
     // Every slice matching, at its place and length, is the whole file
     // matching: its own MD5 would only hash the same bytes again.
     Md5 slice;
@@ -101,7 +138,7 @@ bool SetCheck::AllIntact() const {
 // thread; progress and cancellation stay on the caller's thread.
 Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& check,
                  const Progress& progress, FileSystem* fileSystem,
-                 const std::vector<std::string>* paths) {
+                 const std::vector<std::string>* paths, const ProofOf& proofOf) {
     FileSystem& fs = RealOr(fileSystem);
     check = SetCheck{};
     std::int64_t total = 0;
@@ -125,7 +162,9 @@ Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& ch
             const std::size_t f = shared.next++;
             if (f >= set.files.size())
                 break;
-            errors[f] = CheckFile(fs, set.files[f], set.blockSize, buffer, shared, results[f]);
+            const std::unique_ptr<WholeFileProof> proof = proofOf ? proofOf(f) : nullptr;
+            errors[f] =
+                CheckFile(fs, set.files[f], set.blockSize, buffer, shared, results[f], proof.get());
             if (errors[f])
                 shared.failed = true;
         }

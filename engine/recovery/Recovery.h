@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,9 +204,19 @@ struct SetCheck {
 // (a rolling CRC32, then MD5), so bytes gained or lost at a file's edges cost
 // no recovery block; intact files are read once. paths, when given, says
 // where each file of the set is read instead (a piece found in another folder).
+// A proof, when it has one for a file of the set's length, is tried first: a
+// file it proves whole is intact without its slices' MD5 (a checksum file's
+// SHA-256 runs at twice MD5's speed); one it does not is checked slice by slice.
+class WholeFileProof {
+public:
+    virtual ~WholeFileProof() = default;
+    virtual void Update(const std::uint8_t* data, std::size_t size) = 0;
+    virtual bool Holds() const = 0;
+};
+using ProofOf = std::function<std::unique_ptr<WholeFileProof>(std::size_t fileIndex)>;
 Error CheckFiles(const RecoverySet& set, const std::string& folder, SetCheck& check,
                  const Progress& progress = {}, FileSystem* fileSystem = nullptr,
-                 const std::vector<std::string>* paths = nullptr);
+                 const std::vector<std::string>* paths = nullptr, const ProofOf& proofOf = {});
 
 // ---- Rebuild --------------------------------------------------------------
 

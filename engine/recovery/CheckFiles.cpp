@@ -40,12 +40,11 @@ struct Shared {
     unsigned running = 0;
 };
 
-// Reads the whole file through the proof; true when it holds. The bytes count
-// as progress only when they do, as the slice check reads them again otherwise.
+// Reads the whole file through the proof; true when it holds. Its bytes count
+// as progress; a slice check after a proof that failed adds none.
 Error Prove(FileSystem& fs, const FileHandle& handle, std::uint64_t length, WholeFileProof& proof,
             std::vector<std::uint8_t>& buffer, Shared& shared, const std::string& path,
             bool& holds) {
-    std::int64_t counted = 0;
     for (std::uint64_t done = 0; done < length;) {
         if (shared.cancelled.load(std::memory_order_relaxed))
             return MakeError(ErrorCode::Cancelled);
@@ -59,11 +58,8 @@ Error Prove(FileSystem& fs, const FileHandle& handle, std::uint64_t length, Whol
         proof.Update(buffer.data(), n);
         done += n;
         shared.done.fetch_add(got, std::memory_order_relaxed);
-        counted += got;
     }
     holds = proof.Holds();
-    if (!holds)
-        shared.done.fetch_sub(counted, std::memory_order_relaxed);
     return {};
 }
 
@@ -85,8 +81,10 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
         return MakeError(ErrorCode::ReadFailed, fc.path, errno);
     const std::uint64_t actual = static_cast<std::uint64_t>(actualSize);
     const std::uint64_t length = file.description.length;
+    bool counted = false;
     if (proof && actual == length) {
         bool holds = false;
+        counted = true;
         if (Error e = Prove(fs, handle, length, *proof, buffer, shared, fc.path, holds))
             return e;
         if (holds) {
@@ -117,7 +115,8 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
                 return MakeError(ErrorCode::FileChanged, fc.path);
             slice.Update(buffer.data(), n);
             done += n;
-            shared.done.fetch_add(got, std::memory_order_relaxed);
+            if (!counted)
+                shared.done.fetch_add(got, std::memory_order_relaxed);
         }
         slice.UpdateZeros(static_cast<std::size_t>(blockSize - expected));
         if (slice.Final() != file.slices[s].md5)

@@ -3,6 +3,7 @@
 #include "engine/PieceNames.h"
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zarvok {
@@ -37,16 +38,27 @@ const std::string* ChecksumVerifier::DigestOf(const std::string& item) const {
     return &entry->hexDigest;
 }
 
+void ChecksumVerifier::AlreadyChecked(const std::string& item) {
+    if (whole_ && Lists(item))
+        alreadyChecked_.push_back(item);
+}
+
+bool ChecksumVerifier::IsAlreadyChecked(const std::string& item) const {
+    return std::find(alreadyChecked_.begin(), alreadyChecked_.end(), item) != alreadyChecked_.end();
+}
+
 void ChecksumVerifier::Copied(const std::string& item, const FileHandle& from, std::int64_t offset,
                               std::int64_t length) {
-    if (Lists(item))
+    if (Lists(item) && !IsAlreadyChecked(item))
         items_.Add(from, offset, length);
     if (whole_)
         whole_->Add(from, offset, length);
 }
 
 void ChecksumVerifier::ItemDone(const std::string& item, std::int64_t outputStart) {
-    if (Lists(item))
+    if (IsAlreadyChecked(item))
+        ++checked_;
+    else if (Lists(item))
         pending_.push_back({items_.EndDigest(), item, outputStart});
 }
 

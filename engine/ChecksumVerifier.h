@@ -27,6 +27,11 @@ public:
                 std::int64_t length);
     // The item is in the output whole, from outputStart on.
     void ItemDone(const std::string& item, std::int64_t outputStart);
+    // The item was hashed and matched its line just before the copy: it is not
+    // hashed again, as the whole file's line still covers every byte copied.
+    // Only where there is such a line.
+    void AlreadyChecked(const std::string& item);
+    bool HasWholeLine() const { return whole_.has_value(); }
 
     // The first listed item whose bytes differ from its line, among those hashed by
     // now (all of them when wait): its name and where it starts in the output.
@@ -43,6 +48,7 @@ public:
 
 private:
     const std::string* DigestOf(const std::string& item) const;
+    bool IsAlreadyChecked(const std::string& item) const;
 
     ChecksumFile checksums_;
     std::string folder_;
@@ -54,6 +60,7 @@ private:
         std::int64_t outputStart;
     };
     std::vector<Pending> pending_;
+    std::vector<std::string> alreadyChecked_;
     int checked_ = 0;
 };
 

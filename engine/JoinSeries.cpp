@@ -230,8 +230,14 @@ void JoinRun::PlanSteps() {
     for (long long n = series.naming.first; n <= known_.lastNumber; ++n) {
         Step step{series.PieceName(n), known_.PathOf(n), false};
         if (recovery_)
-            if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n)))
-                step.rebuild = recovery_->check.files[*inSet].status != recovery::FileState::Intact;
+            if (const auto inSet = recovery_->IndexOf(series.naming.NameOf(n))) {
+                const recovery::SetFileCheck& check = recovery_->check.files[*inSet];
+                step.rebuild = check.status != recovery::FileState::Intact;
+                // Its checksum line proved it a moment ago; the whole file's
+                // line covers the copy.
+                if (check.proven && verifier_)
+                    verifier_->AlreadyChecked(step.piece);
+            }
         steps_.push_back(step);
     }
 }

@@ -89,6 +89,7 @@ Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
             return e;
         if (holds) {
             fc.status = FileState::Intact;
+            fc.proven = true;
             return {};
         }
     }

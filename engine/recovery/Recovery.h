@@ -187,7 +187,8 @@ struct SetFileCheck {
     std::vector<std::uint32_t> badBlocks;
     // Blocks not at their place but found elsewhere: read from there.
     std::vector<MovedSlice> moved;
-    int sysError = 0; // why a missing file could not be opened
+    int sysError = 0;    // why a missing file could not be opened
+    bool proven = false; // intact by the caller's WholeFileProof, not by the slices
 };
 
 struct SetCheck {

@@ -2,9 +2,11 @@
 
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "engine/ChecksumVerifier.h"
 #include "engine/PieceNames.h"
 #include "engine/Sha256.h"
 #include "engine/SourceFile.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -305,5 +307,48 @@ TEST(ChecksumFile, WriteLeavesNothingBehindOnFailure) {
         ASSERT_FALSE(written) << c.path;
         EXPECT_EQ(written.Error().error, c.error) << c.path;
         EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"taken.sha256"}) << c.path;
+    }
+}
+
+// A piece checked just before the copy is not hashed again, and only where the
+// whole file's line still covers every byte copied: a change meanwhile is caught.
+TEST(ChecksumVerifier, APieceCheckedBeforeTheCopyIsLeftToTheWholeFilesLine) {
+    TempFolder dir;
+    FileSystem files;
+    WriteFile(dir / "x.001", "first");
+    WriteFile(dir / "x.002", "changed after its check");
+    const auto copy = [&](ChecksumVerifier& verifier) {
+        std::int64_t at = 0;
+        for (const char* piece : {"x.001", "x.002"}) {
+            const std::string path = dir / piece;
+            Expected<FileHandle> from = OpenNamedFile(files, path);
+            const std::int64_t size = static_cast<std::int64_t>(ReadFile(path).size());
+            verifier.Copied(path, *from, 0, size);
+            verifier.ItemDone(path, at);
+            at += size;
+        }
+    };
+    const std::vector<ChecksumEntry> pieces = {{Sha256::HexOf("first"), "x.001"},
+                                               {Sha256::HexOf("second"), "x.002"}};
+    {
+        SCOPED_TRACE("with the whole file's line");
+        std::vector<ChecksumEntry> lines = pieces;
+        lines.push_back({Sha256::HexOf("firstsecond"), "x"});
+        ChecksumVerifier verifier(files, ChecksumFile(dir / "x.sha256", lines));
+        ASSERT_TRUE(verifier.HasWholeLine());
+        verifier.AlreadyChecked(dir / "x.002");
+        copy(verifier);
+        EXPECT_FALSE(verifier.FirstMismatch(true));
+        EXPECT_EQ(verifier.ItemsChecked(), 2);
+        EXPECT_EQ(verifier.CheckWhole(), ChecksumVerifier::Whole::Differs);
+    }
+    {
+        SCOPED_TRACE("without it the piece is hashed after all");
+        ChecksumVerifier verifier(files, ChecksumFile(dir / "x.sha256", pieces));
+        verifier.AlreadyChecked(dir / "x.002");
+        copy(verifier);
+        const auto mismatch = verifier.FirstMismatch(true);
+        ASSERT_TRUE(mismatch);
+        EXPECT_EQ(FileNameOf(mismatch->item), "x.002");
     }
 }

@@ -2,8 +2,8 @@
 
 #include "cli/OutputFolder.h"
 #include "cli/PieceSize.h"
-#include "engine/PieceNames.h"
-#include "engine/StreamOutput.h"
+#include "engine/copy/StreamOutput.h"
+#include "engine/series/PieceNames.h"
 #include "platform/Errors.h"
 #include "platform/StrToInt.h"
 #include "platform/Translate.h"

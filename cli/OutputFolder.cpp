@@ -1,9 +1,9 @@
 #include "cli/OutputFolder.h"
 
-#include "engine/ChecksumFile.h"
 #include "engine/FileSystem.h"
-#include "engine/PieceNames.h"
+#include "engine/checksums/ChecksumFile.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/PieceNames.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include "cli/StaleTemporaries.h"
 
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/TemporaryFile.h"
 
 namespace zarvok::cli {

@@ -1,10 +1,10 @@
-#include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/Jobs.h"
 #include "engine/Sizes.h"
-#include "engine/SourceFile.h"
-#include "engine/StreamOutput.h"
+#include "engine/copy/ChunkCopier.h"
+#include "engine/copy/SourceFile.h"
+#include "engine/copy/StreamOutput.h"
 #include "platform/Errors.h"
 
 #include <cerrno>

@@ -1,13 +1,13 @@
-#include "engine/ChecksumVerifier.h"
-#include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
-#include "engine/ItemCopy.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
 #include "engine/Sizes.h"
-#include "engine/SourceFile.h"
-#include "engine/StreamOutput.h"
+#include "engine/checksums/ChecksumVerifier.h"
+#include "engine/copy/ChunkCopier.h"
+#include "engine/copy/ItemCopy.h"
+#include "engine/copy/SourceFile.h"
+#include "engine/copy/StreamOutput.h"
 #include "engine/series/KnownSeries.h"
 
 #include <cerrno>

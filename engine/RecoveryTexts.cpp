@@ -1,7 +1,7 @@
 #include "engine/RecoveryTexts.h"
 
 #include "engine/EngineTexts.h"
-#include "engine/SeriesRecovery.h"
+#include "engine/series/SeriesRecovery.h"
 
 namespace zarvok::texts {
 

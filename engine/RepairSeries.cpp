@@ -1,13 +1,13 @@
-#include "engine/ChecksumFile.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
 #include "engine/RecoveryTexts.h"
-#include "engine/SeriesRecovery.h"
-#include "engine/Sha256.h"
 #include "engine/VerifySeries.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/checksums/Sha256.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "engine/VerifySeries.h"
 
-#include "engine/ChecksumFile.h"
 #include "engine/EventPump.h"
-#include "engine/PieceNames.h"
-#include "engine/Sha256.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/checksums/Sha256.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <atomic>

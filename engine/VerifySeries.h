@@ -3,7 +3,7 @@
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
 #include "engine/JobObserver.h"
-#include "engine/SeriesRecovery.h"
+#include "engine/series/SeriesRecovery.h"
 
 #include <optional>
 #include <string>

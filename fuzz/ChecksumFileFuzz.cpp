@@ -1,5 +1,5 @@
 // The checksum-file parser on any text.
-#include "engine/ChecksumFile.h"
+#include "engine/checksums/ChecksumFile.h"
 
 #include <cstdint>
 #include <string>

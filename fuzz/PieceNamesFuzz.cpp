@@ -1,6 +1,6 @@
 // Piece-name rules on any names, one a line.
-#include "engine/PieceNames.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/PieceNames.h"
 #include "engine/series/PieceNaming.h"
 
 #include <cstdint>

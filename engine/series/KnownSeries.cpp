@@ -1,11 +1,11 @@
 #include "engine/series/KnownSeries.h"
 
-#include "engine/PieceNames.h"
-#include "engine/SeriesRecovery.h"
-#include "engine/Sha256.h"
-#include "engine/SourceFile.h"
+#include "engine/checksums/Sha256.h"
+#include "engine/copy/SourceFile.h"
 #include "engine/recovery/Hashes.h"
 #include "engine/recovery/Recovery.h"
+#include "engine/series/PieceNames.h"
+#include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>

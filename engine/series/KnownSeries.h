@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ChecksumFile.h"
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
-#include "engine/Series.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/series/Series.h"
 
 #include <optional>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
-#include "engine/SeriesRecovery.h"
 #include "engine/series/PieceNaming.h"
+#include "engine/series/SeriesRecovery.h"
 
 #include <cstdint>
 #include <optional>

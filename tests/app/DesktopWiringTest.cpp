@@ -6,7 +6,7 @@
 #include "RecordingDesktopServices.h"
 #include "WindowFixture.h"
 #include "app/ShellDesktopIntegration.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 #include "platform/qt/PositionSlider.h"

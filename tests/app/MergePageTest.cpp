@@ -1,7 +1,7 @@
 // The merge page: the list's order, add, delete, sort, selection hint and the
 // output-name rule.
 #include "WindowFixture.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
 

@@ -14,7 +14,7 @@
 #include "DarkPalette.h"
 #include "app/MainWindow.h"
 #include "engine/FileSystem.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"

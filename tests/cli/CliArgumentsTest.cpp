@@ -152,7 +152,8 @@ TEST_P(CliArgumentsUsageTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliArgumentsUsageTest,
-    testing::Values(BadLine{{}, "没有给出命令 (split, extract, merge, join, verify, repair 或 list)"},
+    testing::Values(BadLine{{},
+                            "没有给出命令 (split, extract, merge, join, verify, repair 或 list)"},
                     BadLine{{"cut", "a"}, "未知命令 'cut'"},
                     BadLine{{"--yes", "split", "a"}, "第一个词必须是命令"},
                     BadLine{{"split"}, "缺少参数"}, BadLine{{"split", "a", "b"}, "参数过多 (b)"},

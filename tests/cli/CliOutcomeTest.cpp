@@ -49,8 +49,9 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
     EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' 不是大小"), std::string::npos);
-    EXPECT_NE(Run({}).err.find("没有给出命令 (split, extract, merge, join, verify, repair 或 list)"),
-              std::string::npos);
+    EXPECT_NE(
+        Run({}).err.find("没有给出命令 (split, extract, merge, join, verify, repair 或 list)"),
+        std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));
     EXPECT_FALSE(Exists(folder_ / "joined"));
 }

@@ -25,7 +25,8 @@ struct TerminalSetup {
 };
 
 // Runs it on a new pseudo-terminal and types the next answer each time a question
-// ends in "[y/n] ", "[OK/Cancel] " or "[DIR/Enter/Ctrl-D] ". Running out of answers closes the input.
+// ends in "[y/n] ", "[OK/Cancel] " or "[DIR/Enter/Ctrl-D] ". Running out of answers closes the
+// input.
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& folder,
                            std::vector<std::string> answers, const TerminalSetup& setup = {});
 

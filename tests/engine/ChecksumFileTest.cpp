@@ -1,11 +1,11 @@
-#include "engine/ChecksumFile.h"
+#include "engine/checksums/ChecksumFile.h"
 
 #include "FileBytes.h"
 #include "TempFolder.h"
-#include "engine/ChecksumVerifier.h"
-#include "engine/PieceNames.h"
-#include "engine/Sha256.h"
-#include "engine/SourceFile.h"
+#include "engine/checksums/ChecksumVerifier.h"
+#include "engine/checksums/Sha256.h"
+#include "engine/copy/SourceFile.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/ChecksumFile.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/series/PieceNames.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "engine/ChunkCopier.h"
+#include "engine/copy/ChunkCopier.h"
 
 #include "FaultFileSystem.h"
 #include "FileBytes.h"

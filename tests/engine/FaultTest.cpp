@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
-#include "engine/Sha256.h"
+#include "engine/checksums/Sha256.h"
 #include "platform/Errors.h"
 
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "TestFiles.h"
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 
 #include <algorithm>
 #include <fcntl.h>

@@ -248,9 +248,9 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre(Confirm(output),
-                            "不能打开文件:" + missing + " (没有那个文件或目录)", kDone));
+    EXPECT_THAT(
+        observer.BoxTexts(),
+        ElementsAre(Confirm(output), "不能打开文件:" + missing + " (没有那个文件或目录)", kDone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, MergeMissingItemTest,
@@ -268,9 +268,8 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(
-        observer.BoxTexts(),
-        ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (没有那个文件或目录)"));
+    EXPECT_THAT(observer.BoxTexts(),
+                ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (没有那个文件或目录)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
@@ -281,9 +280,8 @@ TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre(Confirm(output),
-                            "错误: 不能建立文件:" + output + " (没有那个文件或目录)"));
+    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output), "错误: 不能建立文件:" + output +
+                                                                      " (没有那个文件或目录)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {

@@ -1,4 +1,4 @@
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 
 #include <gtest/gtest.h>
 #include <vector>

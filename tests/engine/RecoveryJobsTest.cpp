@@ -6,7 +6,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 
 #include <cstdlib>
 #include <filesystem>

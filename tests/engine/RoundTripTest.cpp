@@ -3,9 +3,9 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/ChunkCopier.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
+#include "engine/copy/ChunkCopier.h"
+#include "engine/series/PieceNames.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>

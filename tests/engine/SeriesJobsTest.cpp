@@ -6,8 +6,8 @@
 #include "TestFiles.h"
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
 #include "engine/VerifySeries.h"
+#include "engine/series/PieceNames.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include "engine/Series.h"
+#include "engine/series/Series.h"
 
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "engine/FileError.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -68,8 +68,8 @@ TEST(Series, IgnoresOtherNamesAndFolders) {
     const std::string base = dir / "x$bin.";
     for (const char* name : {"x$bin.001", "x$bin.0002", "x$bin.003", "x$bin.1000", "x$bin.01000"})
         WriteFile(dir / name, "p");
-    for (const char* name : {"x$bin.01", "x$bin.004x", "y$bin.002", "xx$bin.002",
-                             "x$bin.sha256", "x.bin.002"})
+    for (const char* name :
+         {"x$bin.01", "x$bin.004x", "y$bin.002", "xx$bin.002", "x$bin.sha256", "x.bin.002"})
         WriteFile(dir / name, "stray");
     std::filesystem::create_directory(dir / "x$bin.004");
     std::filesystem::create_symlink(dir / "nowhere", dir / "x$bin.005");

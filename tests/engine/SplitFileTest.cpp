@@ -3,9 +3,9 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
-#include "engine/ChecksumFile.h"
 #include "engine/Jobs.h"
-#include "engine/PieceNames.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/series/PieceNames.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -144,8 +144,7 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
 
     ASSERT_EQ(observer.boxes.size(), 1u);
     EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(observer.boxes[0].text,
-              kCannotCreate + " " + sub + "/a.001 (没有那个文件或目录)");
+    EXPECT_EQ(observer.boxes[0].text, kCannotCreate + " " + sub + "/a.001 (没有那个文件或目录)");
     EXPECT_EQ(observer.boxes[0].caption, "警告");
     EXPECT_THAT(observer.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
     EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
@@ -259,8 +258,8 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
          "切割已取消 - 已写好的 1 个存盘文件保留: " + Piece(1) + "; " + Piece(2) + " 只写了一部分"},
         {7,
          {2048, 2048, 0},
-         "切割已取消 - 已写好的 2 个存盘文件保留: " + Piece(1) + " 至 " + Piece(2) + "; " + Piece(3) +
-             " 只写了一部分"},
+         "切割已取消 - 已写好的 2 个存盘文件保留: " + Piece(1) + " 至 " + Piece(2) + "; " +
+             Piece(3) + " 只写了一部分"},
     };
     WriteFile(source, RandomBytes(8 * 1024));
     files.chunkCap = 1024;

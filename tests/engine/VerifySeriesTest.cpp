@@ -4,8 +4,8 @@
 #include "FakeObserver.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
-#include "engine/ChecksumFile.h"
-#include "engine/Sha256.h"
+#include "engine/checksums/ChecksumFile.h"
+#include "engine/checksums/Sha256.h"
 #include "platform/PathNames.h"
 
 #include <filesystem>

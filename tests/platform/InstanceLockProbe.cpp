@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const InstanceLock lock = InstanceLock::Acquire(argv[1]);
     const char* word = lock.Outcome() == InstanceGuardResult::Acquired         ? "Acquired"
                        : lock.Outcome() == InstanceGuardResult::AlreadyRunning ? "AlreadyRunning"
-                                                                              : "Unavailable";
+                                                                               : "Unavailable";
     std::printf("%s\n", word);
     std::fflush(stdout);
     for (;;)

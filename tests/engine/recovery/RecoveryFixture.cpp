@@ -35,7 +35,7 @@ recovery::Error RecoveryFixture::LoadAndCheck(recovery::RecoverySet& set,
 }
 
 const recovery::SetFileCheck& RecoveryFixture::CheckOf(const recovery::SetCheck& check,
-                                                    const std::string& piece) const {
+                                                       const std::string& piece) const {
     for (const auto& f : check.files)
         if (f.path == piece)
             return f;

@@ -23,7 +23,7 @@ protected:
 
     // The check of a piece: the set lists files in File ID order, not piece order.
     const recovery::SetFileCheck& CheckOf(const recovery::SetCheck& check,
-                                       const std::string& piece) const;
+                                          const std::string& piece) const;
 
     TempFolder dir;
     std::vector<std::string> pieces;

@@ -1,4 +1,4 @@
-#include "engine/FreeSpace.h"
+#include "engine/copy/FreeSpace.h"
 
 #include "platform/PathNames.h"
 

@@ -1,4 +1,4 @@
-#include "engine/PendingOutput.h"
+#include "engine/copy/PendingOutput.h"
 
 #include "platform/PathNames.h"
 

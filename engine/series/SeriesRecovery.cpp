@@ -1,9 +1,9 @@
-#include "engine/SeriesRecovery.h"
+#include "engine/series/SeriesRecovery.h"
 
-#include "engine/PieceNames.h"
-#include "engine/Sha256.h"
 #include "engine/Sizes.h"
-#include "engine/SourceFile.h"
+#include "engine/checksums/Sha256.h"
+#include "engine/copy/SourceFile.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>

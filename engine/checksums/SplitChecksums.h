@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/BackgroundHasher.h"
-#include "engine/ChecksumFile.h"
 #include "engine/FileSystem.h"
+#include "engine/checksums/BackgroundHasher.h"
+#include "engine/checksums/ChecksumFile.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/SplitChecksums.h"
+#include "engine/checksums/SplitChecksums.h"
 
 #include "engine/EngineTexts.h"
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 namespace zarvok {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ChunkCopier.h"
 #include "engine/EventPump.h"
 #include "engine/JobObserver.h"
+#include "engine/copy/ChunkCopier.h"
 
 #include <cstdint>
 #include <functional>

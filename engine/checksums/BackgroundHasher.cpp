@@ -1,6 +1,6 @@
-#include "engine/BackgroundHasher.h"
+#include "engine/checksums/BackgroundHasher.h"
 
-#include "engine/Sha256.h"
+#include "engine/checksums/Sha256.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "engine/Series.h"
+#include "engine/series/Series.h"
 
 #include "platform/PathNames.h"
 

@@ -1,4 +1,4 @@
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 
 #include "platform/NameOrder.h"
 #include "platform/PathNames.h"

@@ -1,4 +1,4 @@
-#include "engine/ItemCopy.h"
+#include "engine/copy/ItemCopy.h"
 
 #include "engine/EngineTexts.h"
 #include "engine/Sizes.h"

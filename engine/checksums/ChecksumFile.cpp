@@ -1,7 +1,7 @@
-#include "engine/ChecksumFile.h"
+#include "engine/checksums/ChecksumFile.h"
 
-#include "engine/PieceNames.h"
-#include "engine/SourceFile.h"
+#include "engine/copy/SourceFile.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/SourceFile.h"
+#include "engine/copy/SourceFile.h"
 
 #include <cerrno>
 

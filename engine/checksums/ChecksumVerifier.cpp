@@ -1,6 +1,6 @@
-#include "engine/ChecksumVerifier.h"
+#include "engine/checksums/ChecksumVerifier.h"
 
-#include "engine/PieceNames.h"
+#include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
 #include <algorithm>

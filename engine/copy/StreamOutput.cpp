@@ -1,14 +1,14 @@
-#include "engine/StreamOutput.h"
+#include "engine/copy/StreamOutput.h"
 
-#include "engine/ChunkCopier.h"
 #include "engine/EngineTexts.h"
 #include "engine/EventPump.h"
-#include "engine/ItemCopy.h"
 #include "engine/JobOutcome.h"
-#include "engine/PendingOutput.h"
-#include "engine/Sha256.h"
 #include "engine/Sizes.h"
-#include "engine/SourceFile.h"
+#include "engine/checksums/Sha256.h"
+#include "engine/copy/ChunkCopier.h"
+#include "engine/copy/ItemCopy.h"
+#include "engine/copy/PendingOutput.h"
+#include "engine/copy/SourceFile.h"
 #include "platform/PathNames.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/ChecksumFile.h"
 #include "engine/FileError.h"
 #include "engine/FileSystem.h"
 #include "engine/JobObserver.h"
 #include "engine/Jobs.h"
+#include "engine/checksums/ChecksumFile.h"
 
 #include <string>
 #include <vector>

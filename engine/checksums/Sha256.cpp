@@ -1,6 +1,6 @@
-#include "engine/Sha256.h"
+#include "engine/checksums/Sha256.h"
 
-#include "engine/SourceFile.h"
+#include "engine/copy/SourceFile.h"
 
 #include <cerrno>
 #include <stdexcept>

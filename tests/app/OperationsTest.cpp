@@ -1,5 +1,6 @@
 // Split, extraction and merge run from the window on real files; the window
 // stays live meanwhile, holds off a second operation and closes afterwards.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -307,7 +308,8 @@ TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
     Part<QAction>("mergeAction")->trigger();
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_EQ(ReadFile(Path("out.bin")), whole);
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(),
+              QString::fromStdString(kMergeDone));
     EXPECT_FALSE(window.isVisible()) << "closed once the merge returned";
 }
 

@@ -69,21 +69,18 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     const PieceCase& c = GetParam();
     const std::string bytes = RandomBytes(c.sourceSize);
     WriteFile(source, bytes);
-    // Only the unthrottled pump after each full piece runs.
+    // The pump after each full piece is paced like the chunks': once in an hour.
     observer.eventInterval = std::chrono::hours(1);
 
     EXPECT_EQ(Split(c.pieceSize), Outcome::Done);
 
     std::vector<std::string> expected;
     std::int64_t offset = 0;
-    int fullPieces = 0;
     for (std::size_t i = 0; i < c.pieceSizes.size(); ++i) {
         const std::string name = Piece(static_cast<long long>(i + 1));
         expected.push_back("started:" + name);
-        if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize) {
+        if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize)
             expected.push_back("completed:" + name);
-            ++fullPieces;
-        }
         EXPECT_TRUE(SameBytes(ReadFile(name), bytes.substr(offset, c.pieceSizes[i]))) << name;
         offset += static_cast<std::int64_t>(c.pieceSizes[i]);
     }
@@ -92,7 +89,7 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     EXPECT_FALSE(Exists(Piece(static_cast<long long>(c.pieceSizes.size()) + 1)));
     EXPECT_EQ(observer.progress.total, c.gaugeMax);
     EXPECT_EQ(observer.progress.Progress(), c.gaugeMax);
-    EXPECT_EQ(observer.pumps, fullPieces);
+    EXPECT_EQ(observer.pumps, c.sourceSize > 0 ? 1 : 0);
     EXPECT_THAT(observer.Texts(), IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }

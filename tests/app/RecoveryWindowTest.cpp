@@ -1,5 +1,6 @@
 // Recovery files from the window: the page menu's item for the split, and the
 // merge of a whole series that rebuilds a lost piece.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -103,8 +104,7 @@ TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
     dialogs_.onAsked = nullptr;
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), QStringLiteral("校验中")),
-              statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), kCheckingWord), statuses.end());
     EXPECT_EQ(statusAtQuestion, QString());
     EXPECT_EQ(Part<GaugeWidget>("mergeProgress")->Status(), QString());
 }
@@ -137,7 +137,7 @@ TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteTh
     QAction* item = Part<QAction>("recoveryAction");
     EXPECT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
-    EXPECT_EQ(item->text(), QStringLiteral("&R生成恢复文件 10%"));
+    EXPECT_EQ(item->text(), kRecovery10Item);
 
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();

@@ -1,4 +1,5 @@
 // Every widget, menu and item is there under its name, in its place.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -23,8 +24,8 @@ struct Control {
 
 const Control kControls[] = {
     {"sourceLabel", "cutPage", {16, 16, 100, 16}, ""},
-    {"pickSourceButton", "cutPage", {236, 29, 25, 25}, "调入要切割的文件名"},
-    {"sourceEdit", "cutPage", {13, 32, 214, 22}, "在此键入要切割的文件名及路径"},
+    {"pickSourceButton", "cutPage", {236, 29, 25, 25}, kPickSourceHint},
+    {"sourceEdit", "cutPage", {13, 32, 214, 22}, kSourceHint},
     {"sizeLabel", "cutPage", {16, 64, 205, 16}, ""},
     {"sizeSlider", "cutPage", {8, 80, 173, 25}, ""},
     {"sizeEdit", "cutPage", {185, 80, 84, 21}, "单位为KB"},
@@ -32,14 +33,14 @@ const Control kControls[] = {
     {"endEdit", "cutPage", {185, 120, 84, 21}, "单位为KB"},
     {"endSlider", "cutPage", {8, 122, 173, 25}, ""},
     {"targetLabel", "cutPage", {16, 152, 132, 16}, ""},
-    {"pickTargetButton", "cutPage", {236, 168, 25, 25}, "调入要存盘的文件名"},
-    {"cutProgress", "cutPage", {13, 207, 212, 30}, "显示切割文件的进度"},
+    {"pickTargetButton", "cutPage", {236, 168, 25, 25}, kPickSavedNameHint},
+    {"cutProgress", "cutPage", {13, 207, 212, 30}, kCutGaugeHint},
     {"cutPicture", "cutPage", {234, 205, 32, 32}, "zarvok.example.com"},
     {"mergeListLabel", "mergePage", {8, 8, 112, 16}, ""},
-    {"mergeList", "mergePage", {8, 24, 249, 113}, "按鼠标右键弹出菜单"},
+    {"mergeList", "mergePage", {8, 24, 249, 113}, kMergeListHint},
     {"outputLabel", "mergePage", {16, 150, 144, 16}, ""},
     {"pickOutputButton", "mergePage", {236, 168, 25, 25}, "Load File Name Which Want to Save"},
-    {"mergeProgress", "mergePage", {13, 207, 212, 30}, "显示执行合并文件时的进度"},
+    {"mergeProgress", "mergePage", {13, 207, 212, 30}, kMergeGaugeHint},
     {"mergePicture", "mergePage", {234, 205, 32, 32}, "zarvok@example.com"},
 };
 
@@ -181,9 +182,9 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
           {"cutModeAction", "&C显示切割文件界面"},
           {"extractModeAction", "&I显示截取文件界面"},
           {"checksumsAction", "&K生成校验文件"},
-          {"recoveryAction", "&R生成恢复文件 10%"},
+          {"recoveryAction", kRecovery10Item},
           kSeparator,
-          {"goAction", "&Go,进行切割"},
+          {"goAction", kGoCutItem},
           {"cancelCutAction", "&N取消切割\tEsc"},
           kSeparator,
           {"quitAction", "&x退出程序"}}},
@@ -204,7 +205,7 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
           {"", "CD 700M"},
           {"", "DVD 4.7G"},
           {"", "FAT32 4G"},
-          {"", "邮件附件 25M"}}},
+          {"", kMailPreset}}},
         {"mergeListMenu",
          {{"sortAction", "&S按文件名排序"},
           {"addFilesAction", "&A添加合并文件"},

@@ -28,4 +28,20 @@ inline const std::string kNotTogether = "不能同时使用";
 inline const std::string kRecoveryAtMost100 = "至多为 100 (存盘文件的百分比)";
 inline const std::string kExitStatus = "退出状态:";
 
+// The window's captions and hints; arrays, so tables of const char* and QString
+// take them alike.
+inline constexpr char kCutPageTab[] = "切割文件";
+inline constexpr char kSourceHint[] = "在此键入要切割的文件名及路径";
+inline constexpr char kPickSourceHint[] = "调入要切割的文件名";
+inline constexpr char kPickSavedNameHint[] = "调入要存盘的文件名";
+inline constexpr char kCutGaugeHint[] = "显示切割文件的进度";
+inline constexpr char kMergeGaugeHint[] = "显示执行合并文件时的进度";
+inline constexpr char kMergeListHint[] = "按鼠标右键弹出菜单";
+inline constexpr char kSizeOf700Kb[] = "文件大小为 700Kb";
+inline constexpr char kSizeOf5000Kb[] = "文件大小为 5000Kb";
+inline constexpr char kGoCutItem[] = "&Go,进行切割";
+inline constexpr char kRecovery10Item[] = "&R生成恢复文件 10%";
+inline constexpr char kMailPreset[] = "邮件附件 25M";
+inline constexpr char kCheckingWord[] = "校验中";
+
 } // namespace zarvok::test

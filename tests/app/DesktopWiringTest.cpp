@@ -490,7 +490,7 @@ TEST_F(JobNoticesTest, AJobEndingOutOfSightIsNotifiedAndItsProgressShownOnTheDoc
     Window().hide(); // in the tray
     Split();
     ASSERT_EQ(service_.shown().size(), 1u);
-    EXPECT_EQ(service_.shown()[0].body, QStringLiteral("文件切割已结束"));
+    EXPECT_EQ(service_.shown()[0].body, kSplitEndedNotice);
     ASSERT_GE(dock_.updates().size(), 2u);
     EXPECT_TRUE(dock_.updates().front().visible);
     EXPECT_DOUBLE_EQ(dock_.updates()[dock_.updates().size() - 2].progress, 1.0);

@@ -112,7 +112,7 @@ TEST_F(WindowTest, OpensWithCutPageInFrontInSplitMode) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* pages = Part<QTabWidget>("pages");
     EXPECT_EQ(pages->indexOf(Part<QWidget>("mergePage")), 0);
-    EXPECT_EQ(pages->tabText(0), QStringLiteral("合并文件"));
+    EXPECT_EQ(pages->tabText(0), kMergePageTab);
     EXPECT_EQ(pages->tabText(1), kCutPageTab);
     EXPECT_EQ(pages->currentWidget(), Part<QWidget>("cutPage"));
     EXPECT_EQ(QApplication::focusWidget(), Part<FileNameEdit>("sourceEdit"));

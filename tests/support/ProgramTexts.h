@@ -30,6 +30,7 @@ inline const std::string kExitStatus = "退出状态:";
 
 // The window's captions and hints; arrays, so tables of const char* and QString
 // take them alike.
+inline constexpr char kMergePageTab[] = "合并文件";
 inline constexpr char kCutPageTab[] = "切割文件";
 inline constexpr char kSourceHint[] = "在此键入要切割的文件名及路径";
 inline constexpr char kPickSourceHint[] = "调入要切割的文件名";
@@ -43,5 +44,19 @@ inline constexpr char kGoCutItem[] = "&Go,进行切割";
 inline constexpr char kRecovery10Item[] = "&R生成恢复文件 10%";
 inline constexpr char kMailPreset[] = "邮件附件 25M";
 inline constexpr char kCheckingWord[] = "校验中";
+
+// The menus of the page and of the tray icon.
+inline constexpr char kStayOnTopItem[] = "&S保持在最前面";
+inline constexpr char kHelpItem[] = "&H帮助";
+inline constexpr char kAboutItem[] = "&b关于";
+inline constexpr char kShowWindowItem[] = "&S显示主画面";
+inline constexpr char kAddVerbItem[] = "&A将功能添加到系统菜单";
+inline constexpr char kRemoveVerbItem[] = "&D将功能从系统菜单中删除";
+inline constexpr char kQuitItem[] = "&x退出程序";
+
+// The desktop: the file manager's verbs and the notice of a finished split.
+inline constexpr char kSplitVerb[] = "用Zarvok拆分";
+inline constexpr char kJoinVerb[] = "合并整套存盘文件";
+inline constexpr char kSplitEndedNotice[] = "文件切割已结束";
 
 } // namespace zarvok::test

@@ -96,6 +96,8 @@ TEST_F(ChecksumJobsTest, ADamagedPieceStopsTheMergeAndIsNamed) {
     const std::string joined = dir / "joined";
     EXPECT_EQ(Merge(Pieces(5), joined), Outcome::Failed);
     EXPECT_THAT(merged.Texts().back(), HasSubstr(Piece(3) + " 与校验文件不符"));
+    ASSERT_FALSE(merged.said.empty());
+    EXPECT_EQ(merged.said.back().kind, MessageKind::Damaged) << "a result known to be wrong";
     // What stays is what was checked: the pieces before the bad one.
     EXPECT_TRUE(SameBytes(ReadFile(joined), ReadFile(Piece(1)) + ReadFile(Piece(2))));
 }
@@ -185,6 +187,8 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
         Outcome::Failed);
     EXPECT_EQ(again.Texts().back(),
               "合并结束 - 3 个存盘文件与校验文件相符, 但整个文件与校验文件不符");
+    ASSERT_FALSE(again.said.empty());
+    EXPECT_EQ(again.said.back().kind, MessageKind::Damaged);
 }
 
 // A FIFO under the checksum file's name, held open by another process, neither

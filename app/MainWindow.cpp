@@ -192,8 +192,12 @@ JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
     parts.output = outputEdit_;
     parts.pages = pages_;
     parts.mergePage = mergePage_;
-    parts.processEvents = [this] { processEvents(); };
-    parts.eventInterval = eventInterval();
+    parts.processEvents = [this] {
+        if (eventPacing_.onPump)
+            eventPacing_.onPump();
+        QCoreApplication::processEvents();
+    };
+    parts.eventInterval = eventPacing_.interval;
     parts.cancelRequested = [this] { return cancelRequested_; };
     parts.showStatus = [gauge](const std::string& word) {
         gauge->SetStatus(QString::fromStdString(word));
@@ -204,10 +208,6 @@ JobWindowParts MainWindow::jobParts(GaugeWidget* gauge) {
             jobListener_.progress(fraction);
     };
     return parts;
-}
-
-void MainWindow::processEvents() {
-    QCoreApplication::processEvents();
 }
 
 void MainWindow::showMessage(const std::string& text) {

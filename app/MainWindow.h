@@ -83,13 +83,18 @@ public:
     };
     void setJobListener(JobListener listener) { jobListener_ = std::move(listener); }
 
+    // How a running job hands control to Qt: its pump processes events at most
+    // once per interval, running the hook first when there is one (a test acts
+    // or looks there; an interval of 0 pumps before every chunk).
+    struct EventPacing {
+        std::chrono::milliseconds interval = kEventInterval;
+        std::function<void()> onPump;
+    };
+    void setEventPacing(EventPacing pacing) { eventPacing_ = std::move(pacing); }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Handles pending events; a running job calls it at most once per
-    // eventInterval.
-    virtual void processEvents();
-    virtual std::chrono::milliseconds eventInterval() const { return kEventInterval; }
 
 private:
     // The job running now: the cut page's (a split or an extraction) or the merge.
@@ -181,6 +186,7 @@ private:
     // A close was asked for during a job; it happens when the job returns.
     bool closePending_ = false;
     JobListener jobListener_;
+    EventPacing eventPacing_;
 
     FileNameDialog saveDialog_{FileNameDialog::Kind::Save};
     FileNameDialog openDialog_{FileNameDialog::Kind::Open};

@@ -168,13 +168,6 @@ void WindowJobObserver::ShowSplitWritten(std::uint32_t recoveryBlocks) {
 }
 
 void WindowJobObserver::ProcessEvents() {
-    // A split asks after every piece as well; hundreds of pieces a second would
-    // each cost a repaint, so events wait for the interval like the chunks do.
-    const auto now = Clock::now();
-    if (processed_ && now - last_ < parts_.eventInterval)
-        return;
-    processed_ = true;
-    last_ = now;
     parts_.processEvents();
 }
 

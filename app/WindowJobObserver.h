@@ -29,7 +29,8 @@ struct JobWindowParts {
     QTabWidget* pages = nullptr;       // brought to mergePage after each full piece
     QWidget* mergePage = nullptr;
     std::function<void()> processEvents; // handles pending events
-    std::chrono::milliseconds eventInterval{50};
+    // How often the job's pump calls processEvents at most.
+    std::chrono::milliseconds eventInterval = kEventInterval;
     std::function<bool()> cancelRequested; // whether the user cancelled the job
     // Shows a word beside the gauge's percentage; empty clears it.
     std::function<void(const std::string&)> showStatus;
@@ -53,8 +54,9 @@ struct SplitWritten {
 // of the page that started it, its questions and messages in the window's boxes,
 // each piece started in the target field and on the merge list, and after each
 // full piece the merge page in front with the source as the merge output. Events
-// are processed at most once per event interval. An error followed at once by
-// "not enough recovery data" is one warning box, not two.
+// are processed whenever the job's pump asks, which paces them by eventInterval.
+// An error followed at once by "not enough recovery data" is one warning box, not
+// two.
 class WindowJobObserver : public JobObserver {
 public:
     WindowJobObserver(JobWindowParts parts, std::string source = {})
@@ -89,13 +91,8 @@ private:
     void ShowBox(const std::string& text, MessageKind kind);
     void EndCheck();
 
-    using Clock = std::chrono::steady_clock;
-
     JobWindowParts parts_;
     const std::string source_;
-    // When events were last processed, to keep them at most one an interval.
-    bool processed_ = false;
-    Clock::time_point last_;
     std::optional<std::string> heldError_;
     // Set from the first progress until the merge's question.
     bool checking_ = false;

@@ -3,15 +3,14 @@
 namespace zarvok {
 
 EventPump::EventPump(JobObserver& observer)
-    : observer_(observer), interval_(observer.EventInterval()), last_(Clock::now()) {}
+    : observer_(observer), interval_(observer.EventInterval()) {}
 
 void EventPump::Pump() {
-    if (Clock::now() - last_ >= interval_)
-        PumpNow();
-}
-
-void EventPump::PumpNow() {
+    const Clock::time_point now = Clock::now();
+    if (pumped_ && now - last_ < interval_)
+        return;
     observer_.ProcessEvents();
+    pumped_ = true;
     last_ = Clock::now();
 }
 

@@ -6,23 +6,23 @@
 
 namespace zarvok {
 
-// Hands control to the front end's event processing while bytes move, at most
-// once per EventInterval of the observer, so the window stays live without a
-// repaint after every chunk. The clock is read at every Pump call.
+// The one place that paces a job's hand-overs to the front end's event
+// processing: the first at once, then at most once per EventInterval of the
+// observer, so the window stays live without a repaint after every chunk or
+// piece. The clock is read at every Pump call.
 class EventPump {
 public:
     explicit EventPump(JobObserver& observer);
 
-    // Processes events when the interval has passed since the last time.
+    // Processes events when none were yet or the interval has passed since.
     void Pump();
-    // Processes events now.
-    void PumpNow();
 
 private:
     using Clock = std::chrono::steady_clock;
 
     JobObserver& observer_;
     Clock::duration interval_;
+    bool pumped_ = false;
     Clock::time_point last_;
 };
 

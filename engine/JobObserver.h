@@ -74,9 +74,9 @@ public:
     // A split has written the recovery files of its pieces (the index first).
     virtual void RecoveryFilesWritten(const std::vector<std::string>& /*paths*/) {}
 
-    // Handles pending events of the front end; called at most once per
-    // EventInterval while bytes move, and after every full piece. A front end must
-    // not start another job from inside it.
+    // Handles pending events of the front end; called the first time a job
+    // moves bytes and then at most once per EventInterval, the engine's pump
+    // deciding when. A front end must not start another job from inside it.
     virtual void ProcessEvents() {}
     // Zero hands control to the front end before every chunk.
     virtual std::chrono::milliseconds EventInterval() const { return kEventInterval; }

@@ -238,7 +238,8 @@ bool SplitRun::CopyPiece() {
 bool SplitRun::CompletePiece() {
     if (!ClosePiece(removable_))
         return false;
-    pump_.PumpNow();
+    // A piece closed on a removable medium may have taken long to flush.
+    pump_.Pump();
     observer_.PieceCompleted(pieceName_);
     return true;
 }

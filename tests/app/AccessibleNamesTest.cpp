@@ -1,6 +1,7 @@
 // What assistive technology reads of the window: every control by the caption
 // a sighted user reads beside it, picture buttons by their hints, the gauges as
 // progress bars with their percentage.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/GaugeWidget.h"
 #include "zarvok/Version.h"
@@ -49,17 +50,17 @@ protected:
 TEST_F(AccessibleNamesTest, EveryControlIsNamedAsItsCaptionOrHintReads) {
     ExpectNames({
         {"sourceEdit", QStringLiteral("被切割文件名"), QAccessible::EditableText},
-        {"pickSourceButton", QStringLiteral("调入要切割的文件名"), QAccessible::Button},
+        {"pickSourceButton", kPickSourceHint, QAccessible::Button},
         {"sizeEdit", QStringLiteral("设置切割后小文件的大小(Kb)"), QAccessible::EditableText},
         {"sizeSlider", QStringLiteral("设置切割后小文件的大小(Kb)"), QAccessible::Slider},
         {"targetEdit", QStringLiteral("切割后的小文件名"), QAccessible::EditableText},
-        {"pickTargetButton", QStringLiteral("调入要存盘的文件名"), QAccessible::Button},
-        {"cutProgress", QStringLiteral("显示切割文件的进度"), QAccessible::ProgressBar},
+        {"pickTargetButton", kPickSavedNameHint, QAccessible::Button},
+        {"cutProgress", kCutGaugeHint, QAccessible::ProgressBar},
         {"cutPicture", QUrl(QString::fromLatin1(kHomePage)).host(), QAccessible::Graphic},
         {"mergeList", QStringLiteral("合并文件列表"), QAccessible::List},
         {"outputEdit", QStringLiteral("合并后存盘文件名"), QAccessible::EditableText},
-        {"pickOutputButton", QStringLiteral("调入要存盘的文件名"), QAccessible::Button},
-        {"mergeProgress", QStringLiteral("显示执行合并文件时的进度"), QAccessible::ProgressBar},
+        {"pickOutputButton", kPickSavedNameHint, QAccessible::Button},
+        {"mergeProgress", kMergeGaugeHint, QAccessible::ProgressBar},
         {"mergePicture", QString::fromLatin1(kMail), QAccessible::Graphic},
     });
 
@@ -85,8 +86,9 @@ TEST_F(AccessibleNamesTest, GaugesTellTheirPercentage) {
     EXPECT_EQ(value->minimumValue().toInt(), 0);
     EXPECT_EQ(value->maximumValue().toInt(), 100);
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("25%"));
-    gauge->SetStatus(QStringLiteral("校验中"));
-    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("校验中 25%"));
+    gauge->SetStatus(kCheckingWord);
+    EXPECT_EQ(accessible->text(QAccessible::Value),
+              QString::fromUtf8(kCheckingWord) + QStringLiteral(" 25%"));
 }
 
 // The main window is a frame, and an open pop-up menu is a child of the

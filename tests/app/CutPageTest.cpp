@@ -1,5 +1,6 @@
 // The cut page: presets, typed sizes, the sliders' extract-mode rules, the two
 // modes, the page menu and the Go command's confirmations and conversions.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -56,7 +57,7 @@ TEST_F(CutPageTest, PresetsWriteSizeAndMoveSliderClamped) {
                    {"CD 700M", "716800", 2000},
                    {"DVD 4.7G", "4590208", 2000},
                    {"FAT32 4G", "4194303", 2000},
-                   {"邮件附件 25M", "18000", 2000}};
+                   {kMailPreset, "18000", 2000}};
     for (const auto& preset : presets) {
         SCOPED_TRACE(preset.size);
         SizePreset(preset.caption)->trigger();
@@ -152,7 +153,7 @@ TEST_F(WindowTest, SwitchingModesShowsControlsAndKeepsPositions) {
     EXPECT_TRUE(Part<QLabel>("endLabel")->isHidden());
     EXPECT_TRUE(Part<PositionSlider>("endSlider")->isHidden());
     EXPECT_TRUE(Part<QLineEdit>("endEdit")->isHidden());
-    EXPECT_EQ(Part<QAction>("goAction")->text(), QStringLiteral("&Go,进行切割"));
+    EXPECT_EQ(Part<QAction>("goAction")->text(), kGoCutItem);
     EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("300"));
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Position(), 300);
 }
@@ -278,7 +279,7 @@ TEST_F(WindowTest, PickingSourceDerivesPieceNameAndProbes) {
     Part<QToolButton>("pickSourceButton")->click();
     EXPECT_EQ(SourceName(), source);
     EXPECT_EQ(TargetName(), Path("report$doc.000"));
-    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 700Kb"));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), kSizeOf700Kb);
     EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("700"));
 
     // The same file again restores the default piece name over a typed one; the

@@ -3,6 +3,7 @@
 // window's menus runs its handler.
 #include "DesktopBusStandIns.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "RecordingDesktopServices.h"
 #include "WindowFixture.h"
 #include "app/ShellDesktopIntegration.h"
@@ -214,7 +215,7 @@ TEST_F(DesktopWiringTest, SourceDroppedOnTheCutPageDerivesThePieceNameAndReadsIt
     EXPECT_EQ(Edit("sourceEdit")->Name(), small);
     EXPECT_EQ(Edit("sourceEdit")->toolTip().toStdString(), small);
     EXPECT_EQ(Edit("targetEdit")->Name(), MakePieceName(small));
-    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 700Kb"));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), kSizeOf700Kb);
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->Max(), 700);
     EXPECT_EQ(Part<QLineEdit>("sizeEdit")->text(), QStringLiteral("700"));
 
@@ -222,7 +223,7 @@ TEST_F(DesktopWiringTest, SourceDroppedOnTheCutPageDerivesThePieceNameAndReadsIt
     Trigger("extractModeAction");
     ASSERT_TRUE(DropAt(CutPage(), 100, 90, {big}));
     EXPECT_EQ(Edit("sourceEdit")->Name(), big);
-    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), QStringLiteral("文件大小为 5000Kb"));
+    EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip(), kSizeOf5000Kb);
     // Over the end position's edit and slider: no band, nothing changes.
     const QString end = Part<QLineEdit>("endEdit")->text();
     const std::string stray = Path("stray$doc.001");
@@ -489,7 +490,7 @@ TEST_F(JobNoticesTest, AJobEndingOutOfSightIsNotifiedAndItsProgressShownOnTheDoc
     Window().hide(); // in the tray
     Split();
     ASSERT_EQ(service_.shown().size(), 1u);
-    EXPECT_EQ(service_.shown()[0].body, QStringLiteral("文件切割已结束"));
+    EXPECT_EQ(service_.shown()[0].body, kSplitEndedNotice);
     ASSERT_GE(dock_.updates().size(), 2u);
     EXPECT_TRUE(dock_.updates().front().visible);
     EXPECT_DOUBLE_EQ(dock_.updates()[dock_.updates().size() - 2].progress, 1.0);

@@ -2,6 +2,8 @@
 // goes to.
 #include "app/DropBands.h"
 
+#include "ProgramTexts.h"
+
 #include <QPointF>
 #include <QTabWidget>
 #include <QWidget>
@@ -55,7 +57,7 @@ TEST(DropBands, DistanceCountsFromThePageShown) {
     auto* tabs = new QTabWidget(&window);
     tabs->setGeometry(0, 0, 281, 280);
     auto* page = new QWidget;
-    tabs->addTab(page, "切割文件");
+    tabs->addTab(page, kCutPageTab);
     window.show();
     const QPoint pageTop = page->mapTo(&window, QPoint(0, 0));
     ASSERT_GT(pageTop.y(), 0) << "the page lies below the tab row";

@@ -1,5 +1,6 @@
 // The merge page: the list's order, add, delete, sort, selection hint and the
 // output-name rule.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "engine/series/PieceNames.h"
 #include "platform/qt/FileNameEdit.h"
@@ -17,8 +18,6 @@
 
 namespace zarvok::test {
 namespace {
-
-const QString kListHint = QStringLiteral("按鼠标右键弹出菜单");
 
 class MergePageTest : public WindowTest {
 protected:
@@ -81,7 +80,7 @@ TEST_F(MergePageTest, AddCancelledStillResetsHintAndDerivesOutput) {
     dialogs_.ChooseFile(std::nullopt);
     Trigger("addFilesAction");
     EXPECT_EQ(Items().size(), 1u);
-    EXPECT_EQ(MergeList()->toolTip(), kListHint);
+    EXPECT_EQ(MergeList()->toolTip(), kMergeListHint);
     EXPECT_EQ(OutputName(), Path("a.b"));
 }
 
@@ -100,7 +99,7 @@ TEST_F(MergePageTest, DeleteWithNothingSelectedRederivesOutput) {
     MergeList()->clearSelection();
     Trigger("removeSelectedAction");
     EXPECT_EQ(Items().size(), 2u);
-    EXPECT_EQ(MergeList()->toolTip(), kListHint);
+    EXPECT_EQ(MergeList()->toolTip(), kMergeListHint);
     EXPECT_EQ(OutputName(), Path("p.q"));
 }
 
@@ -142,7 +141,7 @@ TEST_F(MergePageTest, SortOffAddSortOnMovesNewItemFirst) {
     EXPECT_TRUE(Part<QAction>("sortAction")->isChecked());
     EXPECT_EQ(Items().front(), Path("a$x.001"));
     EXPECT_EQ(OutputName(), Path("a.x"));
-    EXPECT_EQ(MergeList()->toolTip(), kListHint);
+    EXPECT_EQ(MergeList()->toolTip(), kMergeListHint);
 }
 
 // A name too long for the list keeps its end, the piece number, in sight, and

@@ -1,5 +1,6 @@
 // Split, extraction and merge run from the window on real files; the window
 // stays live meanwhile, holds off a second operation and closes afterwards.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -25,27 +26,6 @@ public:
         errno = EXDEV;
         return -1;
     }
-};
-
-// A window whose event pump runs before every chunk (or once per interval, when
-// one is set) and lets a test act there.
-class PumpedWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    std::function<void(int call)> onPump;
-    std::chrono::milliseconds interval{};
-
-    int calls() const { return calls_; }
-    std::chrono::milliseconds eventInterval() const override { return interval; }
-    void processEvents() override {
-        ++calls_;
-        if (onPump)
-            onPump(calls_);
-        MainWindow::processEvents();
-    }
-
-private:
-    int calls_ = 0;
 };
 
 TEST_F(WindowTest, DeviceSourceIsRefusedWithAMessage) {
@@ -175,14 +155,20 @@ TEST_F(WindowTest, ExtractWithEndBelowStartShowsRangeError) {
     EXPECT_TRUE(Part<QAction>("goAction")->isEnabled());
 }
 
+// A window whose jobs pump events before every chunk (or once per interval, when
+// one is given), counting each pump and letting a test act there.
 class PumpedWindowTest : public WindowTest {
 protected:
-    PumpedWindow& CreatePumped(const std::vector<std::string>& arguments = {}) {
-        auto window = std::make_unique<PumpedWindow>(dialogs_, bufferedFiles_);
-        PumpedWindow& pumped = *window;
-        window_ = std::move(window);
-        pumped.finishCreation(arguments, nullptr);
-        return pumped;
+    MainWindow& CreatePumped(const std::vector<std::string>& arguments = {},
+                             std::chrono::milliseconds interval = {}) {
+        window_ = std::make_unique<MainWindow>(dialogs_, bufferedFiles_);
+        window_->setEventPacing({interval, [this] {
+                                     ++pumps_;
+                                     if (onPump)
+                                         onPump(pumps_);
+                                 }});
+        window_->finishCreation(arguments, nullptr);
+        return *window_;
     }
 
     // Three pieces of 2 MB in the merge list and a new output.
@@ -200,12 +186,14 @@ protected:
     }
 
     BufferedFileSystem bufferedFiles_;
+    std::function<void(int pump)> onPump;
+    int pumps_ = 0;
 };
 
 TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
-    PumpedWindow& window = CreatePumped();
+    CreatePumped();
     const std::string whole = PrepareMerge();
-    window.onPump = [&](int call) {
+    onPump = [&](int call) {
         if (call == 5)
             Part<QAction>("cancelMergeAction")->trigger();
     };
@@ -220,17 +208,16 @@ TEST_F(PumpedWindowTest, CancelFromMenuWhileMergeRunsEndsItShorter) {
 }
 
 // A cancel given while no merge runs is no order for the next one.
-// The split asks for events after every piece too; the window takes them at
-// most once an interval, so many small pieces do not cost a repaint each.
+// The split's pump paces the events after each piece as after each chunk, so
+// many small pieces do not cost a repaint each.
 TEST_F(PumpedWindowTest, SplitIntoManyPiecesProcessesEventsOncePerInterval) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(40 * kKb));
-    PumpedWindow& window = CreatePumped({source});
-    window.interval = std::chrono::hours(1);
+    CreatePumped({source}, std::chrono::hours(1));
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("1"));
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
-    EXPECT_EQ(window.calls(), 1);
+    EXPECT_EQ(pumps_, 1);
     EXPECT_EQ(MergeItems().size(), 40u);
     EXPECT_EQ(MergeItems().back(), Path("data$bin.040"));
     EXPECT_EQ(Part<QTabWidget>("pages")->currentWidget(), Part<QWidget>("mergePage"));
@@ -239,7 +226,7 @@ TEST_F(PumpedWindowTest, SplitIntoManyPiecesProcessesEventsOncePerInterval) {
 
 // Both pages' cancel items follow one rule: live only while their own job runs.
 TEST_F(PumpedWindowTest, EachCancelItemIsLiveOnlyWhileItsJobRuns) {
-    PumpedWindow& window = CreatePumped();
+    CreatePumped();
     PrepareMerge();
     auto* cancelMerge = Part<QAction>("cancelMergeAction");
     auto* cancelCut = Part<QAction>("cancelCutAction");
@@ -247,7 +234,7 @@ TEST_F(PumpedWindowTest, EachCancelItemIsLiveOnlyWhileItsJobRuns) {
     EXPECT_FALSE(cancelCut->isEnabled());
     bool mergeCancelLive = false;
     bool cutCancelLive = true;
-    window.onPump = [&](int) {
+    onPump = [&](int) {
         mergeCancelLive = cancelMerge->isEnabled();
         cutCancelLive = cancelCut->isEnabled();
     };
@@ -268,10 +255,10 @@ TEST_F(PumpedWindowTest, CancelBeforeTheMergeDoesNotCount) {
 }
 
 TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
-    PumpedWindow& window = CreatePumped();
+    CreatePumped();
     const std::string whole = PrepareMerge();
     std::vector<bool> commandsEnabled;
-    window.onPump = [&](int call) {
+    onPump = [&](int call) {
         if (call != 3)
             return;
         commandsEnabled = {Part<QAction>("mergeAction")->isEnabled(),
@@ -293,11 +280,11 @@ TEST_F(PumpedWindowTest, SecondOperationIsHeldOffWhileOneRuns) {
 }
 
 TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
-    PumpedWindow& window = CreatePumped();
+    MainWindow& window = CreatePumped();
     const std::string whole = PrepareMerge();
     window.show();
     bool visibleAfterClose = false;
-    window.onPump = [&](int call) {
+    onPump = [&](int call) {
         if (call != 3)
             return;
         Part<QAction>("quitAction")->trigger();
@@ -307,7 +294,8 @@ TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
     Part<QAction>("mergeAction")->trigger();
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_EQ(ReadFile(Path("out.bin")), whole);
-    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(), QStringLiteral("合并结束"));
+    EXPECT_EQ(dialogs_.TextsOf(ScriptedDialogs::Kind::Dlg).back(),
+              QString::fromStdString(kMergeDone));
     EXPECT_FALSE(window.isVisible()) << "closed once the merge returned";
 }
 
@@ -317,10 +305,10 @@ TEST_F(PumpedWindowTest, CloseDuringMergeWaitsForItsEndAndLosesNothing) {
 TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(900 * kKb));
-    PumpedWindow& window = CreatePumped({source});
+    CreatePumped({source});
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("300"));
     std::vector<bool> cancelEnabled{Part<QAction>("cancelCutAction")->isEnabled()};
-    window.onPump = [&](int call) {
+    onPump = [&](int call) {
         if (call == 2)
             Part<QAction>("cancelMergeAction")->trigger();
         if (MergeItems().size() == 2) {
@@ -348,14 +336,14 @@ TEST_F(PumpedWindowTest, CancelFromPageMenuStopsTheSplitAndKeepsItsPieces) {
 TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(900 * kKb));
-    PumpedWindow& window = CreatePumped({source});
+    MainWindow& window = CreatePumped({source});
     window.show();
     Part<QAction>("extractModeAction")->trigger();
     Part<FileNameEdit>("targetEdit")->setText(QString::fromStdString(Path("part.bin")));
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("0"));
     Part<QLineEdit>("endEdit")->setText(QStringLiteral("800"));
     QString titleAfterClose;
-    window.onPump = [&](int call) {
+    onPump = [&](int call) {
         if (call == 2) {
             Part<QAction>("quitAction")->trigger();
             titleAfterClose = window.windowTitle();
@@ -380,10 +368,10 @@ TEST_F(PumpedWindowTest, EscapeCancelsTheExtractionAndAPendingCloseShows) {
 TEST_F(PumpedWindowTest, SplitKeepsWindowLiveBetweenChunks) {
     const std::string source = Path("data.bin");
     WriteFile(source, RandomBytes(900 * kKb));
-    PumpedWindow& window = CreatePumped({source});
+    CreatePumped({source});
     Part<QLineEdit>("sizeEdit")->setText(QStringLiteral("300"));
     int pumps = 0;
-    window.onPump = [&](int) { ++pumps; };
+    onPump = [&](int) { ++pumps; };
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();
     EXPECT_GT(pumps, 3);

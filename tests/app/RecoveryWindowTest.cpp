@@ -1,5 +1,6 @@
 // Recovery files from the window: the page menu's item for the split, and the
 // merge of a whole series that rebuilds a lost piece.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -17,23 +18,6 @@ namespace zarvok::test {
 namespace {
 
 constexpr std::int64_t kKb = 1024;
-
-// A window whose event pump runs at every report and notes what the merge
-// gauge's status word says then.
-class StatusWatchingWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    std::vector<QString> statuses;
-
-protected:
-    std::chrono::milliseconds eventInterval() const override { return {}; }
-    void processEvents() override {
-        const QString status = findChild<GaugeWidget*>(QStringLiteral("mergeProgress"))->Status();
-        if (statuses.empty() || statuses.back() != status)
-            statuses.push_back(status);
-        MainWindow::processEvents();
-    }
-};
 
 class RecoveryWindowTest : public WindowTest {
 protected:
@@ -96,9 +80,17 @@ TEST_F(RecoveryWindowTest, TooLittleRecoveryDataIsOneWarningBox) {
 // by the time the question is asked.
 TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
     WriteFile(Path("data.bin"), RandomBytes(5000 * kKb + 123, 7));
-    window_ = std::make_unique<StatusWatchingWindow>(dialogs_, files_);
+    // The jobs pump events before every chunk; each pump notes the merge gauge's
+    // word.
+    std::vector<QString> statuses;
+    window_ = std::make_unique<MainWindow>(dialogs_, files_);
+    window_->setEventPacing({std::chrono::milliseconds{0}, [&] {
+                                 const QString status =
+                                     Part<GaugeWidget>("mergeProgress")->Status();
+                                 if (statuses.empty() || statuses.back() != status)
+                                     statuses.push_back(status);
+                             }});
     window_->finishCreation({Path("data.bin")}, nullptr);
-    auto& watching = static_cast<StatusWatchingWindow&>(*window_);
     SplitWithRecovery({});
     std::filesystem::remove(Path("data$bin.003"));
     AddSeriesOf(Path("data$bin.002"));
@@ -107,14 +99,12 @@ TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
         if (statusAtQuestion == QStringLiteral("unasked"))
             statusAtQuestion = Part<GaugeWidget>("mergeProgress")->Status();
     };
-    watching.statuses.clear();
+    statuses.clear();
     Part<FileNameEdit>("outputEdit")->setText(QString::fromStdString(Path("joined.bin")));
     dialogs_.Answer(true);
     Part<QAction>("mergeAction")->trigger();
     dialogs_.onAsked = nullptr;
-    EXPECT_NE(
-        std::find(watching.statuses.begin(), watching.statuses.end(), QStringLiteral("校验中")),
-        watching.statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), kCheckingWord), statuses.end());
     EXPECT_EQ(statusAtQuestion, QString());
     EXPECT_EQ(Part<GaugeWidget>("mergeProgress")->Status(), QString());
 }
@@ -147,7 +137,7 @@ TEST_F(WindowTest, RecoveryItemIsOffAtStartShowsItsAmountAndMakesTheSplitWriteTh
     QAction* item = Part<QAction>("recoveryAction");
     EXPECT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
-    EXPECT_EQ(item->text(), QStringLiteral("&R生成恢复文件 10%"));
+    EXPECT_EQ(item->text(), kRecovery10Item);
 
     dialogs_.Answer(true);
     Part<QAction>("goAction")->trigger();

@@ -1,4 +1,5 @@
 // The window's state after its creation steps, by command line and folder.
+#include "ProgramTexts.h"
 #include "WindowFixture.h"
 #include "platform/qt/FileNameEdit.h"
 #include "platform/qt/FileNameList.h"
@@ -52,7 +53,7 @@ TEST_P(WindowCreationTest, FillsFieldsFromCommandLineAndFolder) {
     EXPECT_EQ(TargetName(), target);
     EXPECT_EQ(Part<FileNameEdit>("targetEdit")->toolTip().toStdString(), target);
     EXPECT_EQ(Part<FileNameEdit>("sourceEdit")->toolTip().toStdString(),
-              taken ? file : "在此键入要切割的文件名及路径");
+              taken ? file : kSourceHint);
     EXPECT_EQ(Part<PositionSlider>("sizeSlider")->toolTip().toStdString(), start.sliderHint);
     for (const char* name : {"sizeSlider", "endSlider"}) {
         SCOPED_TRACE(name);
@@ -70,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, WindowCreationTest,
     ::testing::Values(
         Start{"NoArgument", {}, -1, "", 2048, 1423, "1423"},
-        Start{"FileOf5000Kb", {"<file>"}, 5000 * 1024, "文件大小为 5000Kb", 5000, 1423, "1423"},
-        Start{"FileOf700Kb", {"<file>"}, 700 * 1024 + 5, "文件大小为 700Kb", 700, 700, "700"},
+        Start{"FileOf5000Kb", {"<file>"}, 5000 * 1024, kSizeOf5000Kb, 5000, 1423, "1423"},
+        Start{"FileOf700Kb", {"<file>"}, 700 * 1024 + 5, kSizeOf700Kb, 700, 700, "700"},
         Start{"FileOfExactly1423Kb",
               {"<file>"},
               1423 * 1024,
@@ -111,8 +112,8 @@ TEST_F(WindowTest, OpensWithCutPageInFrontInSplitMode) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     auto* pages = Part<QTabWidget>("pages");
     EXPECT_EQ(pages->indexOf(Part<QWidget>("mergePage")), 0);
-    EXPECT_EQ(pages->tabText(0), QStringLiteral("合并文件"));
-    EXPECT_EQ(pages->tabText(1), QStringLiteral("切割文件"));
+    EXPECT_EQ(pages->tabText(0), kMergePageTab);
+    EXPECT_EQ(pages->tabText(1), kCutPageTab);
     EXPECT_EQ(pages->currentWidget(), Part<QWidget>("cutPage"));
     EXPECT_EQ(QApplication::focusWidget(), Part<FileNameEdit>("sourceEdit"));
     EXPECT_TRUE(Part<QAction>("cutModeAction")->isChecked());
@@ -120,7 +121,7 @@ TEST_F(WindowTest, OpensWithCutPageInFrontInSplitMode) {
     EXPECT_TRUE(Part<QLabel>("endLabel")->isHidden());
     EXPECT_TRUE(Part<PositionSlider>("endSlider")->isHidden());
     EXPECT_TRUE(Part<QLineEdit>("endEdit")->isHidden());
-    EXPECT_EQ(Part<QAction>("goAction")->text(), QStringLiteral("&Go,进行切割"));
+    EXPECT_EQ(Part<QAction>("goAction")->text(), kGoCutItem);
     EXPECT_TRUE(Part<QAction>("sortAction")->isChecked());
     EXPECT_EQ(Part<FileNameList>("mergeList")->count(), 0);
 }

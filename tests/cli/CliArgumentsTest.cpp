@@ -1,5 +1,7 @@
 #include "cli/CliArguments.h"
 
+#include "ProgramTexts.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -8,6 +10,8 @@
 
 namespace zarvok::cli {
 namespace {
+
+using namespace zarvok::test;
 
 using Words = std::vector<std::string>;
 
@@ -129,7 +133,7 @@ TEST(CliArgumentsTest, HelpWinsAnywhere) {
 
 struct BadLine {
     Words words;
-    const char* says;
+    std::string says;
 };
 
 void PrintTo(const BadLine& line, std::ostream* out) {
@@ -152,11 +156,10 @@ TEST_P(CliArgumentsUsageTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliArgumentsUsageTest,
-    testing::Values(BadLine{{},
-                            "没有给出命令 (split, extract, merge, join, verify, repair 或 list)"},
-                    BadLine{{"cut", "a"}, "未知命令 'cut'"},
+    testing::Values(BadLine{{}, kNoCommand}, BadLine{{"cut", "a"}, "未知命令 'cut'"},
                     BadLine{{"--yes", "split", "a"}, "第一个词必须是命令"},
-                    BadLine{{"split"}, "缺少参数"}, BadLine{{"split", "a", "b"}, "参数过多 (b)"},
+                    BadLine{{"split"}, kMissingArgument},
+                    BadLine{{"split", "a", "b"}, "参数过多 (b)"},
                     BadLine{{"split", "a", "--bogus"}, "未知选项 --bogus"},
                     BadLine{{"split", "a", "-x"}, "未知选项 -x"},
                     BadLine{{"split", "a", "--size"}, "选项 --size 需要一个值"},
@@ -176,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"split", "a", "--size", "1023b"}, "不是大小"},
                     BadLine{{"split", "a", "--to", "ab"}, "--to 'ab' 留不下存盘文件的名字"},
                     BadLine{{"split", "a", "--to", ""}, "--to '' 留不下存盘文件的名字"},
-                    BadLine{{"split", "a", "--to", "abc"}, "留不下存盘文件的名字"},
+                    BadLine{{"split", "a", "--to", "abc"}, kNoRoomForPieceNames},
                     BadLine{{"split", "a", "--to", "dir/000"}, "留不下存盘文件的名字"},
                     BadLine{{"split", "a", "--pieces", "0"}, "--pieces: 至少为 1"},
-                    BadLine{{"split", "a", "--pieces", "2", "--size", "9"}, "不能同时使用"},
-                    BadLine{{"extract", "a", "1"}, "缺少参数"},
+                    BadLine{{"split", "a", "--pieces", "2", "--size", "9"}, kNotTogether},
+                    BadLine{{"extract", "a", "1"}, kMissingArgument},
                     BadLine{{"extract", "a", "1", "2", "3"}, "参数过多 (3)"},
                     BadLine{{"extract", "a", "x1", "2"}, "START_KB: 'x1' is not a valid"},
                     BadLine{{"extract", "a", "1", "2kb"}, "END_KB: '2kb' is not a valid"},
@@ -189,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"extract", "a", "2", "2"}, "从 2 KB 到 2 KB 的范围是空的"},
                     BadLine{{"split", "-"}, "split - (标准输入) 需要 --to"},
                     BadLine{{"split", "-", "--to", "/"}, "split - (标准输入) 需要 --to"},
-                    BadLine{{"merge"}, "缺少参数"}, BadLine{{"merge", "out"}, "缺少参数"},
+                    BadLine{{"merge"}, kMissingArgument},
+                    BadLine{{"merge", "out"}, kMissingArgument},
                     BadLine{{"merge", "out", "a", "--to", "x"}, "merge 不接受 --to"}));
 
 } // namespace

@@ -1,6 +1,7 @@
 // The terminal speaks the locale's language from its first line to its last.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "cli/TerminalWidth.h"
 
@@ -73,7 +74,7 @@ TEST(CliLanguageTest, HelpAndUsageErrorsInEachLanguage) {
         EXPECT_EQ(HasNonAscii(help.out), locale.chinese);
         EXPECT_TRUE(help.out.starts_with(locale.chinese ? "用法: zarvok-cli split SOURCE"
                                                         : "Usage: zarvok-cli split SOURCE"));
-        EXPECT_NE(help.out.find(locale.chinese ? "退出状态:" : "Exit status:"), std::string::npos);
+        EXPECT_NE(help.out.find(locale.chinese ? kExitStatus : "Exit status:"), std::string::npos);
         // A terminal of 80 columns shows the help unbroken, a Chinese character
         // taking two; only the synopsis runs longer.
         for (const std::string& line : Lines(help.out)) {

@@ -1,6 +1,7 @@
 // Exit status, messages and questions of the real zarvok-cli.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 
 #include <charconv>
@@ -19,8 +20,7 @@ namespace {
 
 using namespace zarvok::test;
 
-constexpr const char* kConfirm = "将这些文件合并到 joined - 确认吗?";
-constexpr const char* kRetryCreate = "错误: 不能建立存盘文件,再试吗?";
+const std::string kConfirm = ConfirmMerge("joined");
 
 class CliOutcomeTest : public testing::Test {
 protected:
@@ -49,9 +49,7 @@ TEST_F(CliOutcomeTest, UsageErrorsExitWithTwo) {
         EXPECT_NE(run.err.find("zarvok-cli --help"), std::string::npos) << run.err;
     }
     EXPECT_NE(Run({"split", "a", "--size", "abc"}).err.find("'abc' 不是大小"), std::string::npos);
-    EXPECT_NE(
-        Run({}).err.find("没有给出命令 (split, extract, merge, join, verify, repair 或 list)"),
-        std::string::npos);
+    EXPECT_NE(Run({}).err.find(kNoCommand), std::string::npos);
     EXPECT_FALSE(Exists(folder_ / "a$.000"));
     EXPECT_FALSE(Exists(folder_ / "joined"));
 }
@@ -67,7 +65,7 @@ TEST_F(CliOutcomeTest, HelpDescribesCommandsQuestionsAndExitCodes) {
                              "--to",
                              "--yes",
                              "没有终端",
-                             "退出状态:",
+                             kExitStatus.c_str(),
                              "\"磁盘已满 - 请插入新盘?\"",
                              "  3  ",
                              "--quiet",
@@ -124,25 +122,23 @@ TEST_F(CliOutcomeTest, PieceSizeBelowOneKbIsRefused) {
 TEST_F(CliOutcomeTest, MergeWithoutTerminalOrYesIsRefusedAndWritesNothing) {
     const CliResult run = Run({"merge", "joined", "a", "b"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] No (没有可以提问的终端"),
-              std::string::npos)
+    EXPECT_NE(run.err.find(kConfirm + " [y/n] No (没有可以提问的终端"), std::string::npos)
         << run.err;
-    EXPECT_EQ(run.err.find("合并结束"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(kMergeDone), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "joined"));
 }
 
 TEST_F(CliOutcomeTest, YesAnswersTheConfirmation) {
     const CliResult run = Run({"merge", "joined", "a", "b", "--yes"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find(std::string(kConfirm) + " [y/n] Yes (--yes)"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find(kConfirm + " [y/n] Yes (--yes)"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(folder_ / "joined"), a_ + b_);
 }
 
 TEST_F(CliOutcomeTest, MergeChecksRefuseBeforeAnyFileIsTouched) {
     CliResult run = Run({"merge", "joined", "a", "--yes"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("在文件列表框中无足够文件"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(kTooFewItems), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(folder_ / "joined"));
 
     run = Run({"merge", "b", "a", "b", "--yes"});
@@ -177,7 +173,7 @@ TEST_F(CliOutcomeTest, QuestionsAreAskedOnTheTerminal) {
 
     run = RunCliOnTerminal({"merge", "joined", "a", "b"}, folder_.Path(), {"maybe", "y"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Count(run.err, std::string(kConfirm) + " [y/n] "), 2) << run.err; // asked again
+    EXPECT_EQ(Count(run.err, kConfirm + " [y/n] "), 2) << run.err; // asked again
     EXPECT_EQ(ReadFile(folder_ / "joined"), a_ + b_);
 
     // Ctrl-C at the question cancels the merge; it does not kill the program.
@@ -311,7 +307,7 @@ TEST_F(CliOutcomeTest, FirstPieceNameWithoutANameIsRefused) {
     for (const char* to : {"ab", "", "abc", "sub/000"}) {
         const CliResult run = Run({"split", "a", "--size", "1", "--to", to});
         EXPECT_EQ(run.exitCode, 2) << to << run.err;
-        EXPECT_NE(run.err.find("留不下存盘文件的名字"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(kNoRoomForPieceNames), std::string::npos) << run.err;
         EXPECT_FALSE(Exists(folder_ / "001")) << to;
         EXPECT_FALSE(Exists(folder_ / "ab001")) << to;
     }

@@ -1,6 +1,7 @@
 // Progress and notices of the real zarvok-cli, on a terminal and in a log.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "cli/TerminalWidth.h"
 
@@ -64,7 +65,7 @@ TEST_F(CliProgressTest, QuietLeavesOutNoticesUnlessTheJobFails) {
     // Too few items: the notice that says why is kept.
     run = Run({"merge", "--yes", "--quiet", "joined", "a"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("在文件列表框中无足够文件"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(kTooFewItems), std::string::npos) << run.err;
 }
 
 // Every split says its plan before the first byte: the pieces and their size in

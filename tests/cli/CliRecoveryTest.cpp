@@ -1,6 +1,7 @@
 // Recovery files through zarvok-cli: split --recovery, repair, join and verify.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "cli/CliArguments.h"
 
@@ -38,14 +39,14 @@ TEST(CliRecoveryArgumentsTest, BadRecoveryLinesAreRefusedWithAReason) {
         std::string says;
     } rows[] = {
         {{"split", "a", "--recovery", "0"}, "至少为 1"},
-        {{"split", "a", "--recovery", "101%"}, "至多为 100 (存盘文件的百分比)"},
-        {{"split", "a", "--recovery", "101"}, "至多为 100 (存盘文件的百分比)"},
+        {{"split", "a", "--recovery", "101%"}, kRecoveryAtMost100},
+        {{"split", "a", "--recovery", "101"}, kRecoveryAtMost100},
         {{"split", "a", "--recovery", "x%"}, "not a valid integer"},
         {{"split", "a", "--recovery-blocks", "32769"}, "至多 32768 个存盘文件"},
-        {{"split", "a", "--recovery", "5", "--recovery-blocks", "2"}, "不能同时使用"},
+        {{"split", "a", "--recovery", "5", "--recovery-blocks", "2"}, kNotTogether},
         {{"join", "a", "--recovery", "2"}, "只有 split 接受 --recovery"},
         {{"verify", "a", "--recovery-blocks", "2"}, "只有 split 接受 --recovery-blocks"},
-        {{"repair"}, "缺少参数"},
+        {{"repair"}, kMissingArgument},
         {{"repair", "a", "--to", "b"}, "repair 不接受 --to"},
     };
     for (const auto& row : rows) {

@@ -2,6 +2,7 @@
 // back exactly.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 
 #include <cstdio>
@@ -67,7 +68,7 @@ TEST_P(CliRoundTripTest, SplitThenMergeGivesTheSameBytes) {
     merge.insert(merge.end(), pieces.begin(), pieces.end());
     const CliResult join = RunCli(merge, folder.Path());
     ASSERT_EQ(join.exitCode, 0) << join.err;
-    EXPECT_NE(join.err.find("合并结束"), std::string::npos) << join.err;
+    EXPECT_NE(join.err.find(kMergeDone), std::string::npos) << join.err;
     EXPECT_TRUE(ReadFile(folder / "joined.bin") == source) << "merged bytes differ";
 }
 

@@ -2,6 +2,7 @@
 // says: streams, folders, ranges and the words of the system, in Chinese.
 #include "CliRunner.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"$Z extract src.bin 10 5", 2, "从 10 KB 到 5 KB 的范围是空的", ""},
         {"$Z extract src.bin 5 5", 2, "从 5 KB 到 5 KB 的范围是空的", ""},
         {"$Z extract src.bin -- -1 5", 2, "START_KB -1 小于 0", ""},
-        {"$Z split src.bin --recovery 101", 2, "至多为 100 (存盘文件的百分比)", ""},
+        {"$Z split src.bin --recovery 101", 2, kRecoveryAtMost100.c_str(), ""},
         {"$Z verify s.sha256 --to x", 2, "verify 不接受 --to", ""},
         {"$Z join absent/nothing.001", 1, "absent (没有那个文件或目录)", ""},
         // A folder takes the default name; one ending in '/' is made for a split or extract.

@@ -2,6 +2,7 @@
 #include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
@@ -67,7 +68,7 @@ protected:
 TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMergeChecks) {
     WriteFile(source, bytes);
     ASSERT_EQ(Split(2048, split), Outcome::Done);
-    EXPECT_THAT(split.boxes, IsEmpty());
+    EXPECT_THAT(split.Texts(), IsEmpty());
 
     const auto entries = ParseChecksumLines(ReadFile(checksumFile), checksumFile);
     ASSERT_TRUE(entries);
@@ -81,7 +82,7 @@ TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMerge
     const std::string joined = dir / "joined";
     EXPECT_EQ(Merge(Pieces(3), joined), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(joined), bytes));
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 3 个存盘文件与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(merged.Texts().back(), kMergedThreeChecked);
 }
 
 TEST_F(ChecksumJobsTest, ADamagedPieceStopsTheMergeAndIsNamed) {
@@ -94,7 +95,9 @@ TEST_F(ChecksumJobsTest, ADamagedPieceStopsTheMergeAndIsNamed) {
 
     const std::string joined = dir / "joined";
     EXPECT_EQ(Merge(Pieces(5), joined), Outcome::Failed);
-    EXPECT_THAT(merged.BoxTexts().back(), HasSubstr(Piece(3) + " 与校验文件不符"));
+    EXPECT_THAT(merged.Texts().back(), HasSubstr(Piece(3) + " 与校验文件不符"));
+    ASSERT_FALSE(merged.said.empty());
+    EXPECT_EQ(merged.said.back().kind, MessageKind::Damaged) << "a result known to be wrong";
     // What stays is what was checked: the pieces before the bad one.
     EXPECT_TRUE(SameBytes(ReadFile(joined), ReadFile(Piece(1)) + ReadFile(Piece(2))));
 }
@@ -107,7 +110,7 @@ TEST_F(ChecksumJobsTest, AppendInPlaceChecksTheWholeFileToo) {
     EXPECT_EQ(Merge(Pieces(3), output), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
     // Pieces 2 and 3 are checked as they are copied; piece 1's bytes count for the whole.
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 2 个存盘文件与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(merged.Texts().back(), "合并结束 - 2 个存盘文件与校验文件相符, 整个文件也相符");
 }
 
 TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
@@ -118,7 +121,7 @@ TEST_F(ChecksumJobsTest, NoChecksumFileMergesAsBefore) {
         Outcome::Done);
     EXPECT_FALSE(Exists(checksumFile));
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束");
+    EXPECT_EQ(merged.Texts().back(), kMergeDone);
 }
 
 // A file under the checksum file's name that is not one of these pieces is kept.
@@ -131,13 +134,13 @@ TEST_F(ChecksumJobsTest, AForeignFileUnderTheNameIsKept) {
         FakeObserver observer;
         EXPECT_EQ(Split(2048, observer), Outcome::Done);
         EXPECT_EQ(ReadFile(checksumFile), foreign);
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
+        EXPECT_THAT(observer.Texts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
     }
     // One of these pieces from an earlier split is replaced.
     FakeObserver again;
     WriteFile(checksumFile, std::string(64, 'b') + "  report$doc.001\n");
     EXPECT_EQ(Split(2048, again), Outcome::Done);
-    EXPECT_THAT(again.boxes, IsEmpty());
+    EXPECT_THAT(again.Texts(), IsEmpty());
     EXPECT_TRUE(CheckedBySha256sum());
 }
 
@@ -171,8 +174,8 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
 
     WriteFile(checksumFile, "garbage\n");
     EXPECT_EQ(Merge(Pieces(3), dir / "joined"), Outcome::Done);
-    EXPECT_EQ(merged.BoxTexts().back(), "合并结束 - 注意: 没有使用校验文件:" + checksumFile +
-                                            " (不是 SHA-256 校验文件) - 存盘文件没有校验");
+    EXPECT_EQ(merged.Texts().back(), "合并结束 - 注意: 没有使用校验文件:" + checksumFile +
+                                         " (不是 SHA-256 校验文件) - 存盘文件没有校验");
 
     std::string wrongWhole = good;
     wrongWhole[wrongWhole.rfind('\n', wrongWhole.size() - 2) + 1] ^= 1;
@@ -182,8 +185,10 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
     EXPECT_EQ(
         MergeFiles({.items = Pieces(3), .output = dir / "joined", .verify = true}, again, files),
         Outcome::Failed);
-    EXPECT_EQ(again.BoxTexts().back(),
+    EXPECT_EQ(again.Texts().back(),
               "合并结束 - 3 个存盘文件与校验文件相符, 但整个文件与校验文件不符");
+    ASSERT_FALSE(again.said.empty());
+    EXPECT_EQ(again.said.back().kind, MessageKind::Damaged);
 }
 
 // A FIFO under the checksum file's name, held open by another process, neither
@@ -195,7 +200,7 @@ TEST_F(ChecksumJobsTest, AFifoUnderTheChecksumFilesNameIsKept) {
     ASSERT_GE(writer, 0);
     EXPECT_EQ(Split(2048, split), Outcome::Done);
     EXPECT_TRUE(std::filesystem::is_fifo(checksumFile));
-    EXPECT_THAT(split.BoxTexts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
+    EXPECT_THAT(split.Texts(), ElementsAre(HasSubstr("不是这些存盘文件的校验文件")));
     ::close(writer);
 }
 
@@ -206,7 +211,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
         FakeObserver observer;
         files.readAtFailName = Piece(2);
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
-        EXPECT_THAT(observer.BoxTexts(),
+        EXPECT_THAT(observer.Texts(),
                     ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (输入/输出错误)"));
         EXPECT_FALSE(Exists(checksumFile));
         files.readAtFailName.clear();
@@ -214,7 +219,7 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
     FakeObserver observer;
     files.replaceError = EROFS;
     EXPECT_EQ(Split(2048, observer), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(),
+    EXPECT_THAT(observer.Texts(),
                 ElementsAre("错误: 不能写校验文件:" + checksumFile + " (只读文件系统)"));
     EXPECT_FALSE(Exists(checksumFile));
 }

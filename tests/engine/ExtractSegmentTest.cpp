@@ -64,12 +64,12 @@ TEST_P(ExtractRangeTest, HoldsTheRangeAndNoMore) {
     EXPECT_THAT(observer.progress.Totals(), ElementsAre(c.end - c.start));
     if (c.complete) {
         EXPECT_EQ(outcome, Outcome::Done);
-        EXPECT_THAT(observer.boxes, IsEmpty());
+        EXPECT_THAT(observer.Texts(), IsEmpty());
         EXPECT_EQ(observer.progress.Progress(), c.end - c.start);
     } else {
         // The user learns the segment is short, and which file ran out.
         EXPECT_EQ(outcome, Outcome::Failed);
-        EXPECT_THAT(observer.BoxTexts(),
+        EXPECT_THAT(observer.Texts(),
                     ElementsAre("注意: 文件 " + source + " 在所选范围内提前结束, " + target +
                                 " 比要求的短"));
     }
@@ -96,7 +96,7 @@ TEST_F(ExtractSegmentTest, EndBelowStartIsARangeErrorAndMakesNothing) {
 
 TEST_F(ExtractSegmentTest, NegativeStartIsRefused) {
     EXPECT_EQ(Extract(-1, 2), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre("错误: 开始位置不能小于 0 KB"));
+    EXPECT_THAT(observer.Texts(), ElementsAre("错误: 开始位置不能小于 0 KB"));
     EXPECT_FALSE(Exists(target));
 }
 
@@ -106,7 +106,7 @@ TEST_F(ExtractSegmentTest, TargetThatIsTheSourceIsNeverCreated) {
         for (const std::string& name : {source, dir / "./source.bin"}) {
             FakeObserver fresh;
             EXPECT_EQ(ExtractSegment({source, name, 0, 1}, fresh, files), Outcome::Failed);
-            EXPECT_THAT(fresh.BoxTexts(),
+            EXPECT_THAT(fresh.Texts(),
                         ElementsAre("错误: 不能建立文件:" + name + " (是被读取的文件)"));
         }
     }
@@ -117,7 +117,7 @@ TEST_F(ExtractSegmentTest, TargetThatCannotBeCreatedIsNamed) {
     const std::string missing = dir / "missing/segment.bin";
     targetName = missing;
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(),
+    EXPECT_THAT(observer.Texts(),
                 ElementsAre("错误: 不能建立文件:" + missing + " (没有那个文件或目录)"));
 }
 
@@ -126,8 +126,7 @@ TEST_F(ExtractSegmentTest, SourceHeldElsewhereCannotBeRead) {
     const FileHandle held = FileOpenRead(source, ShareMode::Shared);
     ASSERT_TRUE(held.IsOpen());
     EXPECT_EQ(Extract(0, 1), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 不能读取文件:" + source + " (设备或资源忙)"));
+    EXPECT_THAT(observer.Texts(), ElementsAre("错误: 不能读取文件:" + source + " (设备或资源忙)"));
     EXPECT_FALSE(Exists(target));
 }
 
@@ -158,8 +157,7 @@ TEST_F(ExtractSegmentTest, CancelKeepsThePartCopiedAndSaysSo) {
     observer.onPump = [&] { observer.cancelRequested = observer.pumps == 2; };
     EXPECT_EQ(Extract(0, 2), Outcome::Cancelled);
     EXPECT_TRUE(SameBytes(ReadFile(target), bytes.substr(0, 1024)));
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("截取已取消 - " + target + " 只含所截取的前 1 KB"));
+    EXPECT_THAT(observer.Texts(), ElementsAre("截取已取消 - " + target + " 只含所截取的前 1 KB"));
 }
 
 } // namespace

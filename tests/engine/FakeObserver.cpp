@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+namespace zarvok {
+
+void PrintTo(const Question& question, std::ostream* os) {
+    *os << question.Text();
+}
+
+} // namespace zarvok
+
 namespace zarvok::test {
 
 void FakeObserver::Answer(bool yes, std::function<void()> action) {
@@ -27,13 +35,8 @@ void FakeObserver::Progress(std::int64_t doneKb, std::int64_t totalKb) {
 
 bool FakeObserver::Ask(const Question& question) {
     questions.push_back(question);
-    if (question.IsYesNo())
-        boxes.push_back({BoxKind::Dialog, question.Text(), question.Caption(), MsgDlgType::Warning,
-                         MsgDlgButtons::YesNo});
-    else
-        boxes.push_back({BoxKind::OkCancel, question.Text(), question.Caption(),
-                         MsgDlgType::Information, MsgDlgButtons::Ok});
-    return NextAnswer();
+    texts_.push_back(question.Text());
+    return NextAnswer(question);
 }
 
 void FakeObserver::AnswerWhere(std::optional<std::string> folder, std::function<void()> action) {
@@ -43,8 +46,7 @@ void FakeObserver::AnswerWhere(std::optional<std::string> folder, std::function<
 
 std::optional<std::string> FakeObserver::AskWhere(const Question& question) {
     questions.push_back(question);
-    boxes.push_back({BoxKind::OkCancel, question.Text(), question.Caption(),
-                     MsgDlgType::Information, MsgDlgButtons::Ok});
+    texts_.push_back(question.Text());
     if (whereAnswers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << question.Text();
         return std::nullopt;
@@ -57,18 +59,14 @@ std::optional<std::string> FakeObserver::AskWhere(const Question& question) {
 }
 
 void FakeObserver::Message(const std::string& text, MessageKind kind) {
-    if (kind == MessageKind::Notice)
-        boxes.push_back({BoxKind::Dialog, text, "", MsgDlgType::Information, MsgDlgButtons::Ok});
-    else if (kind == MessageKind::Damaged)
-        boxes.push_back({BoxKind::Dialog, text, "", MsgDlgType::Warning, MsgDlgButtons::Ok});
-    else
-        boxes.push_back({BoxKind::Message, text, "", MsgDlgType::Information, MsgDlgButtons::Ok});
+    said.push_back({text, kind});
+    texts_.push_back(text);
 }
 
 // An unexpected question fails the test and is cancelled, so no loop runs on.
-bool FakeObserver::NextAnswer() {
+bool FakeObserver::NextAnswer(const Question& question) {
     if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected question: " << boxes.back().text;
+        ADD_FAILURE() << "unexpected question: " << question.Text();
         return false;
     }
     Scripted next = std::move(answers_.front());
@@ -93,11 +91,19 @@ void FakeObserver::ProcessEvents() {
         onPump();
 }
 
-std::vector<std::string> FakeObserver::BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const Box& box : boxes)
-        texts.push_back(box.text);
-    return texts;
+void PrintTo(const Said& said, std::ostream* os) {
+    switch (said.kind) {
+    case MessageKind::Error:
+        *os << "Error: ";
+        break;
+    case MessageKind::Damaged:
+        *os << "Damaged: ";
+        break;
+    case MessageKind::Notice:
+        *os << "Notice: ";
+        break;
+    }
+    *os << said.text;
 }
 
 } // namespace zarvok::test

@@ -5,9 +5,15 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace zarvok {
+// Questions print as their text in a test's failure.
+void PrintTo(const Question& question, std::ostream* os);
+} // namespace zarvok
 
 namespace zarvok::test {
 
@@ -21,24 +27,17 @@ struct FakeProgress {
     std::vector<std::int64_t> Totals() const;
 };
 
-// How the window shows each report: a message box, an OK/Cancel question with its
-// caption, or a dialog of a type and buttons.
-enum class BoxKind { Message, OkCancel, Dialog };
-enum class MsgDlgType { Information, Warning };
-enum class MsgDlgButtons { Ok, YesNo };
-
-// A box the job showed, as the user saw it.
-struct Box {
-    BoxKind kind = BoxKind::Message;
+// A message the job gave, as the engine said it.
+struct Said {
     std::string text;
-    std::string caption;
-    MsgDlgType type = MsgDlgType::Information;
-    MsgDlgButtons buttons = MsgDlgButtons::Ok;
+    MessageKind kind = MessageKind::Error;
+    friend bool operator==(const Said&, const Said&) = default;
 };
+void PrintTo(const Said& said, std::ostream* os);
 
-// The window, scripted: questions are answered from a queue, every box, piece and
-// page switch is recorded, and the event pump can run an action of the test's
-// (press cancel, make room).
+// A front end, scripted: questions are answered from a queue, every message,
+// question and piece is recorded as the engine reported it, and the event pump
+// can run an action of the test's (press cancel, make room).
 class FakeObserver : public JobObserver {
 public:
     // Queues the answer to the next question (OK/Yes when yes); the action runs
@@ -61,8 +60,8 @@ public:
     std::chrono::milliseconds EventInterval() const override { return eventInterval; }
     bool CancelRequested() const override { return cancelRequested; }
 
-    // The texts of every box shown, in order.
-    std::vector<std::string> BoxTexts() const;
+    // The texts of every message and question, in the order they came.
+    const std::vector<std::string>& Texts() const { return texts_; }
     // Whether every queued answer was asked for.
     bool AllAnswered() const { return answers_.empty() && whereAnswers_.empty(); }
 
@@ -73,15 +72,15 @@ public:
 
     // What the job reported, in order: "started:<piece>", "completed:<piece>".
     std::vector<std::string> events;
-    std::vector<Box> boxes;
-    std::vector<Question> questions;
+    std::vector<Said> said;
+    std::vector<Question> questions; // asked by Ask and AskWhere
     int pumps = 0;
     std::function<void()> onPump;
     // Zero: every chunk hands control to the pump, so scripted actions run at once.
     std::chrono::milliseconds eventInterval{0};
 
 private:
-    bool NextAnswer();
+    bool NextAnswer(const Question& question);
 
     struct Scripted {
         bool yes;
@@ -94,6 +93,7 @@ private:
     };
     std::deque<ScriptedWhere> whereAnswers_;
     bool canAskWhere_ = false;
+    std::vector<std::string> texts_;
 };
 
 } // namespace zarvok::test

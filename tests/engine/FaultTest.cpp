@@ -1,6 +1,7 @@
 #include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
@@ -25,8 +26,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
-
-const std::string kDiskFull = "磁盘已满 - 请插入新盘?";
 
 std::string WriteFailedText(const std::string& name, int error) {
     return "错误: 写文件出错:" + name + " (" + ErrorText(error) + ")";
@@ -75,7 +74,7 @@ TEST_P(FullMediumTest, PieceGoesOnAfterRoomIsMade) {
 
     EXPECT_EQ(SplitFile({source, medium / "p.000", 200 * 1024}, observer, files), Outcome::Done);
 
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(observer.listItems, ElementsAre(medium / "p.001", medium / "p.002"));
     EXPECT_TRUE(SameBytes(ReadFile(medium / "p.001") + ReadFile(medium / "p.002"), bytes));
 }
@@ -154,8 +153,8 @@ TEST_P(OperationFaultTest, WriteFailureIsReported) {
 
     EXPECT_EQ(Run(), Outcome::Failed);
 
-    EXPECT_EQ(observer.BoxTexts().back(), WriteFailedText(Output(), EIO));
-    EXPECT_THAT(observer.BoxTexts(), Not(Contains("合并结束")));
+    EXPECT_EQ(observer.Texts().back(), WriteFailedText(Output(), EIO));
+    EXPECT_THAT(observer.Texts(), Not(Contains(kMergeDone)));
     EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, 1000)));
 }
 
@@ -163,7 +162,7 @@ TEST_P(OperationFaultTest, WriteFailureIsReported) {
 TEST_P(OperationFaultTest, CloseFailureIsReported) {
     files.closeFailName = Output();
     EXPECT_EQ(Run(), Outcome::Failed);
-    EXPECT_EQ(observer.BoxTexts().back(), WriteFailedText(Output(), EIO));
+    EXPECT_EQ(observer.Texts().back(), WriteFailedText(Output(), EIO));
 }
 
 TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
@@ -172,7 +171,7 @@ TEST_P(OperationFaultTest, ReadErrorEndsTheCopy) {
 
     EXPECT_EQ(Run(), Outcome::Failed);
 
-    EXPECT_EQ(observer.BoxTexts().back(), ReadFailedText(Input(), EIO));
+    EXPECT_EQ(observer.Texts().back(), ReadFailedText(Input(), EIO));
     EXPECT_TRUE(SameBytes(ReadFile(Output()), Expected().substr(0, InputOffset() + 1024)));
 }
 
@@ -200,7 +199,7 @@ TEST(FullMediumOutsideTheSplit, IsReportedWithItsReason) {
         WriteFile(dir / "source", RandomBytes(3000));
         EXPECT_EQ(ExtractSegment({dir / "source", dir / "segment", 0, 2}, observer, files),
                   Outcome::Failed);
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
+        EXPECT_THAT(observer.Texts(), ElementsAre(WriteFailedText(dir / "segment", ENOSPC)));
     }
 }
 
@@ -220,7 +219,7 @@ TEST(FullMediumInTheSplit, AsksForADisk) {
         EXPECT_EQ(SplitFile({dir / "source", dir / "p.000", 8192}, observer, files),
                   Outcome::Cancelled);
 
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+        EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull)));
         EXPECT_TRUE(SameBytes(ReadFile(dir / "p.001"), bytes.substr(0, 1000)));
         EXPECT_THAT(files.flushed, ElementsAre(dir / "p.001"));
     }
@@ -274,8 +273,7 @@ TEST(ShrinkingSource, EndsTheSplitWithAMessage) {
 
     EXPECT_EQ(SplitFile({source, dir / "p.000", 8192}, observer, files), Outcome::Failed);
 
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
+    EXPECT_THAT(observer.Texts(), ElementsAre("错误: 文件提前结束:" + source + " - 切割没有完成"));
     EXPECT_EQ(StatOf(dir / "p.001").st_size, 1500);
 }
 
@@ -295,7 +293,7 @@ TEST(ShrinkingSource, EndsTheMergeWithAMessage) {
 
     EXPECT_EQ(MergeFiles({{dir / "a", dir / "b"}, dir / "out"}, observer, files), Outcome::Failed);
 
-    EXPECT_EQ(observer.BoxTexts().back(),
+    EXPECT_EQ(observer.Texts().back(),
               "错误: 文件提前结束:" + dir / "b" + " - " + dir / "out" + " 不完整");
     EXPECT_EQ(StatOf(dir / "out").st_size, 4500);
 }
@@ -317,16 +315,16 @@ TEST(NonRegularSource, IsRefusedByEveryOperation) {
         FaultFileSystem files;
         FakeObserver split;
         EXPECT_EQ(SplitFile({source, dir / "p.000", 1024}, split, files), Outcome::Failed);
-        EXPECT_THAT(split.BoxTexts(), ElementsAre("错误: 不能读文件:" + refused));
+        EXPECT_THAT(split.Texts(), ElementsAre("错误: 不能读文件:" + refused));
 
         FakeObserver extract;
         EXPECT_EQ(ExtractSegment({source, dir / "part", 0, 4}, extract, files), Outcome::Failed);
-        EXPECT_THAT(extract.BoxTexts(), ElementsAre("错误: 不能读取文件:" + refused));
+        EXPECT_THAT(extract.Texts(), ElementsAre("错误: 不能读取文件:" + refused));
 
         FakeObserver merge;
         merge.Answer(true);
         EXPECT_EQ(MergeFiles({{source, dir / "a"}, dir / "joined"}, merge, files), Outcome::Failed);
-        EXPECT_THAT(merge.BoxTexts(), Contains("不能打开文件:" + refused));
+        EXPECT_THAT(merge.Texts(), Contains("不能打开文件:" + refused));
         EXPECT_TRUE(files.created.empty()) << source;
     }
 }
@@ -344,8 +342,8 @@ TEST(UnreachableFolder, IsReportedNotAskedAbout) {
     FakeObserver observer;
     EXPECT_EQ(SplitFile({dir / "source", dir / "locked/p.000", 1024}, observer, files),
               Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
-                                                 ErrorText(EACCES) + ")"));
+    EXPECT_THAT(observer.Texts(), ElementsAre("错误: 不能访问文件夹:" + dir / "locked" + " (" +
+                                              ErrorText(EACCES) + ")"));
     EXPECT_TRUE(files.created.empty());
 }
 
@@ -407,7 +405,7 @@ TEST(SplitFromPipeTest, TheDiskQuestionLosesNoByte) {
                             observer, files),
                   Outcome::Done);
     }
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull)));
     const std::string first = ReadFile(dir / "disk1/p$bin.001") + ReadFile(dir / "p$bin.001");
     EXPECT_TRUE(SameBytes(first + ReadFile(dir / "p$bin.002"), bytes));
     EXPECT_FALSE(Exists(dir / "p$bin.003")) << "no empty piece at the pipe's end";

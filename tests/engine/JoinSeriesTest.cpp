@@ -3,6 +3,7 @@
 #include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/EngineTexts.h"
@@ -113,7 +114,7 @@ TEST_F(JoinSeriesTest, TheChecksumFilesWholeLineNamesTheOutput) {
     const InFolder here(dir / "out");
     EXPECT_EQ(Join(pieces[1]), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out/src.bin"), bytes));
-    EXPECT_EQ(observer.BoxTexts().back(), "合并结束 - 3 个存盘文件与校验文件相符, 整个文件也相符");
+    EXPECT_EQ(observer.Texts().back(), kMergedThreeChecked);
 }
 
 // An output that is a link is written at its target; the link stays a link.
@@ -148,7 +149,7 @@ TEST_F(JoinSeriesTest, AnOutputThatIsNoRegularFileIsNeverReplaced) {
         fresh.Answer(true);
         EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "folder"}, fresh, files),
                   Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre(HasSubstr(texts::NotReplaceableText())));
+        EXPECT_THAT(fresh.Texts(), ElementsAre(HasSubstr(texts::NotReplaceableText())));
         EXPECT_FALSE(fresh.AllAnswered()) << "refused before the question";
     }
     FakeObserver streamed;
@@ -191,7 +192,7 @@ TEST_F(JoinSeriesTest, AnUnusableChecksumFileStopsTheJoin) {
         FakeObserver fresh;
         EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
                   Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(),
+        EXPECT_THAT(fresh.Texts(),
                     ElementsAre("错误: 不能使用校验文件:" + checksums + " (" + c.reason + ")"));
         EXPECT_FALSE(Exists(dir / "out"));
         if (writer >= 0)
@@ -208,7 +209,7 @@ TEST_F(JoinSeriesTest, AWholeFileThatDiffersLeavesNothing) {
     WriteFile(dir / "r.bin.sha256", text);
     WriteFile(dir / "out", "kept");
     EXPECT_EQ(Join(pieces[0], dir / "out"), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(), Contains(texts::WholeFileDiffers(dir / "out")));
+    EXPECT_THAT(observer.Texts(), Contains(texts::WholeFileDiffers(dir / "out")));
     EXPECT_EQ(ReadFile(dir / "out"), "kept");
 }
 
@@ -219,7 +220,7 @@ TEST_F(JoinSeriesTest, PiecesPastTheChecksumFileAreLeftOut) {
     WriteFile(stale, "from an older split");
     EXPECT_EQ(Join(pieces[0], dir / "out"), Outcome::Done);
     EXPECT_TRUE(SameBytes(ReadFile(dir / "out"), bytes));
-    EXPECT_THAT(observer.BoxTexts(), Contains(texts::PiecesLeftOut(stale)));
+    EXPECT_THAT(observer.Texts(), Contains(texts::PiecesLeftOut(stale)));
 }
 
 TEST_F(JoinSeriesTest, AMissingOrDamagedPieceWritesNothing) {
@@ -228,7 +229,7 @@ TEST_F(JoinSeriesTest, AMissingOrDamagedPieceWritesNothing) {
         const std::string last = ReadFile(pieces[2]);
         std::filesystem::remove(pieces[2]);
         EXPECT_EQ(Join(pieces[0], dir / "out"), Outcome::Failed);
-        EXPECT_THAT(observer.BoxTexts(), ElementsAre(texts::MissingPieces(pieces[2])));
+        EXPECT_THAT(observer.Texts(), ElementsAre(texts::MissingPieces(pieces[2])));
         WriteFile(pieces[2], last);
     }
     std::string second = ReadFile(pieces[1]);
@@ -238,7 +239,7 @@ TEST_F(JoinSeriesTest, AMissingOrDamagedPieceWritesNothing) {
     fresh.Answer(true);
     EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
               Outcome::Failed);
-    EXPECT_THAT(fresh.BoxTexts(), Contains(HasSubstr(pieces[1] + " 与校验文件不符")));
+    EXPECT_THAT(fresh.Texts(), Contains(HasSubstr(pieces[1] + " 与校验文件不符")));
     EXPECT_FALSE(Exists(dir / "out"));
 }
 
@@ -262,7 +263,7 @@ TEST_F(JoinSeriesTest, NothingIsLeftBehind) {
         };
         EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, cancelled, files),
                   Outcome::Cancelled);
-        EXPECT_EQ(cancelled.BoxTexts().back(), texts::JoinCancelled(dir / "out"));
+        EXPECT_EQ(cancelled.Texts().back(), texts::JoinCancelled(dir / "out"));
         EXPECT_EQ(FolderNames(dir.Path()), before);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back().size(), before.size() + (unnamed ? 0 : 1));
@@ -280,7 +281,7 @@ TEST_F(JoinSeriesTest, AFailedWriteLeavesNothing) {
         fresh.Answer(true);
         EXPECT_EQ(JoinSeries({.named = {pieces[0]}, .output = dir / "out"}, fresh, files),
                   Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), Contains(texts::NothingWritten(dir / "out")));
+        EXPECT_THAT(fresh.Texts(), Contains(texts::NothingWritten(dir / "out")));
         EXPECT_EQ(FolderNames(dir.Path()), before);
     }
 }

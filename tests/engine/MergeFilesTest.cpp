@@ -1,6 +1,7 @@
 #include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/EngineTexts.h"
@@ -19,12 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-const std::string kDone = "合并结束";
-
-std::string Confirm(const std::string& output) {
-    return "将这些文件合并到 " + output + " - 确认吗?";
-}
 
 class MergeFilesTest : public ::testing::Test {
 protected:
@@ -86,13 +81,10 @@ TEST_P(MergeNewOutputTest, JoinsTheItemsInListOrder) {
     EXPECT_EQ(Merge(), Outcome::Done);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    ASSERT_EQ(observer.boxes.size(), 2u);
-    EXPECT_EQ(observer.boxes[0].text, Confirm(output));
-    EXPECT_EQ(observer.boxes[0].type, MsgDlgType::Warning);
-    EXPECT_EQ(observer.boxes[0].buttons, MsgDlgButtons::YesNo);
-    EXPECT_EQ(observer.boxes[1].text, kDone);
-    EXPECT_EQ(observer.boxes[1].type, MsgDlgType::Information);
-    EXPECT_EQ(observer.boxes[1].buttons, MsgDlgButtons::Ok);
+    EXPECT_THAT(observer.Texts(), ElementsAre(ConfirmMerge(output), kMergeDone));
+    EXPECT_THAT(observer.questions,
+                ElementsAre(Question{Question::Kind::ConfirmMerge, output, {}}));
+    EXPECT_THAT(observer.said, ElementsAre(Said{kMergeDone, MessageKind::Notice}));
     std::vector<std::int64_t> maxima;
     for (const std::size_t size : GetParam().sizes)
         maxima.push_back(static_cast<std::int64_t>(size / 1024));
@@ -137,7 +129,7 @@ TEST_P(MergeInPlaceTest, AppendsToTheOutputItself) {
 
     EXPECT_TRUE(SameBytes(ReadFile(output), original + contents[1] + contents[2]));
     EXPECT_THAT(files.created, IsEmpty());
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output), kDone));
+    EXPECT_THAT(observer.Texts(), ElementsAre(ConfirmMerge(output), kMergeDone));
     EXPECT_NE(StatOf(output).st_mtim.tv_nsec, 123456789);
 }
 
@@ -165,10 +157,9 @@ TEST_P(MergeDuplicateTest, RefusesAnOutputThatIsALaterItem) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    ASSERT_EQ(observer.boxes.size(), 1u);
-    EXPECT_EQ(observer.boxes[0].text, "有一相同文件:" + output + " 在列表框中");
-    EXPECT_EQ(observer.boxes[0].type, MsgDlgType::Information);
-    EXPECT_EQ(observer.boxes[0].buttons, MsgDlgButtons::Ok);
+    EXPECT_THAT(observer.said,
+                ElementsAre(Said{"有一相同文件:" + output + " 在列表框中", MessageKind::Notice}));
+    EXPECT_THAT(observer.questions, IsEmpty());
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(items[2]), contents[2]));
 }
@@ -205,8 +196,8 @@ TEST_F(MergeFilesTest, CancelKeepsWhatWasWritten) {
 
     EXPECT_TRUE(SameBytes(ReadFile(output), contents[0] + contents[1].substr(0, 1024)));
     // Never "done": what stays is said instead.
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre(Confirm(output), texts::MergeCancelled(output, 1, true)));
+    EXPECT_THAT(observer.Texts(),
+                ElementsAre(ConfirmMerge(output), texts::MergeCancelled(output, 1, true)));
 }
 
 // The list and the output are taken once: edits during the merge change nothing.
@@ -248,9 +239,9 @@ TEST_P(MergeMissingItemTest, NamesTheItemAndGoesOn) {
     EXPECT_EQ(Merge(), Outcome::Failed);
 
     EXPECT_TRUE(SameBytes(ReadFile(output), Joined(contents)));
-    EXPECT_THAT(
-        observer.BoxTexts(),
-        ElementsAre(Confirm(output), "不能打开文件:" + missing + " (没有那个文件或目录)", kDone));
+    EXPECT_THAT(observer.Texts(),
+                ElementsAre(ConfirmMerge(output),
+                            "不能打开文件:" + missing + " (没有那个文件或目录)", kMergeDone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, MergeMissingItemTest,
@@ -268,8 +259,8 @@ TEST_F(MergeFilesTest, StopsWhenItemZeroCannotBeOpened) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(observer.BoxTexts(),
-                ElementsAre(Confirm(output), "不能打开文件:" + items[0] + " (没有那个文件或目录)"));
+    EXPECT_THAT(observer.Texts(), ElementsAre(ConfirmMerge(output), "不能打开文件:" + items[0] +
+                                                                        " (没有那个文件或目录)"));
     EXPECT_TRUE(SameBytes(ReadFile(output), "older"));
 }
 
@@ -280,8 +271,8 @@ TEST_F(MergeFilesTest, StopsWhenTheOutputCannotBeCreated) {
 
     EXPECT_EQ(Merge(), Outcome::Failed);
 
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output), "错误: 不能建立文件:" + output +
-                                                                      " (没有那个文件或目录)"));
+    EXPECT_THAT(observer.Texts(), ElementsAre(ConfirmMerge(output), "错误: 不能建立文件:" + output +
+                                                                        " (没有那个文件或目录)"));
 }
 
 TEST_F(MergeFilesTest, NeedsTwoItems) {
@@ -289,10 +280,8 @@ TEST_F(MergeFilesTest, NeedsTwoItems) {
         FakeObserver fresh;
         const std::vector<std::string> few(count, dir / "x");
         EXPECT_EQ(MergeFiles({few, output}, fresh, files), Outcome::Failed);
-        ASSERT_EQ(fresh.boxes.size(), 1u);
-        EXPECT_EQ(fresh.boxes[0].text, "在文件列表框中无足够文件");
-        EXPECT_EQ(fresh.boxes[0].type, MsgDlgType::Information);
-        EXPECT_EQ(fresh.boxes[0].buttons, MsgDlgButtons::Ok);
+        EXPECT_THAT(fresh.said, ElementsAre(Said{kTooFewItems, MessageKind::Notice}));
+        EXPECT_THAT(fresh.questions, IsEmpty());
     }
     EXPECT_THAT(files.created, IsEmpty());
 }
@@ -301,7 +290,7 @@ TEST_F(MergeFilesTest, NoAtTheConfirmationTouchesNothing) {
     MakeItems({1500, 2500});
     observer.Answer(false);
     EXPECT_EQ(Merge(), Outcome::Cancelled);
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(Confirm(output)));
+    EXPECT_THAT(observer.Texts(), ElementsAre(ConfirmMerge(output)));
     EXPECT_FALSE(Exists(output));
 }
 

@@ -74,7 +74,7 @@ protected:
     // Texts of every box, joined.
     static std::string AllText(const FakeObserver& observer) {
         std::string text;
-        for (const std::string& box : observer.BoxTexts())
+        for (const std::string& box : observer.Texts())
             text += box + "\n";
         return text;
     }
@@ -93,7 +93,7 @@ protected:
 TEST_F(RecoveryJobsTest, SplitWritesRecoveryFilesBesideTheLastPieceThatPar2Accepts) {
     WriteFile(source, bytes);
     ASSERT_EQ(Split(split, {Unit::Percent, 10}), Outcome::Done);
-    EXPECT_THAT(split.boxes, IsEmpty());
+    EXPECT_THAT(split.Texts(), IsEmpty());
     EXPECT_TRUE(Exists(dir / "report.doc.sha256"));
     EXPECT_TRUE(Exists(dir / "report.doc.par2"));
     EXPECT_TRUE(Exists(dir / "report.doc.vol0+1.par2")); // 10% of 6 pieces, rounded up

@@ -25,7 +25,7 @@ namespace {
 
 std::string AllText(const FakeObserver& observer) {
     std::string text;
-    for (const std::string& box : observer.BoxTexts())
+    for (const std::string& box : observer.Texts())
         text += box + "\n";
     return text;
 }
@@ -90,7 +90,7 @@ TEST_F(SeriesJobsTest, AnyNumberingJoinsWholeAndSaysItWasNotChecked) {
                   Outcome::Done)
             << AllText(joined);
         EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
-        EXPECT_THAT(joined.BoxTexts().back(), HasSubstr(texts::NotCheckedText()));
+        EXPECT_THAT(joined.Texts().back(), HasSubstr(texts::NotCheckedText()));
     }
 }
 

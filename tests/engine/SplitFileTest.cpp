@@ -1,6 +1,7 @@
 #include "FakeObserver.h"
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
@@ -22,9 +23,6 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 namespace {
-
-const std::string kDiskFull = "磁盘已满 - 请插入新盘?";
-const std::string kCannotCreate = "错误: 不能建立存盘文件,再试吗?";
 
 class SplitFileTest : public ::testing::Test {
 protected:
@@ -71,21 +69,18 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     const PieceCase& c = GetParam();
     const std::string bytes = RandomBytes(c.sourceSize);
     WriteFile(source, bytes);
-    // Only the unthrottled pump after each full piece runs.
+    // The pump after each full piece is paced like the chunks': once in an hour.
     observer.eventInterval = std::chrono::hours(1);
 
     EXPECT_EQ(Split(c.pieceSize), Outcome::Done);
 
     std::vector<std::string> expected;
     std::int64_t offset = 0;
-    int fullPieces = 0;
     for (std::size_t i = 0; i < c.pieceSizes.size(); ++i) {
         const std::string name = Piece(static_cast<long long>(i + 1));
         expected.push_back("started:" + name);
-        if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize) {
+        if (static_cast<std::int64_t>(c.pieceSizes[i]) == c.pieceSize)
             expected.push_back("completed:" + name);
-            ++fullPieces;
-        }
         EXPECT_TRUE(SameBytes(ReadFile(name), bytes.substr(offset, c.pieceSizes[i]))) << name;
         offset += static_cast<std::int64_t>(c.pieceSizes[i]);
     }
@@ -94,8 +89,8 @@ TEST_P(SplitPiecesTest, MakesPiecesOfTheSize) {
     EXPECT_FALSE(Exists(Piece(static_cast<long long>(c.pieceSizes.size()) + 1)));
     EXPECT_EQ(observer.progress.total, c.gaugeMax);
     EXPECT_EQ(observer.progress.Progress(), c.gaugeMax);
-    EXPECT_EQ(observer.pumps, fullPieces);
-    EXPECT_THAT(observer.boxes, IsEmpty());
+    EXPECT_EQ(observer.pumps, c.sourceSize > 0 ? 1 : 0);
+    EXPECT_THAT(observer.Texts(), IsEmpty());
     EXPECT_TRUE(SameBytes(ReadFile(source), bytes));
 }
 
@@ -117,7 +112,7 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
     for (const std::int64_t size : {std::int64_t{1023}, std::int64_t{0}, std::int64_t{-1024}}) {
         FakeObserver fresh;
         EXPECT_EQ(SplitFile({dir / "missing", dir / "x.000", size}, fresh, files), Outcome::Failed);
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件的大小不能小于 1 KB")) << size;
+        EXPECT_THAT(fresh.Texts(), ElementsAre("错误: 存盘文件的大小不能小于 1 KB")) << size;
         EXPECT_THAT(fresh.events, IsEmpty());
         EXPECT_THAT(fresh.progress.Totals(), IsEmpty());
     }
@@ -126,7 +121,7 @@ TEST_F(SplitFileTest, RefusesPiecesBelowOneKilobyte) {
 
 TEST_F(SplitFileTest, SourceThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(Split(1024), Outcome::Failed);
-    EXPECT_THAT(observer.BoxTexts(),
+    EXPECT_THAT(observer.Texts(),
                 ElementsAre("错误: 不能读文件:" + source + " (没有那个文件或目录)"));
     EXPECT_THAT(observer.events, IsEmpty());
     EXPECT_EQ(observer.progress.Progress(), 0);
@@ -142,10 +137,11 @@ TEST_F(SplitFileTest, CreationThatFailsOnceIsRetriedOnOk) {
 
     EXPECT_EQ(Split(2048, sub + "/a.000"), Outcome::Done);
 
-    ASSERT_EQ(observer.boxes.size(), 1u);
-    EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(observer.boxes[0].text, kCannotCreate + " " + sub + "/a.001 (没有那个文件或目录)");
-    EXPECT_EQ(observer.boxes[0].caption, "警告");
+    EXPECT_THAT(observer.Texts(),
+                ElementsAre(kRetryCreate + " " + sub + "/a.001 (没有那个文件或目录)"));
+    ASSERT_EQ(observer.questions.size(), 1u);
+    EXPECT_EQ(observer.questions[0].kind, Question::Kind::RetryCreatePiece);
+    EXPECT_EQ(observer.questions[0].Caption(), "警告");
     EXPECT_THAT(observer.listItems, ElementsAre(sub + "/a.001", sub + "/a.001"));
     EXPECT_TRUE(SameBytes(ReadFile(sub + "/a.001"), bytes));
 }
@@ -157,10 +153,10 @@ TEST_F(SplitFileTest, CancelAtTheFirstQuestionMakesNothing) {
 
     EXPECT_EQ(Split(1024), Outcome::Cancelled);
 
-    ASSERT_EQ(observer.boxes.size(), 1u);
-    EXPECT_EQ(observer.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_EQ(observer.boxes[0].text, kDiskFull + " " + dir.Path());
-    EXPECT_EQ(observer.boxes[0].caption, "注意");
+    EXPECT_THAT(observer.Texts(), ElementsAre(kDiskFull + " " + dir.Path()));
+    ASSERT_EQ(observer.questions.size(), 1u);
+    EXPECT_EQ(observer.questions[0].kind, Question::Kind::DiskFull);
+    EXPECT_EQ(observer.questions[0].Caption(), "注意");
     EXPECT_THAT(files.created, IsEmpty());
     EXPECT_THAT(observer.listItems, IsEmpty());
 }
@@ -184,7 +180,7 @@ TEST_F(SplitFileTest, PieceNamedLikeTheSourceIsNeverCreated) {
         EXPECT_EQ(SplitFile({named, dir / "x000", 1024}, fresh, files), Outcome::Failed);
 
         // No other disk would change that: no retry question, the split stops.
-        EXPECT_THAT(fresh.BoxTexts(), ElementsAre("错误: 存盘文件 " + named + " 就是要切割的文件"));
+        EXPECT_THAT(fresh.Texts(), ElementsAre("错误: 存盘文件 " + named + " 就是要切割的文件"));
         EXPECT_THAT(fresh.listItems, ElementsAre(named));
     }
     EXPECT_THAT(files.created, IsEmpty());
@@ -272,8 +268,8 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
         for (long long n = 1; Exists(Piece(n)); ++n)
             sizes.push_back(ReadFile(Piece(n)).size());
         EXPECT_EQ(sizes, c.sizes);
-        ASSERT_FALSE(observer.BoxTexts().empty());
-        EXPECT_EQ(observer.BoxTexts().front(), c.message);
+        ASSERT_FALSE(observer.Texts().empty());
+        EXPECT_EQ(observer.Texts().front(), c.message);
         // The whole pieces are listed, the series marked unfinished.
         const bool whole = c.sizes.size() > 1 || (c.sizes.size() == 1 && c.sizes[0] == 2048);
         EXPECT_EQ(Exists(dir / "report.doc.sha256"), whole);
@@ -292,7 +288,7 @@ TEST_F(SplitFileTest, CancelAfterTheLastChunkChangesNothing) {
     WriteFile(source, RandomBytes(4096));
     observer.onPump = [&] { observer.cancelRequested = observer.progress.done == 4; };
     EXPECT_EQ(Split(2048), Outcome::Done);
-    EXPECT_THAT(observer.BoxTexts(), IsEmpty());
+    EXPECT_THAT(observer.Texts(), IsEmpty());
 }
 
 // Pieces on a removable medium are flushed before the run ends; on a fixed disk
@@ -340,8 +336,10 @@ TEST_F(SplitDiskChangeTest, SameMediumGoesOnAtTheEndOfThePiece) {
     EXPECT_EQ(Split(4096), Outcome::Done);
 
     EXPECT_EQ(pieceSizeAtQuestion, 2048);
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
-    EXPECT_EQ(observer.boxes[0].caption, "注意");
+    EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull)));
+    ASSERT_EQ(observer.questions.size(), 1u);
+    EXPECT_EQ(observer.questions[0].kind, Question::Kind::DiskFull);
+    EXPECT_EQ(observer.questions[0].Caption(), "注意");
     EXPECT_EQ(Joined(3), bytes);
     EXPECT_THAT(observer.listItems, ElementsAre(Piece(1), Piece(2), Piece(3)));
     // Flushed before the question: the medium may change.
@@ -381,8 +379,10 @@ TEST_F(SplitDiskChangeTest, PieceThatCannotBeMadeAgainIsAskedAbout) {
 
     EXPECT_EQ(Split(4096, out + "/p.000"), Outcome::Done);
 
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull), StartsWith(kCannotCreate)));
-    EXPECT_EQ(observer.boxes[1].caption, "警告");
+    EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull), StartsWith(kRetryCreate)));
+    ASSERT_EQ(observer.questions.size(), 2u);
+    EXPECT_EQ(observer.questions[1].kind, Question::Kind::RetryCreatePiece);
+    EXPECT_EQ(observer.questions[1].Caption(), "警告");
     EXPECT_TRUE(SameBytes(ReadFile(dir / "disk2/p.001"), bytes.substr(0, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(first), bytes.substr(2048, 2048)));
     EXPECT_TRUE(SameBytes(ReadFile(out + "/p.002") + ReadFile(out + "/p.003"), bytes.substr(4096)));
@@ -397,7 +397,7 @@ TEST_F(SplitDiskChangeTest, FullMediumBetweenPiecesIsFlushedFirst) {
 
     EXPECT_EQ(Split(2048), Outcome::Done);
 
-    EXPECT_THAT(observer.BoxTexts(), ElementsAre(StartsWith(kDiskFull)));
+    EXPECT_THAT(observer.Texts(), ElementsAre(StartsWith(kDiskFull)));
     EXPECT_THAT(files.flushed, ElementsAre(Piece(1)));
     EXPECT_EQ(Joined(5), bytes);
 }

@@ -1,4 +1,5 @@
 // Which catalogue the environment chooses, and the catalogue reader.
+#include "ProgramTexts.h"
 #include "platform/MessageCatalogue.h"
 #include "platform/Translate.h"
 
@@ -72,7 +73,7 @@ TEST(LanguageChoiceTest, TheBuiltChineseCatalogueReads) {
         MessageCatalogue::Load(ZARVOK_BUILD_LOCALE "/zh_CN/LC_MESSAGES/zarvok.mo");
     ASSERT_TRUE(catalogue);
     ASSERT_NE(catalogue->Find("Disk full - insert a new disk?"), nullptr);
-    EXPECT_STREQ(catalogue->Find("Disk full - insert a new disk?"), "磁盘已满 - 请插入新盘?");
+    EXPECT_STREQ(catalogue->Find("Disk full - insert a new disk?"), test::kDiskFull.c_str());
     EXPECT_EQ(catalogue->Find("no such text"), nullptr);
     EXPECT_FALSE(MessageCatalogue::Load(ZARVOK_BUILD_LOCALE "/none.mo"));
 }

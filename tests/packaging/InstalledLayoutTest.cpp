@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "ExpectedLayout.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "shell/AboutBox.h"
 #include "shell/HelpLocator.h"
@@ -242,7 +243,7 @@ TEST_F(InstalledLayout, CliManPagesAskTheQuestionsInTheirLanguage) {
          {Page{"man1/zarvok-cli.1.gz",
                {"Disk full - insert a new disk?", "Error: cannot create the piece. Try again?"}},
           Page{"zh_CN/man1/zarvok-cli.1.gz",
-               {"磁盘已满 - 请插入新盘?", "错误: 不能建立存盘文件,再试吗?"}}}) {
+               {zarvok::test::kDiskFull.c_str(), zarvok::test::kRetryCreate.c_str()}}}) {
         SCOPED_TRACE(page.path);
         const CommandResult man = RenderManPage(Usr() / "share/man" / page.path);
         ASSERT_EQ(man.exitCode, 0) << man.output;
@@ -303,7 +304,8 @@ TEST_F(InstalledLayout, CliManPagesCoverEveryCommandOptionAndExitCodeOfTheHelp) 
          {Language{"LANGUAGE= LC_ALL=C.UTF-8", "man1/zarvok-cli.1.gz",
                    R"(^(?:Usage:|\s+or:)\s+(zarvok-cli \S+))", "Exit status:"},
           Language{"LANGUAGE= LC_ALL=zh_CN.UTF-8", "zh_CN/man1/zarvok-cli.1.gz",
-                   R"(^(?:用法:|\s+或者:)\s+(zarvok-cli \S+))", "退出状态:"}}) {
+                   R"(^(?:用法:|\s+或者:)\s+(zarvok-cli \S+))",
+                   zarvok::test::kExitStatus.c_str()}}) {
         SCOPED_TRACE(language.page);
         const CommandResult help =
             RunCommand(std::string(language.environment) + " " +

@@ -1,5 +1,6 @@
 #include "shell/DesktopShell.h"
 
+#include "ProgramTexts.h"
 #include "RecordingDesktopServices.h"
 #include "VerbTestSupport.h"
 #include "shell/AboutBox.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace zarvok;
+using namespace zarvok::test;
 
 namespace {
 
@@ -34,16 +36,16 @@ class DesktopShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* pageMenu = new QMenu(&window);
-        commands.tray.stayOnTop = pageMenu->addAction("&S保持在最前面");
-        commands.help = pageMenu->addAction("&H帮助");
+        commands.tray.stayOnTop = pageMenu->addAction(kStayOnTopItem);
+        commands.help = pageMenu->addAction(kHelpItem);
         commands.tray.menu = new QMenu(&window);
         QMenu* trayMenu = commands.tray.menu;
-        commands.tray.showWindow = trayMenu->addAction("&S显示主画面");
-        commands.trayHelp = trayMenu->addAction("&H帮助");
-        commands.about = trayMenu->addAction("&b关于");
-        commands.addFileManagerEntry = trayMenu->addAction("&A将功能添加到系统菜单");
-        commands.removeFileManagerEntry = trayMenu->addAction("&D将功能从系统菜单中删除");
-        commands.tray.exit = trayMenu->addAction("&x退出程序");
+        commands.tray.showWindow = trayMenu->addAction(kShowWindowItem);
+        commands.trayHelp = trayMenu->addAction(kHelpItem);
+        commands.about = trayMenu->addAction(kAboutItem);
+        commands.addFileManagerEntry = trayMenu->addAction(kAddVerbItem);
+        commands.removeFileManagerEntry = trayMenu->addAction(kRemoveVerbItem);
+        commands.tray.exit = trayMenu->addAction(kQuitItem);
         QPixmap picture(32, 32);
         picture.fill(Qt::blue);
         window.setWindowIcon(QIcon(picture));

@@ -1,3 +1,4 @@
+#include "ProgramTexts.h"
 #include "shell/FileDropFilter.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace zarvok;
+using namespace zarvok::test;
 
 namespace {
 
@@ -69,8 +71,8 @@ public:
         tabs->setGeometry(0, 0, 281, 280);
         mergePage = new QWidget;
         cutPage = new QWidget;
-        tabs->addTab(mergePage, "合并文件");
-        tabs->addTab(cutPage, "切割文件");
+        tabs->addTab(mergePage, kMergePageTab);
+        tabs->addTab(cutPage, kCutPageTab);
         tabs->setCurrentWidget(cutPage);
         auto* cutEdit = new QLineEdit(cutPage);
         cutEdit->setGeometry(13, 32, 214, 22);

@@ -1,6 +1,7 @@
 #include "shell/FileManagerVerb.h"
 
 #include "DesktopEntryExec.h"
+#include "ProgramTexts.h"
 #include "VerbTestSupport.h"
 #include "shell/ExecQuoting.h"
 #include "shell/VerbFileTexts.h"
@@ -12,11 +13,11 @@
 #include <vector>
 
 using namespace zarvok;
+using namespace zarvok::test;
 
 namespace {
 
 const QString kProgram = QStringLiteral("/opt/zarvok/bin/zarvok");
-const QString kMenuText = QStringLiteral("用Zarvok拆分");
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -68,7 +69,7 @@ TEST(DesktopExecArgument, EveryPrintableCharacterSurvivesALauncher) {
     for (char16_t c = 0x20; c < 0x7f; ++c) {
         everything += QChar(c);
     }
-    everything += QStringLiteral("用Zarvok拆分");
+    everything += QString::fromUtf8(kSplitVerb);
     const std::optional<QString> written = DesktopExecArgument(everything);
     ASSERT_TRUE(written);
     const auto command =
@@ -102,7 +103,7 @@ TEST(FileManagerVerb, KdeServiceMenuOffersTheVerbForEveryFile) {
     EXPECT_EQ(main.value("Actions"), "zarvokSplit;zarvokMergeSeries;");
     EXPECT_EQ(main.value("X-KDE-ServiceTypes"), "KonqPopupMenu/Plugin");
     const auto action = entry->value(kKdeActionGroup);
-    EXPECT_EQ(action.value("Name"), kMenuText);
+    EXPECT_EQ(action.value("Name"), kSplitVerb);
     EXPECT_EQ(desktop_entry::CommandForFile(action.value("Exec"), "/data/report.doc"),
               (QStringList{kProgram, "/data/report.doc"}));
     // KF6 ignores service menus in the user's folder unless they are executable.
@@ -117,7 +118,7 @@ TEST(FileManagerVerb, FileManagerActionHasOneProfileForAllFiles) {
     ASSERT_TRUE(entry);
     const auto main = entry->value(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(main.value("Type"), "Action");
-    EXPECT_EQ(main.value("Name"), kMenuText);
+    EXPECT_EQ(main.value("Name"), kSplitVerb);
     EXPECT_EQ(main.value("Profiles"), "zarvok_split;");
     const auto profile = entry->value(kActionProfileGroup);
     EXPECT_EQ(profile.value("MimeTypes"), "all/allfiles;");
@@ -136,14 +137,13 @@ TEST(FileManagerVerb, MergeTheSeriesStartsTheProgramWithTheSeriesOption) {
     const auto kde = desktop_entry::Parse(readAll(home.kdeServiceMenu()));
     ASSERT_TRUE(kde);
     const auto kdeAction = kde->value(QStringLiteral("Desktop Action zarvokMergeSeries"));
-    EXPECT_EQ(kdeAction.value("Name"), QStringLiteral("合并整套存盘文件"));
+    EXPECT_EQ(kdeAction.value("Name"), kJoinVerb);
     EXPECT_EQ(desktop_entry::CommandForFile(kdeAction.value("Exec"), "/data/report$doc.002"),
               expected);
 
     const auto action = desktop_entry::Parse(readAll(home.mergeAction()));
     ASSERT_TRUE(action);
-    EXPECT_EQ(action->value(QStringLiteral("Desktop Entry")).value("Name"),
-              QStringLiteral("合并整套存盘文件"));
+    EXPECT_EQ(action->value(QStringLiteral("Desktop Entry")).value("Name"), kJoinVerb);
     const auto profile = action->value(QStringLiteral("X-Action-Profile zarvok_merge_series"));
     EXPECT_EQ(profile.value("Basenames"),
               "*.[0-9][0-9][0-9];*.[0-9][0-9][0-9][0-9];*.sha256;*.par2;");
@@ -163,7 +163,7 @@ TEST(FileManagerVerb, ScriptsAreExecutableAndNamedWithTheMenuText) {
     ASSERT_TRUE(AddFileManagerVerb(kProgram, home.homes));
     for (const QString& script : home.scripts()) {
         SCOPED_TRACE(script.toStdString());
-        EXPECT_EQ(QFileInfo(script).fileName(), kMenuText);
+        EXPECT_EQ(QFileInfo(script).fileName(), kSplitVerb);
         EXPECT_EQ(modeOf(script), 0755u);
         const QByteArray text = readAll(script);
         EXPECT_TRUE(text.startsWith("#!/bin/sh\n"));

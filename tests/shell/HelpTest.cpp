@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "RecordingDesktopServices.h"
 #include "shell/HelpLocator.h"
 #include "zarvok/Version.h"
@@ -156,11 +157,11 @@ TEST(HelpPage, ExplainsWhatTheProgramOffers) {
         "2.88M", "2846 KB", "1.44M", "1423 KB", "1.20M", "1184 KB", "720K", "713 KB", "360K",
         "353 KB",
         // the disk question, the piece names and merging back
-        "磁盘已满 - 请插入新盘?", "report$doc.001", "report.doc", "<u>C</u>执行文件合并",
+        test::kDiskFull.c_str(), "report$doc.001", "report.doc", "<u>C</u>执行文件合并",
         // split and extract commands
         "<u>G</u>o,进行切割", "<u>G</u>o,执行截取",
         // tray, drops, verb
-        "<u>S</u>显示主画面", "<u>x</u>退出程序", "<u>S</u>保持在最前面", "拖放", "用Zarvok拆分",
+        "<u>S</u>显示主画面", "<u>x</u>退出程序", "<u>S</u>保持在最前面", "拖放", test::kSplitVerb,
         "<u>A</u>将功能添加到系统菜单", "<u>D</u>将功能从系统菜单中删除"};
     for (const char* phrase : expected) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;

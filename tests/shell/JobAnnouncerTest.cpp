@@ -4,6 +4,7 @@
 #include "shell/JobAnnouncer.h"
 
 #include "DesktopBusStandIns.h"
+#include "ProgramTexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,12 +70,12 @@ TEST_F(JobAnnouncerTest, TheEndIsNotifiedWhereAServiceRuns) {
     JobAnnouncer announcer(QStringLiteral("org.example.Zarvok"),
                            bus_.Connect(QStringLiteral("program")));
     QSignalSpy notified(&service, &NotificationsStandIn::notified);
-    EXPECT_TRUE(announcer.Notify(QStringLiteral("Zarvok"), QStringLiteral("文件切割已结束")));
+    EXPECT_TRUE(announcer.Notify(QStringLiteral("Zarvok"), QString::fromUtf8(kSplitEndedNotice)));
     ASSERT_TRUE(notified.wait(5000));
     ASSERT_EQ(service.shown().size(), 1u);
     EXPECT_EQ(service.shown()[0].appName, QStringLiteral("Zarvok"));
     EXPECT_EQ(service.shown()[0].summary, QStringLiteral("Zarvok"));
-    EXPECT_EQ(service.shown()[0].body, QStringLiteral("文件切割已结束"));
+    EXPECT_EQ(service.shown()[0].body, QString::fromUtf8(kSplitEndedNotice));
     EXPECT_EQ(service.shown()[0].hints.value(QStringLiteral("desktop-entry")).toString(),
               QStringLiteral("org.example.Zarvok"));
 }

@@ -1,5 +1,7 @@
 #include "shell/TrayController.h"
 
+#include "ProgramTexts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <memory>
 
 using namespace zarvok;
+using namespace zarvok::test;
 
 namespace {
 
@@ -53,17 +56,17 @@ protected:
     void SetUp() override {
         window.setWindowIcon(filled(Qt::blue));
         auto* pageMenu = new QMenu(&window);
-        commands.stayOnTop = pageMenu->addAction("&S保持在最前面");
-        pageMenu->addAction("&x退出程序");
+        commands.stayOnTop = pageMenu->addAction(kStayOnTopItem);
+        pageMenu->addAction(kQuitItem);
         trayMenu = new QMenu(&window);
         commands.menu = trayMenu;
-        commands.showWindow = trayMenu->addAction("&S显示主画面");
-        trayMenu->addAction("&H帮助");
-        trayMenu->addAction("&b关于");
+        commands.showWindow = trayMenu->addAction(kShowWindowItem);
+        trayMenu->addAction(kHelpItem);
+        trayMenu->addAction(kAboutItem);
         trayMenu->addSeparator();
-        trayMenu->addAction("&A将功能添加到系统菜单");
-        trayMenu->addAction("&D将功能从系统菜单中删除");
-        commands.exit = trayMenu->addAction("&x退出程序");
+        trayMenu->addAction(kAddVerbItem);
+        trayMenu->addAction(kRemoveVerbItem);
+        commands.exit = trayMenu->addAction(kQuitItem);
         window.setAcceptDrops(true);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -2,6 +2,7 @@
 
 #include "DesktopEntryExec.h"
 #include "FileBytes.h"
+#include "ProgramTexts.h"
 #include "shell/FileManagerVerb.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ struct TemporaryHomes {
     QString fileManagerAction() const {
         return homes.dataHome + QStringLiteral("/file-manager/actions/zarvok.desktop");
     }
-    QStringList scripts(const QString& name = QStringLiteral("用Zarvok拆分")) const {
+    QStringList scripts(const QString& name = QString::fromUtf8(zarvok::test::kSplitVerb)) const {
         return {homes.dataHome + QStringLiteral("/nautilus/scripts/") + name,
                 homes.dataHome + QStringLiteral("/nemo/scripts/") + name,
                 homes.configHome + QStringLiteral("/caja/scripts/") + name};
@@ -31,7 +32,7 @@ struct TemporaryHomes {
     QString mergeAction() const {
         return homes.dataHome + QStringLiteral("/file-manager/actions/zarvok-merge-series.desktop");
     }
-    QStringList mergeScripts() const { return scripts(QStringLiteral("合并整套存盘文件")); }
+    QStringList mergeScripts() const { return scripts(QString::fromUtf8(zarvok::test::kJoinVerb)); }
 };
 
 // All of the file, or nothing while there is none yet.

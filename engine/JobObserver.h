@@ -38,10 +38,9 @@ struct Question {
     friend bool operator==(const Question&, const Question&) = default;
 };
 
-// How a message reads: an error or refusal; a file that differs from its
-// checksum line (a result known to be wrong, which the window marks with a
-// warning icon); or a notice of the merge (too few files, the output in the
-// list, the merge done).
+// How a message reads: an error or refusal; a result known to be wrong (a file
+// that differs from its checksum line, too little recovery data), which front
+// ends mark as a warning; or a notice (what a job did, found or left out).
 enum class MessageKind { Error, Damaged, Notice };
 
 // What a job reports while it runs, and how it reaches the user. Every call comes
@@ -51,8 +50,8 @@ class JobObserver {
 public:
     virtual ~JobObserver() = default;
 
-    // Whole KB moved of the current run (split, extraction) or of the current
-    // merge item, out of the total of that run or item.
+    // Whole KB done of the current stage (a split, an extraction, a merge or
+    // join item, a recovery check or rebuild), out of that stage's total.
     virtual void Progress(std::int64_t doneKb, std::int64_t totalKb) = 0;
     virtual bool Ask(const Question& question) = 0;
     // Where the missing piece of a PieceNotThere question is: a folder the user

@@ -407,6 +407,13 @@ bool JoinRun::Locate(Step& step) {
                 known_.AddPiece(*number, step.source);
             return true;
         }
+        // The hashers still hold the pieces copied so far: their disc could not
+        // be taken out. The check of those pieces ends first.
+        if (verifier_) {
+            verifier_->Drain();
+            if (const auto bad = verifier_->FirstMismatch(/*wait=*/false))
+                return PieceDiffers(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false));
+        }
         const auto answer = observer_.AskWhere({Question::Kind::PieceNotThere, step.piece, {}});
         if (!answer) {
             outcome_.Cancel();

@@ -107,6 +107,7 @@ void BackgroundHasher::Work() {
             at += got;
             left -= got;
         }
+        task.file.reset(); // closed before Drain returns: its disc may go
         {
             const std::lock_guard lock(mutex_);
             backlog_ -= task.length;

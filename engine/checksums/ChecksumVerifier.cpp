@@ -38,6 +38,12 @@ const std::string* ChecksumVerifier::DigestOf(const std::string& item) const {
     return &entry->hexDigest;
 }
 
+void ChecksumVerifier::Drain() {
+    items_.Drain();
+    if (whole_)
+        whole_->Drain();
+}
+
 void ChecksumVerifier::AlreadyChecked(const std::string& item) {
     if (whole_ && Lists(item))
         alreadyChecked_.push_back(item);

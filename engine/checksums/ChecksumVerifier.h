@@ -32,6 +32,9 @@ public:
     // Only where there is such a line.
     void AlreadyChecked(const std::string& item);
     bool HasWholeLine() const { return whole_.has_value(); }
+    // Hashes everything copied so far, so that no file copied is held open any
+    // longer (before a disc is taken out).
+    void Drain();
 
     // The first listed item whose bytes differ from its line, among those hashed by
     // now (all of them when wait): its name and where it starts in the output.

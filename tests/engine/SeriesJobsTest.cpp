@@ -335,6 +335,12 @@ TEST_F(SeriesJobsTest, AJoinAsksForTheDiscThatHoldsTheNextPiece) {
         for (long long n = 1; n <= 3; ++n)
             move(dir.Path(), drawer.Path(), name(n)); // disc 1 waits in the drawer
         const auto swap = [&] {
+            // Nothing of the disc in the drive is held open: it can be taken out.
+            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                const std::string target = std::filesystem::read_symlink(fd, error).string();
+                EXPECT_EQ(target.find(name(1).substr(0, 5)), std::string::npos) << target;
+            }
             for (long long n = 1; n <= 6; ++n) {
                 const bool inDrive = Exists(Piece(n));
                 move(inDrive ? dir.Path() : drawer.Path(), inDrive ? drawer.Path() : dir.Path(),

@@ -7,7 +7,7 @@
 
 namespace zarvok::cli {
 
-// The objects --json writes, one per run, documented in docs/json.md: their
+// The objects --json writes, one per run, documented in the README (--json): their
 // keys and words are English in every language and only ever grow.
 std::string ListingJson(const SeriesListing& listing);
 std::string CheckJson(const SeriesCheck& check);

@@ -275,7 +275,7 @@ struct SizeCase {
 };
 
 // list and --json: what scripts read is one stable object; the golden texts
-// are the documented format (docs/json.md).
+// are the format the README documents (--json).
 TEST_F(CliIntegrityTest, ListAndVerifyWriteTheDocumentedJson) {
     source_ = RandomBytes(5000, 5000);
     WriteFile(folder_ / "x.bin", source_);

@@ -174,14 +174,8 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
     }
     SeriesRecovery& recovery = *found.recovery;
     // Without a checksum file, the set says where the series ends.
-    Series& series = known_.series;
-    if (!known_.checksums && recovery.LastPieceNumber() > known_.lastNumber) {
-        series.missing.push_back({known_.lastNumber + 1, recovery.LastPieceNumber()});
-        if (series.numbers.empty())
-            series.missing = {{series.naming.first, recovery.LastPieceNumber()}};
-        series.missing = Coalesced(std::move(series.missing));
-        known_.lastNumber = recovery.LastPieceNumber();
-    }
+    known_.ExtendTo(recovery.LastPieceNumber());
+    const Series& series = known_.series;
     std::vector<NumberRun> unlisted;
     for (const NumberRun& run : series.missing) {
         // A run longer than the set is not all in it (a stray x.99999999 costs nothing).

@@ -118,20 +118,6 @@ void ApplyChecksums(KnownSeries& known) {
     series.missing = Coalesced(std::move(missing));
 }
 
-// Evidence of pieces past the last one there (a name the user gave, a recovery
-// set's list) moves the end of a series no checksum file bounds.
-void ExtendTo(KnownSeries& known, long long number) {
-    if (known.checksums || number <= known.lastNumber)
-        return;
-    Series& series = known.series;
-    if (series.numbers.empty())
-        series.missing = {{series.naming.first, number}};
-    else
-        series.missing.push_back({known.lastNumber + 1, number});
-    series.missing = Coalesced(std::move(series.missing));
-    known.lastNumber = number;
-}
-
 Expected<KnownSeries> Complete(FileSystem& files, const std::string& folder,
                                const PieceNaming& naming, const std::vector<std::string>& names,
                                std::optional<ChecksumFile> named = std::nullopt) {
@@ -214,7 +200,7 @@ void GatherFrom(FileSystem& files, const std::vector<std::string>& folders, Know
                 continue;
             known.series.pieces.push_back(path);
             known.series.numbers.push_back(*number);
-            ExtendTo(known, *number);
+            known.ExtendTo(*number);
             RecountMissing(known);
         }
     }
@@ -279,7 +265,7 @@ void AddRenamed(KnownSeries& known, long long number, const std::string& path) {
     known.renamed.push_back({known.series.PieceName(number), path});
     known.series.pieces.push_back(path);
     known.series.numbers.push_back(number);
-    ExtendTo(known, number);
+    known.ExtendTo(number);
     RecountMissing(known);
 }
 
@@ -355,6 +341,17 @@ Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
 }
 
 } // namespace
+
+void KnownSeries::ExtendTo(long long number) {
+    if (checksums || number <= lastNumber)
+        return;
+    if (series.numbers.empty())
+        series.missing = {{series.naming.first, number}};
+    else
+        series.missing.push_back({lastNumber + 1, number});
+    series.missing = Coalesced(std::move(series.missing));
+    lastNumber = number;
+}
 
 void KnownSeries::AddPiece(long long number, const std::string& path) {
     for (std::size_t i = 0; i < series.numbers.size(); ++i)
@@ -470,7 +467,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
             known->recoveryNamed = first;
             for (const recovery::SetFile& file : set.files)
                 if (const auto number = naming->NumberOf(file.description.name))
-                    ExtendTo(*known, *number);
+                    known->ExtendTo(*number);
         }
         return known;
     }
@@ -484,7 +481,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
     Expected<KnownSeries> known = Complete(files, folder, *naming, names);
     if (known)
         for (const std::string& piece : named)
-            ExtendTo(*known, *known->Naming().NumberOf(FileNameOf(piece)));
+            known->ExtendTo(*known->Naming().NumberOf(FileNameOf(piece)));
     return known;
 }
 

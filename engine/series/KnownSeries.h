@@ -38,6 +38,9 @@ struct KnownSeries {
     std::vector<Renamed> renamed;
 
     std::string Folder() const;
+    // Evidence of pieces past the last one there (a name the user gave, a
+    // recovery set's list) moves the end of a series no checksum file bounds.
+    void ExtendTo(long long number);
     // A missing piece found later, at path (a disc put in, a folder named).
     void AddPiece(long long number, const std::string& path);
     // The file that holds a piece of the series: where it was found, else its

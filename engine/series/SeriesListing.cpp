@@ -25,7 +25,6 @@ Expected<SeriesListing> ListSeries(FileSystem& files, const std::vector<std::str
 
     FoundRecovery found = FindSeriesRecovery(files, *known);
     listing.recoveryNotUsed = std::move(found.skipped);
-    long long last = known->lastNumber;
     if (found.recovery) {
         const SeriesRecovery& recovery = *found.recovery;
         SeriesListing::RecoverySet set;
@@ -37,11 +36,10 @@ Expected<SeriesListing> ListSeries(FileSystem& files, const std::vector<std::str
             if (!recovery.IsPiece(i))
                 set.others.push_back(recovery.set.files[i].description.name);
         // Without a checksum file, the set says where the series ends.
-        if (!known->checksums)
-            last = std::max(last, recovery.LastPieceNumber());
+        known->ExtendTo(recovery.LastPieceNumber());
         listing.recovery = std::move(set);
     }
-    listing.lastNumber = last;
+    listing.lastNumber = known->lastNumber;
 
     std::set<std::string> byContent;
     for (const KnownSeries::Renamed& renamed : known->renamed)
@@ -57,10 +55,7 @@ Expected<SeriesListing> ListSeries(FileSystem& files, const std::vector<std::str
     }
     std::sort(listing.pieces.begin(), listing.pieces.end(),
               [](const auto& a, const auto& b) { return a.number < b.number; });
-    std::vector<NumberRun> missing = series.missing;
-    if (last > known->lastNumber)
-        missing.push_back({known->lastNumber + 1, last});
-    for (const NumberRun& run : Coalesced(std::move(missing)))
+    for (const NumberRun& run : series.missing)
         listing.missing.push_back({run.first, run.last});
     return listing;
 }

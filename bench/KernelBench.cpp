@@ -1,10 +1,12 @@
 // GF(2^16) multiply-accumulate speed of each kernel this processor runs, on one
 // core: source bytes per second, on data that stays in L2 and on data streamed
 // from memory; one source per pass, several per pass, and the XOR for factor 1.
+// Then MD5 on one stream and on many at once with each lane width.
 // Rates are per second of the thread's CPU time, so other load on the machine
 // costs them little (though it still shares the caches).
 //   zarvok-kernel-bench [SECONDS_PER_ROW]
 // Not installed.
+#include "engine/recovery/Hashes.h"
 #include "engine/recovery/RegionMultiply.h"
 
 #include <cstdio>
@@ -109,6 +111,24 @@ int main(int argc, char** argv) {
         const double rate =
             Rate(seconds, block, [&] { AddRegion(dst.bytes.get(), src.bytes.get(), block); });
         std::printf("%-12s %-7s %8.1f\n", "xor", block == kL2Block ? "L2" : "memory", rate);
+    }
+    // MD5 over 32 streams of 1 MiB each, as a batch of a split's pieces.
+    constexpr std::size_t kStreams = 32, kStreamBytes = 1u << 20;
+    Region text(kStreams * kStreamBytes);
+    std::printf("MD5, one core, GB/s\n");
+    for (const Md5Lanes& lanes : SupportedMd5Lanes()) {
+        std::vector<Md5> streams(kStreams);
+        std::vector<Md5*> pointers;
+        std::vector<const std::uint8_t*> data;
+        const std::vector<std::size_t> sizes(kStreams, kStreamBytes);
+        for (std::size_t k = 0; k < kStreams; ++k) {
+            pointers.push_back(&streams[k]);
+            data.push_back(text.bytes.get() + k * kStreamBytes);
+        }
+        const double rate = Rate(seconds, kStreams * kStreamBytes, [&] {
+            Md5::UpdateMany(pointers.data(), data.data(), sizes.data(), kStreams, lanes);
+        });
+        std::printf("%-12s %2zu lanes %8.2f\n", lanes.name, lanes.count, rate);
     }
     return 0;
 }

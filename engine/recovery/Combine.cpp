@@ -177,8 +177,7 @@ Error Combine(const CombineJob& job, FileSystem& fs, ProgressMeter& meter, std::
                 if (!onePass)
                     break;
                 threads.emplace_back([&inspect, &b, stride] {
-                    for (std::size_t k = 0; k < b.count; ++k)
-                        inspect(b.first + k, b.data.Data() + k * stride, b.valid[k]);
+                    inspect({b.first, b.count, b.data.Data(), stride, b.valid.data()});
                 });
             }
             const std::size_t next = first + b.count;

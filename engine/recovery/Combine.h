@@ -22,6 +22,18 @@ struct InputBlock {
     std::uint64_t length = 0; // bytes of it in the file; the rest are zeros
 };
 
+// Consecutive input blocks as read, for the job's inspectors.
+struct InspectedBlocks {
+    std::size_t first = 0; // input index of the first
+    std::size_t count = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t stride = 0;
+    const std::size_t* valid = nullptr; // bytes of each read from its file
+
+    std::size_t Input(std::size_t k) const { return first + k; }
+    const std::uint8_t* Block(std::size_t k) const { return data + k * stride; }
+};
+
 struct CombineJob {
     std::vector<std::string> files;
     std::vector<InputBlock> inputs;
@@ -29,11 +41,10 @@ struct CombineJob {
     std::uint64_t blockSize = 0;
     // Fills column[0..outputs) with the coefficients of input in each output.
     std::function<void(std::size_t input, std::uint16_t* column)> coefficients;
-    // Each sees every input block whole and zero-padded, in input order, on a
-    // thread of its own while the sums are computed; called only when the job
-    // runs in one pass (see CombineChunk).
-    std::vector<std::function<void(std::size_t input, const std::uint8_t* data, std::size_t valid)>>
-        inspect;
+    // Each sees every input block whole and zero-padded, a batch at a time in
+    // input order, on a thread of its own while the sums are computed; called
+    // only when the job runs in one pass (see CombineChunk).
+    std::vector<std::function<void(const InspectedBlocks& blocks)>> inspect;
     // Receives bytes [offset, offset + size) of output after each pass, outputs in
     // order; so with one pass or one output the bytes of each output come in order.
     std::function<Error(std::size_t output, std::uint64_t offset, const std::uint8_t* data,

@@ -319,18 +319,58 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     auto oneSlice = [&](const Input& in) {
         return in.range->length > 0 && in.range->length <= blockSize;
     };
-    std::vector<std::function<void(std::size_t, const std::uint8_t*, std::size_t)>> inspect = {
-        [&](std::size_t input, const std::uint8_t* data, std::size_t valid) {
-            Input& in = inputs[inputOwner[input]];
-            in.md5.Update(data, valid);
-            if (oneSlice(in))
-                in.onlySliceMd5 =
-                    in.md5.FinalWithZeros(static_cast<std::size_t>(blockSize - valid));
+    std::vector<std::function<void(const InspectedBlocks&)>> inspect = {
+        [&](const InspectedBlocks& blocks) {
+            // Each file's blocks come in order, so the files of the batch go
+            // side by side: round r takes the r-th block of each.
+            std::vector<std::pair<std::size_t, std::size_t>> runs;
+            for (std::size_t k = 0; k < blocks.count; ++k) {
+                if (k == 0 || inputOwner[blocks.Input(k)] != inputOwner[blocks.Input(k - 1)])
+                    runs.push_back({k, k});
+                ++runs.back().second;
+            }
+            std::vector<Md5*> streams;
+            std::vector<const std::uint8_t*> data;
+            std::vector<std::size_t> sizes;
+            for (std::size_t round = 0;; ++round) {
+                streams.clear(), data.clear(), sizes.clear();
+                for (const auto& [begin, end] : runs) {
+                    if (begin + round >= end)
+                        continue;
+                    const std::size_t k = begin + round;
+                    streams.push_back(&inputs[inputOwner[blocks.Input(k)]].md5);
+                    data.push_back(blocks.Block(k));
+                    sizes.push_back(blocks.valid[k]);
+                }
+                if (streams.empty())
+                    break;
+                Md5::UpdateMany(streams.data(), data.data(), sizes.data(), streams.size());
+            }
+            for (std::size_t k = 0; k < blocks.count; ++k) {
+                Input& in = inputs[inputOwner[blocks.Input(k)]];
+                if (oneSlice(in))
+                    in.onlySliceMd5 = in.md5.FinalWithZeros(
+                        static_cast<std::size_t>(blockSize - blocks.valid[k]));
+            }
         },
-        [&](std::size_t input, const std::uint8_t* data, std::size_t) {
-            Input& in = inputs[inputOwner[input]];
-            in.slices.push_back(
-                {oneSlice(in) ? Md5Digest{} : Md5Of(data, blockSize), Crc32(0, data, blockSize)});
+        [&](const InspectedBlocks& blocks) {
+            // The slices of files of several, hashed side by side; then each one's CRC.
+            std::vector<Md5> sliceMd5(blocks.count);
+            std::vector<Md5*> streams;
+            std::vector<const std::uint8_t*> data;
+            for (std::size_t k = 0; k < blocks.count; ++k) {
+                if (oneSlice(inputs[inputOwner[blocks.Input(k)]]))
+                    continue;
+                streams.push_back(&sliceMd5[k]);
+                data.push_back(blocks.Block(k));
+            }
+            const std::vector<std::size_t> sizes(streams.size(), blockSize);
+            Md5::UpdateMany(streams.data(), data.data(), sizes.data(), streams.size());
+            for (std::size_t k = 0; k < blocks.count; ++k) {
+                Input& in = inputs[inputOwner[blocks.Input(k)]];
+                in.slices.push_back({oneSlice(in) ? Md5Digest{} : sliceMd5[k].Final(),
+                                     Crc32(0, blocks.Block(k), blockSize)});
+            }
         }};
 
     const std::uint64_t chunk = CombineChunk(job.outputs, blockSize, request.memoryBudget);

@@ -2,9 +2,12 @@
 
 #include "platform/TemporaryFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zarvok::recovery {
@@ -101,12 +104,25 @@ void TemporaryBeside::Discard() {
     name_.clear();
 }
 
-AlignedBuffer::AlignedBuffer(std::size_t size)
-    : data_(static_cast<std::uint8_t*>(::operator new[](size ? size : 1, std::align_val_t(64)))),
-      size_(size) {}
+namespace {
+constexpr std::size_t kHugePage = 2u << 20;
+}
+
+// Large buffers ask for huge pages: tens of MiB touched once in 4 KiB faults
+// cost more than the work done in them.
+AlignedBuffer::AlignedBuffer(std::size_t size) : size_(size) {
+    const bool large = size >= kHugePage;
+    const std::size_t alignment = large ? kHugePage : 64;
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) & ~(alignment - 1);
+    data_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(alignment, rounded)));
+    if (!data_)
+        throw std::bad_alloc();
+    if (large)
+        ::madvise(data_.get(), rounded, MADV_HUGEPAGE);
+}
 
 void AlignedBuffer::Free::operator()(std::uint8_t* p) const {
-    ::operator delete[](p, std::align_val_t(64));
+    std::free(p);
 }
 
 } // namespace zarvok::recovery

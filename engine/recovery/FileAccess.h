@@ -51,7 +51,7 @@ private:
     FileHandle file_;
 };
 
-// 64-byte aligned bytes.
+// 64-byte aligned bytes, on huge pages where large.
 class AlignedBuffer {
 public:
     AlignedBuffer() = default;

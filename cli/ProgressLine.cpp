@@ -42,7 +42,9 @@ std::string Speed(double bytesPerSecond) {
 std::string Bar(int percent, std::size_t width) {
     const std::size_t inside = width - 2;
     const std::size_t filled = inside * static_cast<std::size_t>(percent) / 100;
-    return "[" + std::string(filled, '#') + std::string(inside - filled, '-') + "]";
+    std::string bar = "[";
+    bar.append(filled, '#').append(inside - filled, '-') += ']';
+    return bar;
 }
 
 } // namespace
@@ -100,20 +102,23 @@ std::string TerminalProgressLine(const ProgressFigures& figures, int columns) {
 }
 
 std::string PlainProgressLine(const ProgressFigures& figures) {
-    std::string line = "zarvok-cli: " + figures.label + ":";
+    // Appended part by part: GCC 12 at -O3 warns (wrongly) of overlap on
+    // "text" + std::string.
+    std::string line = "zarvok-cli: ";
+    line.append(figures.label) += ':';
     const int percent = Percent(figures);
     if (percent >= 0)
-        line += " " + std::to_string(percent) + "%,";
-    line += " " + Amount(figures, Tr("{0} of {1}"));
+        line.append(" ").append(std::to_string(percent)) += "%,";
+    line.append(" ").append(Amount(figures, Tr("{0} of {1}")));
     if (figures.secondsTaken >= 0)
-        line += " " + TrFormat("in {0}", {Duration(figures.secondsTaken)});
+        line.append(" ").append(TrFormat("in {0}", {Duration(figures.secondsTaken)}));
     const std::string speed = Speed(figures.bytesPerSecond);
     if (!speed.empty())
-        line += ", " + speed;
+        line.append(", ").append(speed);
     if (figures.secondsLeft >= 0)
-        line += ", " + TrFormat("{0} left", {Duration(figures.secondsLeft)});
+        line.append(", ").append(TrFormat("{0} left", {Duration(figures.secondsLeft)}));
     if (!figures.current.empty())
-        line += ", " + figures.current;
+        line.append(", ").append(figures.current);
     return line;
 }
 

@@ -43,6 +43,7 @@ private:
     bool Plan();
     bool PlanRecovery(const std::optional<std::string>& failure,
                       MessageKind kind = MessageKind::Error);
+    bool UseRecovery(SeriesRecovery recovery, const std::optional<std::string>& failure);
     void PlanSteps();
     bool NameOutput();
     bool Locate(Step& step);
@@ -51,6 +52,7 @@ private:
     bool CopyPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
     bool RebuildPiece(std::size_t index, const FileHandle& output, std::int64_t& outputSize);
     bool CopyAgainWithRecovery(const FileHandle& output);
+    bool CopyAgainChecked(const FileHandle& output);
     bool PieceDiffers(const std::string& text);
     bool CheckWhole();
     std::string DoneText() const;
@@ -75,6 +77,12 @@ private:
     std::optional<std::string> mismatch_;
     // Missing pieces nothing can rebuild are asked for when the copy reaches them.
     bool askForMissing_ = false;
+    // Where only pieces are missing, the others are presumed whole until a
+    // rebuilt piece says otherwise (see PresumeSeriesIntact).
+    bool mayPresume_ = false;
+    bool presumed_ = false;
+    bool presumedWrong_ = false;
+    std::optional<std::string> missingText_;
     std::vector<std::string> givenFolders_; // named in answers, the latest last
 };
 
@@ -95,6 +103,8 @@ Outcome JoinRun::Run() {
         return outcome_.Get();
     }
     bool copied = CopyChecked(output->Handle());
+    if (!copied && presumedWrong_)
+        copied = CopyAgainChecked(output->Handle());
     if (!copied && mismatch_)
         copied = CopyAgainWithRecovery(output->Handle());
     if (!copied || !CheckWhole())
@@ -139,11 +149,15 @@ bool JoinRun::Plan() {
             std::all_of(series.missing.begin(), series.missing.end(), [&](const NumberRun& run) {
                 return run.first == series.naming.first || run.last == known_.lastNumber;
             });
-        askForMissing_ = atTheEnds && observer_.CanAskWhere() &&
-                         !(!request_.output.empty() && IsStreamOutput(files_, request_.output));
-        const bool planned =
-            PlanRecovery(texts::MissingPieces(known_.series.NamesOf(known_.series.missing)));
+        const bool streamed = !request_.output.empty() && IsStreamOutput(files_, request_.output);
+        askForMissing_ = atTheEnds && observer_.CanAskWhere() && !streamed;
+        // A stream cannot start again, and without the whole file's line the
+        // pieces presumed whole would be copied unchecked.
+        mayPresume_ = !streamed && verifier_ && verifier_->HasWholeLine();
+        missingText_ = texts::MissingPieces(known_.series.NamesOf(known_.series.missing));
+        const bool planned = PlanRecovery(missingText_);
         askForMissing_ = false;
+        mayPresume_ = false;
         return planned;
     }
     // Without a checksum file, a recovery set is what checks the pieces, and
@@ -193,6 +207,18 @@ bool JoinRun::PlanRecovery(const std::optional<std::string>& failure, MessageKin
         return outcome_.Fail(texts::MissingPieces(series.NamesOf(Coalesced(unlisted))));
     }
 
+    return UseRecovery(std::move(recovery), failure);
+}
+
+// Checks the pieces against the set (or, where it may, presumes them whole)
+// and goes on when every piece missing or damaged can be rebuilt.
+bool JoinRun::UseRecovery(SeriesRecovery recovery, const std::optional<std::string>& failure) {
+    if (mayPresume_ && PresumeSeriesIntact(files_, recovery) && recovery.check.Repairable()) {
+        presumed_ = true;
+        recovery_ = std::move(recovery);
+        PlanSteps();
+        return true;
+    }
     const recovery::Error error = CheckSeriesRecovery(files_, recovery, observer_, pump_);
     if (error.code == recovery::ErrorCode::Cancelled)
         return outcome_.Cancel();
@@ -291,8 +317,30 @@ bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
     return CopyChecked(output);
 }
 
+// A piece rebuilt from pieces presumed whole differed from its line: one of
+// them is not. Every piece is read and checked against the set, and the
+// output starts again.
+bool JoinRun::CopyAgainChecked(const FileHandle& output) {
+    presumed_ = presumedWrong_ = false;
+    rebuilt_.clear();
+    verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
+    SeriesRecovery recovery = std::move(*recovery_);
+    recovery_.reset();
+    if (!UseRecovery(std::move(recovery), missingText_)) {
+        observer_.Message(texts::NothingWritten(output_), MessageKind::Notice);
+        return false;
+    }
+    if (!files_.Truncate(output, 0) || files_.Seek(output, 0, SeekOrigin::Start) != 0)
+        return NothingWritten(texts::WriteFailed(output_, errno));
+    return CopyChecked(output);
+}
+
 // Without the recovery set in use, the caller may still turn to it.
 bool JoinRun::PieceDiffers(const std::string& text) {
+    if (presumed_) {
+        presumedWrong_ = true;
+        return false;
+    }
     if (!recovery_ && verifier_) {
         mismatch_ = text;
         return false;
@@ -367,14 +415,19 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
         return false;
     case recovery::ErrorCode::SinkFailed:
         return NothingWritten(texts::WriteFailed(output_, writeError));
+    case recovery::ErrorCode::ChecksumMismatch:
+        if (presumed_) {
+            presumedWrong_ = true;
+            return false;
+        }
+        [[fallthrough]];
     default:
         return NothingWritten(texts::CannotUseRecoveryText() + texts::DescribeRecovery(error));
     }
     if (verifier_) {
         verifier_->ItemDone(piece, outputSize);
         if (const auto bad = verifier_->FirstMismatch(/*wait=*/false))
-            return NothingWritten(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false),
-                                  MessageKind::Damaged);
+            return PieceDiffers(texts::PieceDiffers(bad->item, output_, /*outputKept=*/false));
     }
     outputSize = at;
     rebuilt_.push_back(FileNameOf(piece));

@@ -7,6 +7,7 @@
 #include "platform/PathNames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <set>
 
@@ -247,6 +248,37 @@ recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
     };
     return recovery::CheckFiles(recovery.set, recovery.folder, recovery.check,
                                 RecoveryProgress(observer, pump), &files, &recovery.paths, proofOf);
+}
+
+bool PresumeSeriesIntact(FileSystem& files, SeriesRecovery& recovery) {
+    recovery::SetCheck check;
+    for (std::size_t f = 0; f < recovery.set.files.size(); ++f) {
+        if (!recovery.IsPiece(f) || f >= recovery.sha256.size() || recovery.sha256[f].empty())
+            return false;
+        const recovery::SetFile& file = recovery.set.files[f];
+        recovery::SetFileCheck fc;
+        fc.path = recovery.paths[f];
+        errno = 0;
+        const auto status = files.Status(fc.path, FollowLinks::Yes);
+        if (status) {
+            if (status->kind != FileKind::Regular ||
+                static_cast<std::uint64_t>(status->size) != file.description.length)
+                return false;
+            fc.status = recovery::FileState::Intact;
+            fc.proven = true;
+        } else {
+            if (errno != ENOENT)
+                return false;
+            fc.status = recovery::FileState::Missing;
+            for (std::uint32_t s = 0; s < file.slices.size(); ++s)
+                fc.badBlocks.push_back(s);
+            check.blocksNeeded += static_cast<std::uint32_t>(file.slices.size());
+        }
+        check.files.push_back(std::move(fc));
+    }
+    check.blocksAvailable = static_cast<std::uint32_t>(recovery.set.recovery.size());
+    recovery.check = std::move(check);
+    return true;
 }
 
 } // namespace zarvok

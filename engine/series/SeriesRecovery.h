@@ -80,4 +80,12 @@ recovery::Progress RecoveryProgress(JobObserver& observer, EventPump& pump);
 recovery::Error CheckSeriesRecovery(FileSystem& files, SeriesRecovery& recovery,
                                     JobObserver& observer, EventPump& pump);
 
+// Fills recovery.check without reading a byte: the pieces there, at the set's
+// length, as intact and the others as lost. Only where every file of the set
+// is a piece with a SHA-256 line, so that a rebuilt piece that matches its
+// line proves the pieces it was computed from (any byte wrong in them changes
+// it). False, and nothing filled, where a file is there at another length or
+// cannot be looked at.
+bool PresumeSeriesIntact(FileSystem& files, SeriesRecovery& recovery);
+
 } // namespace zarvok

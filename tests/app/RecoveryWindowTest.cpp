@@ -77,7 +77,8 @@ TEST_F(RecoveryWindowTest, TooLittleRecoveryDataIsOneWarningBox) {
 }
 
 // The check before the merge's question shows in the gauge with its word, gone
-// by the time the question is asked.
+// by the time the question is asked. Without the checksum file, the pieces
+// are read against the set before the question.
 TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
     WriteFile(Path("data.bin"), RandomBytes(5000 * kKb + 123, 7));
     // The jobs pump events before every chunk; each pump notes the merge gauge's
@@ -93,6 +94,7 @@ TEST_F(RecoveryWindowTest, TheSeriesCheckShowsInTheGaugeWithAWord) {
     window_->finishCreation({Path("data.bin")}, nullptr);
     SplitWithRecovery({});
     std::filesystem::remove(Path("data$bin.003"));
+    std::filesystem::remove(Path("data.bin.sha256"));
     AddSeriesOf(Path("data$bin.002"));
     QString statusAtQuestion = QStringLiteral("unasked");
     dialogs_.onAsked = [&](const ScriptedDialogs::Asked&) {

@@ -3,6 +3,7 @@
 #include "platform/PathNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -21,6 +22,9 @@ constexpr std::size_t kMaxSets = 16;
 constexpr std::size_t kWindow = 1u << 20;
 // Blocks larger than every file of the set are accepted up to this size.
 constexpr std::uint64_t kMaxPadding = 64u << 20;
+// Recovery packets hashed side by side: at most this many, of this many bytes.
+constexpr std::size_t kRunPackets = 16;
+constexpr std::uint64_t kRunBytes = 64u << 20;
 
 struct Found {
     std::optional<packet::Main> main;
@@ -64,6 +68,13 @@ public:
                 break;
             bool valid = false;
             std::uint64_t length = 0;
+            std::uint64_t runEnd = 0;
+            if (Error err = TryRecoveryRun(at, runEnd))
+                return err;
+            if (runEnd) {
+                pos = runEnd;
+                continue;
+            }
             if (Error err = TryPacket(at, valid, length))
                 return err;
             if (valid) {
@@ -145,6 +156,103 @@ private:
 
     void Spend(std::uint64_t bytes) { work_ = bytes >= work_ ? 0 : work_ - bytes; }
 
+    // The set a packet belongs to; none once too many sets are known.
+    Found* SetOf(const Md5Digest& setId) {
+        auto it = sets_.find(setId);
+        if (it == sets_.end()) {
+            if (sets_.size() >= kMaxSets)
+                return nullptr;
+            it = sets_.emplace(setId, Found{}).first;
+        }
+        return &it->second;
+    }
+
+    void KeepRecovery(Found& set, std::uint64_t at, std::uint32_t exponent,
+                      std::uint64_t bodySize) {
+        if (exponent < 65535 && set.recovery.size() < kMaxRecoveryBlocks)
+            set.recovery.emplace(
+                exponent,
+                std::make_pair(RecoverySlice{path_, at + packet::kRecoveryDataOffset, exponent},
+                               bodySize - 4));
+    }
+
+    // A volume is mostly recovery packets back to back, each a serial MD5: a
+    // run of them at `at` is read and hashed side by side. Those before the
+    // first that fails are taken, as one by one, and runEnd is where they end;
+    // 0 leaves the packet at `at` to TryPacket.
+    Error TryRecoveryRun(std::uint64_t at, std::uint64_t& runEnd) {
+        runEnd = 0;
+        struct Candidate {
+            std::uint64_t at;
+            packet::Header header;
+            std::array<std::uint8_t, packet::kHeaderSize> head;
+        };
+        std::vector<Candidate> run;
+        std::uint64_t bodySize = 0;
+        for (std::uint64_t p = at; run.size() < kRunPackets && p + packet::kHeaderSize <= size_;) {
+            Candidate c{p, {}, {}};
+            // The first header comes from the window: a false start costs no read.
+            if (run.empty()) {
+                const std::uint8_t* head = nullptr;
+                if (Error e = View(p, packet::kHeaderSize, head))
+                    return e;
+                if (!head)
+                    break;
+                std::copy(head, head + packet::kHeaderSize, c.head.begin());
+            } else {
+                const std::int64_t got = ReadAt(fs_, file_, p, c.head.data(), c.head.size());
+                if (got < 0)
+                    return MakeError(ErrorCode::ReadFailed, path_, errno);
+                if (got != static_cast<std::int64_t>(c.head.size()))
+                    break;
+            }
+            const auto header = packet::ParseHeader(c.head.data());
+            if (!header || header->type != packet::kRecoverySlice ||
+                header->length < packet::kRecoveryDataOffset || header->length % 4 != 0 ||
+                header->length > size_ - p)
+                break;
+            const std::uint64_t body = header->length - packet::kHeaderSize;
+            if ((!run.empty() && body != bodySize) || (run.size() + 1) * body > kRunBytes)
+                break;
+            bodySize = body;
+            c.header = *header;
+            run.push_back(c);
+            p += header->length;
+        }
+        if (run.size() < 2)
+            return {};
+        const std::size_t stride = static_cast<std::size_t>(bodySize);
+        AlignedBuffer bodies(run.size() * stride);
+        std::vector<Md5> md5(run.size());
+        std::vector<Md5*> streams;
+        std::vector<const std::uint8_t*> data;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            Spend(run[k].header.length);
+            std::uint8_t* body = bodies.Data() + k * stride;
+            const std::int64_t got =
+                ReadAt(fs_, file_, run[k].at + packet::kHeaderSize, body, stride);
+            if (got < 0)
+                return MakeError(ErrorCode::ReadFailed, path_, errno);
+            if (static_cast<std::size_t>(got) != stride)
+                return {};
+            md5[k].Update(run[k].head.data() + packet::kHashedFrom,
+                          packet::kHeaderSize - packet::kHashedFrom);
+            streams.push_back(&md5[k]);
+            data.push_back(body);
+        }
+        const std::vector<std::size_t> sizes(run.size(), stride);
+        Md5::UpdateMany(streams.data(), data.data(), sizes.data(), run.size());
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            const Candidate& c = run[k];
+            if (md5[k].Final() != c.header.hash)
+                break;
+            if (Found* set = SetOf(c.header.setId))
+                KeepRecovery(*set, c.at, packet::GetU32(bodies.Data() + k * stride), bodySize);
+            runEnd = c.at + c.header.length;
+        }
+        return {};
+    }
+
     Error TryPacket(std::uint64_t at, bool& valid, std::uint64_t& length) {
         const std::uint8_t* head = nullptr;
         if (Error e = View(at, packet::kHeaderSize, head))
@@ -225,13 +333,10 @@ private:
             return {};
         valid = true;
 
-        auto it = sets_.find(header->setId);
-        if (it == sets_.end()) {
-            if (sets_.size() >= kMaxSets)
-                return {};
-            it = sets_.emplace(header->setId, Found{}).first;
-        }
-        Found& set = it->second;
+        Found* found = SetOf(header->setId);
+        if (!found)
+            return {};
+        Found& set = *found;
         if (known) {
             if (kept_ + body.size() > kMaxKept)
                 return MakeError(ErrorCode::TooLarge, path_);
@@ -253,11 +358,8 @@ private:
             }
             if (keptIt)
                 kept_ += body.size();
-        } else if (isRecovery && exponent < 65535 && set.recovery.size() < kMaxRecoveryBlocks) {
-            set.recovery.emplace(
-                exponent,
-                std::make_pair(RecoverySlice{path_, at + packet::kRecoveryDataOffset, exponent},
-                               bodySize - 4));
+        } else if (isRecovery) {
+            KeepRecovery(set, at, exponent, bodySize);
         }
         return {};
     }

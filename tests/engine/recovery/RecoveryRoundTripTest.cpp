@@ -170,6 +170,35 @@ TEST_F(RecoveryRoundTripTest, DamagedRecoveryPacketIsSkipped) {
     ExpectPiecesAsMade();
 }
 
+// The packets of a volume are hashed side by side: one damaged anywhere in the
+// run costs that packet alone.
+TEST_F(RecoveryRoundTripTest, ADamagedPacketInARunCostsItAlone) {
+    for (std::uint32_t damaged = 0; damaged < 4; ++damaged) {
+        SCOPED_TRACE(damaged);
+        MakePieces(8 * 3000, 3000, 40 + damaged);
+        Create(7);
+        // vol3+4 holds exponents 3 to 6, each packet 68 bytes of header and
+        // exponent before its 3000 bytes.
+        FlipByte(Base() + ".vol3+4.par2", damaged * 3068 + 68 + 100);
+        for (int n : {1, 2, 4, 5, 7, 8})
+            std::remove(pieces[static_cast<std::size_t>(n - 1)].c_str());
+        RecoverySet set;
+        SetCheck check;
+        ASSERT_FALSE(LoadAndCheck(set, check));
+        EXPECT_EQ(set.report.damagedPackets, 1u);
+        std::vector<std::uint32_t> exponents;
+        for (const RecoverySlice& slice : set.recovery)
+            exponents.push_back(slice.exponent);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t e = 0; e < 7; ++e)
+            if (e != 3 + damaged)
+                expected.push_back(e);
+        EXPECT_EQ(exponents, expected);
+        ASSERT_FALSE(RepairFiles(set, check, dir.Path()));
+        ExpectPiecesAsMade();
+    }
+}
+
 TEST_F(RecoveryRoundTripTest, RebuildFileFeedsTheSinkAndTouchesNothing) {
     MakePieces(5 * 3000 + 17, 3000);
     Create(2);

@@ -44,19 +44,21 @@ std::vector<std::string> ListingLines(const SeriesListing& listing) {
         missingUpTo(piece.number);
         std::string name = piece.path;
         if (piece.foundByContent)
-            name += " " + TrFormat("(is {0}, found by its content)", {piece.name});
+            name.append(" ").append(TrFormat("(is {0}, found by its content)", {piece.name}));
         lines.push_back(Row(std::to_string(piece.number), std::to_string(piece.size), name));
     }
     missingUpTo(listing.lastNumber + 1);
 
     if (listing.output)
         lines.push_back(TrFormat("rebuilds: {0}", {*listing.output}));
-    if (listing.checksumFile)
-        lines.push_back(TrFormat("checksum file: {0}", {*listing.checksumFile}) +
-                        (listing.incomplete ? " " + std::string(Tr("(the split did not finish)"))
-                                            : std::string()));
-    else
+    if (listing.checksumFile) {
+        std::string line = TrFormat("checksum file: {0}", {*listing.checksumFile});
+        if (listing.incomplete)
+            line.append(" ").append(Tr("(the split did not finish)"));
+        lines.push_back(line);
+    } else {
         lines.push_back(Tr("checksum file: none"));
+    }
     if (listing.recovery) {
         const SeriesListing::RecoverySet& set = *listing.recovery;
         lines.push_back(

@@ -85,10 +85,12 @@ void ProgressDisplay::Draw(Clock::time_point now) {
     if (mode_ == ProgressMode::TerminalLine) {
         // The width is read at every redraw, so a resized terminal gets a line
         // that fits at once.
-        text = "\r" + TerminalProgressLine(figures, TerminalColumns(STDERR_FILENO)) + "\033[K";
+        text.append("\r")
+            .append(TerminalProgressLine(figures, TerminalColumns(STDERR_FILENO)))
+            .append("\033[K");
         shown_ = true;
     } else {
-        text = PlainProgressLine(figures) + "\n";
+        text.append(PlainProgressLine(figures)).append("\n");
     }
     std::fputs(ForTerminal(text).c_str(), stderr);
     std::fflush(stderr);

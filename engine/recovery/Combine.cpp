@@ -192,9 +192,11 @@ Error Combine(const CombineJob& job, FileSystem& fs, ProgressMeter& meter, std::
             current = 1 - current;
         }
         if (job.emit) {
+            std::vector<const std::uint8_t*> outputs(job.outputs);
             for (std::size_t o = 0; o < job.outputs; ++o)
-                if (Error e = job.emit(o, range, out.Data() + o * stride, size))
-                    return e;
+                outputs[o] = out.Data() + o * stride;
+            if (Error e = job.emit(range, outputs.data(), size))
+                return e;
         }
     }
     return {};

@@ -45,10 +45,9 @@ struct CombineJob {
     // input order, on a thread of its own while the sums are computed; called
     // only when the job runs in one pass (see CombineChunk).
     std::vector<std::function<void(const InspectedBlocks& blocks)>> inspect;
-    // Receives bytes [offset, offset + size) of output after each pass, outputs in
-    // order; so with one pass or one output the bytes of each output come in order.
-    std::function<Error(std::size_t output, std::uint64_t offset, const std::uint8_t* data,
-                        std::size_t size)>
+    // Receives bytes [offset, offset + size) of every output after each pass,
+    // output o at outputs[o]; so the bytes of each output come in order.
+    std::function<Error(std::uint64_t offset, const std::uint8_t* const* outputs, std::size_t size)>
         emit;
     // A file that ends before an input block's length: FileChanged when set,
     // else the rest reads as zeros (blocks already checked).

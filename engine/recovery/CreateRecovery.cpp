@@ -150,13 +150,20 @@ public:
 
     bool IsOpen() const { return !files_.empty(); }
 
-    Error Write(std::size_t exponent, std::uint64_t offset, const std::uint8_t* data,
-                std::size_t size) {
-        const auto [volume, position] = Locate(exponent);
-        hashers_[exponent].Update(data, size);
-        if (!WriteAt(fs_, files_[volume]->Handle(), position + packet::kRecoveryDataOffset + offset,
-                     data, size))
-            return MakeError(ErrorCode::WriteFailed, names_[volume].name, errno);
+    // Bytes [offset, offset + size) of every recovery block, exponent e at
+    // data[e]: their packets' MD5s run side by side.
+    Error Write(std::uint64_t offset, const std::uint8_t* const* data, std::size_t size) {
+        std::vector<Md5*> streams;
+        for (packet::RecoveryPacketHasher& hasher : hashers_)
+            streams.push_back(&hasher.Stream());
+        const std::vector<std::size_t> sizes(hashers_.size(), size);
+        Md5::UpdateMany(streams.data(), data, sizes.data(), streams.size());
+        for (std::size_t exponent = 0; exponent < hashers_.size(); ++exponent) {
+            const auto [volume, position] = Locate(exponent);
+            if (!WriteAt(fs_, files_[volume]->Handle(),
+                         position + packet::kRecoveryDataOffset + offset, data[exponent], size))
+                return MakeError(ErrorCode::WriteFailed, names_[volume].name, errno);
+        }
         return {};
     }
 
@@ -419,14 +426,14 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
 
     const std::vector<VolumeName> volumeNames = VolumeNames(request.base, request.recoveryBlocks);
     VolumeWriter volumes(fs, volumeNames, blockSize);
-    job.emit = [&](std::size_t output, std::uint64_t offset, const std::uint8_t* data,
+    job.emit = [&](std::uint64_t offset, const std::uint8_t* const* outputs,
                    std::size_t size) -> Error {
         if (!volumes.IsOpen()) {
             buildPackets();
             if (Error e = volumes.Open(setId, critical))
                 return e;
         }
-        return volumes.Write(output, offset, data, size);
+        return volumes.Write(offset, outputs, size);
     };
     if (Error e = Combine(job, fs, meter, request.memoryBudget))
         return e;

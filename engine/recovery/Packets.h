@@ -84,6 +84,8 @@ class RecoveryPacketHasher {
 public:
     RecoveryPacketHasher(const Md5Digest& setId, std::uint32_t exponent);
     void Update(const std::uint8_t* data, std::size_t size) { md5_.Update(data, size); }
+    // The MD5 the data goes to, for hashing several packets side by side.
+    Md5& Stream() { return md5_; }
     // The 68 bytes before the data.
     std::array<std::uint8_t, kRecoveryDataOffset> Finish(std::uint64_t dataLength);
 

@@ -291,12 +291,16 @@ Error RebuildTargets(const RecoverySet& set, const SetCheck& check,
                 for (std::size_t r = 0; r < count; ++r)
                     column[r] = rows[r * inputs + input];
             };
-            job.emit = [&](std::size_t output, std::uint64_t offset, const std::uint8_t* data,
+            job.emit = [&](std::uint64_t offset, const std::uint8_t* const* outputs,
                            std::size_t size) -> Error {
-                const std::size_t k = wanted[begin + output];
-                const SetFile& file = set.files[lostOwner[k]];
-                return streams[lostOwner[k]]->Computed(lost[k] - file.firstBlock, offset, data,
-                                                       size);
+                for (std::size_t output = 0; output < count; ++output) {
+                    const std::size_t k = wanted[begin + output];
+                    const SetFile& file = set.files[lostOwner[k]];
+                    if (Error e = streams[lostOwner[k]]->Computed(lost[k] - file.firstBlock, offset,
+                                                                  outputs[output], size))
+                        return e;
+                }
+                return {};
             };
             if (Error e = Combine(job, fs, meter, kMemoryBudget))
                 return e;

@@ -14,6 +14,9 @@ namespace zarvok::recovery {
 namespace {
 
 constexpr std::size_t kBatchBytes = 32u << 20;
+// Outputs beyond this are far beyond the caches: each batch sends all of them
+// to memory and back, so batches twice as large halve those trips.
+constexpr std::size_t kLargeOutputs = 64u << 20;
 // Pairs of (input, output) tables a worker prepares per batch.
 constexpr std::size_t kMaxTablesPerBatch = 1u << 16;
 // Bytes of each block a worker takes at once, so the outputs' part stays in cache.
@@ -123,7 +126,8 @@ Error Combine(const CombineJob& job, FileSystem& fs, ProgressMeter& meter, std::
     // Slots rounded up to the vector width, so every kernel runs on whole vectors.
     const std::size_t stride = static_cast<std::size_t>((chunk + 63) & ~std::uint64_t{63});
     AlignedBuffer out(stride * std::max<std::size_t>(job.outputs, 1));
-    std::size_t perBatch = std::max<std::size_t>(1, kBatchBytes / stride);
+    const std::size_t batchBytes = out.Size() > kLargeOutputs ? 2 * kBatchBytes : kBatchBytes;
+    std::size_t perBatch = std::max<std::size_t>(1, batchBytes / stride);
     if (job.outputs)
         perBatch = std::min(perBatch, std::max<std::size_t>(1, kMaxTablesPerBatch / job.outputs));
     perBatch = std::min(perBatch, std::max<std::size_t>(job.inputs.size(), 1));

@@ -42,7 +42,7 @@ class FileSystem;
 namespace zarvok::recovery {
 
 // Bytes of blocks being computed held at once; the reading buffers add at most
-// 2 x 32 MiB.
+// 2 x 64 MiB (2 x 32 MiB while the blocks computed take 64 MiB or less).
 inline constexpr std::size_t kMemoryBudget = 256u << 20;
 // More input slices than this cannot be coded (one constant each).
 inline constexpr std::uint32_t kMaxInputBlocks = 32768;

@@ -4,9 +4,9 @@
 #include "engine/recovery/Md5Steps.h"
 
 #include <algorithm>
+#include <isa-l/crc.h>
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 namespace zarvok::recovery {
 
@@ -179,8 +179,10 @@ Md5Digest Md5Of(const void* data, std::size_t size) {
 }
 
 std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
+    if (size == 0)
+        return crc;
     return static_cast<std::uint32_t>(
-        crc32_z(crc, static_cast<const Bytef*>(data), static_cast<z_size_t>(size)));
+        crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), size));
 }
 
 std::uint32_t Crc32Zeros(std::uint32_t crc, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// MD5 and CRC32 (zlib), the two checksums of PAR 2.0.
+// MD5 and CRC32 (ISA-L), the two checksums of PAR 2.0.
 namespace zarvok::recovery {
 
 using Md5Digest = std::array<std::uint8_t, 16>;

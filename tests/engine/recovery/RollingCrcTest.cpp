@@ -9,6 +9,16 @@ using namespace zarvok::recovery;
 
 namespace {
 
+TEST(Crc32Test, KnownAnswerAndChaining) {
+    EXPECT_EQ(Crc32(0, "123456789", 9), 0xcbf43926u);
+    EXPECT_EQ(Crc32(0, "", 0), 0u);
+    const std::string text = zarvok::test::RandomBytes(100000, 2);
+    for (std::size_t cut : {0u, 1u, 15u, 64u, 4097u, 99999u})
+        EXPECT_EQ(Crc32(Crc32(0, text.data(), cut), text.data() + cut, text.size() - cut),
+                  Crc32(0, text.data(), text.size()))
+            << cut;
+}
+
 TEST(RollingCrcTest, EveryWindowMatchesTheCrcOfItsBytes) {
     const std::string text = zarvok::test::RandomBytes(3000, 5);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -1,6 +1,7 @@
 #include "engine/checksums/BackgroundHasher.h"
 
 #include "engine/checksums/Sha256.h"
+#include "engine/checksums/Sha256Pair.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +16,8 @@ constexpr std::size_t kReadSize = 1 << 20;
 
 } // namespace
 
-BackgroundHasher::BackgroundHasher(FileSystem& files)
-    : files_(files), worker_([this] { Work(); }) {}
+BackgroundHasher::BackgroundHasher(FileSystem& files, bool wholeToo)
+    : files_(files), wholeToo_(wholeToo), worker_([this] { Work(); }) {}
 
 BackgroundHasher::~BackgroundHasher() {
     {
@@ -64,9 +65,21 @@ std::optional<BackgroundHasher::Digest> BackgroundHasher::Ready(std::size_t inde
     return std::nullopt;
 }
 
+BackgroundHasher::Digest BackgroundHasher::Whole() {
+    std::unique_lock lock(mutex_);
+    wholeDone_.reset();
+    tasks_.push_back({{}, 0, 0, /*whole=*/true});
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return wholeDone_.has_value(); });
+    return *wholeDone_;
+}
+
 void BackgroundHasher::Work() {
+    // Pieces and the whole file from one reading, the two hashes sharing work.
+    Sha256Pair hashes;
     Sha256 hash;
     int error = 0;
+    int wholeError = 0;
     std::vector<char> buffer(kReadSize);
     for (;;) {
         Task task;
@@ -77,9 +90,16 @@ void BackgroundHasher::Work() {
                 return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            if (task.whole) {
+                wholeDone_ = {wholeError == 0 ? hashes.WholeHex() : std::string(), wholeError};
+                changed_.notify_all();
+                continue;
+            }
             if (!task.file) {
-                done_.push_back({error == 0 ? hash.HexDigest() : std::string(), error});
-                hash.Reset();
+                std::string hex = wholeToo_ ? hashes.EndPart() : hash.HexDigest();
+                if (!wholeToo_)
+                    hash.Reset();
+                done_.push_back({error == 0 ? std::move(hex) : std::string(), error});
                 error = 0;
                 changed_.notify_all();
                 continue;
@@ -96,12 +116,17 @@ void BackgroundHasher::Work() {
             if (got <= 0) {
                 // The file ended or failed under us: this digest cannot be right.
                 error = got < 0 ? errno : EIO;
+                wholeError = wholeError ? wholeError : error;
                 break;
             }
             try {
-                hash.Update(buffer.data(), static_cast<std::size_t>(got));
+                if (wholeToo_)
+                    hashes.Update(buffer.data(), static_cast<std::size_t>(got));
+                else
+                    hash.Update(buffer.data(), static_cast<std::size_t>(got));
             } catch (const std::exception&) {
                 error = EIO; // the library failed: no digest to trust
+                wholeError = wholeError ? wholeError : error;
                 break;
             }
             at += got;

@@ -19,6 +19,7 @@ namespace zarvok {
 // from the page cache. Ranges form digests in the order they are added; EndDigest
 // closes one. The caller waits only when it falls too far behind (a bounded
 // amount of bytes queued), so memory and cache stay flat for any file size.
+// With wholeToo, every byte added also goes to one digest of them all.
 class BackgroundHasher {
 public:
     // A finished digest: 64 hex digits, or the errno of a failed read.
@@ -27,7 +28,7 @@ public:
         int error = 0;
     };
 
-    explicit BackgroundHasher(FileSystem& files);
+    explicit BackgroundHasher(FileSystem& files, bool wholeToo = false);
     ~BackgroundHasher();
     BackgroundHasher(const BackgroundHasher&) = delete;
     BackgroundHasher& operator=(const BackgroundHasher&) = delete;
@@ -43,15 +44,18 @@ public:
     Digest Wait(std::size_t index);
     // The digest of that index if it is done by now.
     std::optional<Digest> Ready(std::size_t index);
+    // With wholeToo: the digest of every byte added so far; waits for it.
+    Digest Whole();
 
     // Bytes queued and not hashed yet above which Add waits.
     static constexpr std::int64_t kMaxBacklog = std::int64_t{256} << 20;
 
 private:
     struct Task {
-        std::shared_ptr<FileHandle> file; // empty: the end of a digest
+        std::shared_ptr<FileHandle> file; // empty: the end of a digest, or the whole's
         std::int64_t offset = 0;
         std::int64_t length = 0;
+        bool whole = false;
     };
 
     void Work();
@@ -61,6 +65,8 @@ private:
     std::condition_variable changed_;
     std::deque<Task> tasks_;
     std::vector<Digest> done_;
+    const bool wholeToo_;
+    std::optional<Digest> wholeDone_;
     std::size_t digestsEnded_ = 0;
     std::int64_t backlog_ = 0;
     bool stopping_ = false;

@@ -8,12 +8,10 @@ namespace zarvok {
 
 void SplitChecksums::Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length) {
     pieces_.Add(piece, offset, length);
-    whole_.Add(piece, offset, length);
 }
 
 void SplitChecksums::Drain() {
     pieces_.Drain();
-    whole_.Drain();
 }
 
 void SplitChecksums::PieceDone(const std::string& pieceName) {
@@ -47,7 +45,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     };
     for (std::size_t i = 0; i < pieceNames_.size(); ++i)
         addDigest(pieces_.Wait(i), pieceNames_[i]);
-    addDigest(whole_.Wait(whole_.EndDigest()), wholeName);
+    addDigest(pieces_.Whole(), wholeName);
     if (failure)
         return {How::Failed, {}, *failure};
     return WriteEntries(entries, wholeName, /*incomplete=*/false);

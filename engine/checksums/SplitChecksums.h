@@ -11,10 +11,11 @@
 namespace zarvok {
 
 // The checksum file of one split, made on the way: every piece's bytes and the
-// whole source's are hashed in two threads of their own while the copy goes on.
+// whole source's are hashed from one reading, in a thread of its own, while the
+// copy goes on.
 class SplitChecksums {
 public:
-    explicit SplitChecksums(FileSystem& files) : files_(files), pieces_(files), whole_(files) {}
+    explicit SplitChecksums(FileSystem& files) : files_(files), pieces_(files, /*wholeToo=*/true) {}
 
     // The bytes [offset, offset + length) of the piece's file were just written,
     // next in the source; the file is read again (from the cache) to hash them.
@@ -45,7 +46,6 @@ private:
 
     FileSystem& files_;
     BackgroundHasher pieces_;
-    BackgroundHasher whole_;
     std::vector<std::string> pieceNames_;
 };
 

@@ -3,6 +3,7 @@
 #include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "engine/checksums/Sha256Pair.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zarvok;
 using namespace zarvok::test;
@@ -58,6 +60,36 @@ TEST(Sha256, ADigestMidwayLeavesTheHashOpenAndResetStartsAgain) {
 }
 
 // Sizes about the 1 MiB chunk, read whole and in short reads.
+// The parts' and the whole's digests against one-shot ones, with parts that
+// start on a block boundary of the whole (scheduled once for both) and
+// inside a block (two hashes), fed in uneven chunks.
+TEST(Sha256Pair, PartsAndTheWholeMatchSeparateDigests) {
+    const std::string bytes = RandomBytes(300000, 4);
+    const std::vector<std::vector<std::size_t>> partings = {
+        {65536, 65536, 65536, 65536, 37856}, // a split's pieces
+        {1, 63, 64, 100000, 133000, 66872},  // out of step, then in step again
+        {300000},
+        {0, 128, 299872},
+    };
+    for (const auto& parts : partings) {
+        for (std::size_t chunk : {std::size_t{1000}, std::size_t{65536}, std::size_t{7}}) {
+            Sha256Pair pair;
+            std::size_t at = 0;
+            for (std::size_t part : parts) {
+                for (std::size_t done = 0; done < part;) {
+                    const std::size_t n = std::min(chunk, part - done);
+                    pair.Update(bytes.data() + at + done, n);
+                    done += n;
+                }
+                ASSERT_EQ(pair.EndPart(), Sha256::HexOf(std::string_view(bytes).substr(at, part)))
+                    << "part at " << at << ", chunks of " << chunk;
+                at += part;
+            }
+            EXPECT_EQ(pair.WholeHex(), Sha256::HexOf(bytes)) << "chunks of " << chunk;
+        }
+    }
+}
+
 TEST(HashFile, HashesTheWholeFile) {
     TempFolder dir;
     for (const std::size_t size : {std::size_t{0}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1,

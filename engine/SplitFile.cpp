@@ -2,6 +2,7 @@
 #include "engine/EventPump.h"
 #include "engine/JobOutcome.h"
 #include "engine/Jobs.h"
+#include "engine/RecoveryAlongside.h"
 #include "engine/RecoveryTexts.h"
 #include "engine/Sizes.h"
 #include "engine/checksums/SplitChecksums.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace zarvok {
@@ -42,6 +44,9 @@ private:
     bool CompletePiece();
     Outcome Finish();
     bool RecoveryFits();
+    recovery::CreateRequest RecoveryRequest(const std::vector<recovery::SourceRange>& ranges,
+                                            const std::string& lastPiece);
+    void StartRecoveryAlongside();
     void WriteRecoveryFiles();
 
     bool CreatePiece();
@@ -93,6 +98,8 @@ private:
     std::int64_t pieceFileOffset_ = 0; // where the next byte goes in the piece's file
     // Each finished piece as a range of the source, for the recovery files.
     std::vector<recovery::SourceRange> pieceRanges_;
+    // The recovery files computed while the copy goes on, for the pieces planned.
+    std::unique_ptr<RecoveryAlongside> alongside_;
 
     // For the message after a cancel: the pieces that were finished, and the one
     // that was cut short.
@@ -108,6 +115,7 @@ Outcome SplitRun::Run(const std::string& firstPieceName) {
     if (!OpenSource() || !RecoveryFits())
         return outcome_.Get();
     base_ = PieceBaseName(firstPieceName);
+    StartRecoveryAlongside();
     while (sourceLeft_ > 0 && !CancelledByUser(/*writingPiece=*/false)) {
         // From a pipe, a piece is begun only when there is a byte for it.
         if (streaming_) {
@@ -297,19 +305,59 @@ bool SplitRun::RecoveryFits() {
 
 // From the source, still open and whole, since earlier pieces may be on disks
 // taken out by now; beside the last piece, as the checksum file.
-void SplitRun::WriteRecoveryFiles() {
-    const std::string checksumFile = ChecksumFileNameFor(pieceName_);
-    if (checksumFile.empty())
-        return;
+recovery::CreateRequest SplitRun::RecoveryRequest(const std::vector<recovery::SourceRange>& ranges,
+                                                  const std::string& lastPiece) {
+    const std::string checksumFile = ChecksumFileNameFor(lastPiece);
     recovery::CreateRequest request;
     request.source = sourceName_;
-    request.ranges = pieceRanges_;
-    request.base = checksumFile.substr(0, checksumFile.size() - kChecksumFileSuffix.size());
-    request.recoveryBlocks = recovery_.BlocksFor(static_cast<long long>(pieceRanges_.size()));
-    request.progress = RecoveryProgress(observer_, pump_);
+    request.ranges = ranges;
+    if (!checksumFile.empty())
+        request.base = checksumFile.substr(0, checksumFile.size() - kChecksumFileSuffix.size());
+    request.recoveryBlocks = recovery_.BlocksFor(static_cast<long long>(ranges.size()));
     request.fileSystem = &files_;
+    return request;
+}
+
+// The pieces a split without disk questions makes, planned from the source's
+// size; the recovery work on them starts at once.
+void SplitRun::StartRecoveryAlongside() {
+    if (!recovery_.IsSet() || streaming_ || sourceSize_ <= 0)
+        return;
+    std::vector<recovery::SourceRange> ranges;
+    for (std::int64_t at = 0; at < sourceSize_; at += pieceSize_)
+        ranges.push_back(
+            {FileNameOf(NumberedPieceName(base_, static_cast<long long>(ranges.size()) + 1)),
+             static_cast<std::uint64_t>(at),
+             static_cast<std::uint64_t>(std::min(pieceSize_, sourceSize_ - at))});
+    recovery::CreateRequest request =
+        RecoveryRequest(ranges, NumberedPieceName(base_, static_cast<long long>(ranges.size())));
+    if (request.base.empty())
+        return;
+    alongside_ = std::make_unique<RecoveryAlongside>(std::move(request));
+}
+
+void SplitRun::WriteRecoveryFiles() {
+    recovery::CreateRequest request = RecoveryRequest(pieceRanges_, pieceName_);
+    if (request.base.empty())
+        return;
     recovery::CreateResult result;
-    const recovery::Error error = recovery::CreateRecoveryFiles(request, &result);
+    recovery::Error error;
+    // The pieces came out as planned (no disk question changed them): the work
+    // done alongside the copy is theirs.
+    if (alongside_ && alongside_->Request().ranges == request.ranges &&
+        alongside_->Request().base == request.base) {
+        const recovery::Progress progress = RecoveryProgress(observer_, pump_);
+        error = alongside_->Finish(
+            [&](std::int64_t done, std::int64_t total) {
+                progress.onProgress(done, total);
+                return progress.cancelled();
+            },
+            observer_.EventInterval(), &result);
+    } else {
+        alongside_.reset();
+        request.progress = RecoveryProgress(observer_, pump_);
+        error = recovery::CreateRecoveryFiles(request, &result);
+    }
     if (error.code == recovery::ErrorCode::Cancelled) {
         outcome_.Cancel();
         return;

@@ -424,11 +424,19 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
         add(packet::Build(setId, packet::kCreator, packet::EncodeCreator(request.creator)));
     };
 
+    bool writing = false;
+    const auto mayWrite = [&] {
+        if (!writing && request.beforeWriting && !request.beforeWriting())
+            return false;
+        return writing = true;
+    };
     const std::vector<VolumeName> volumeNames = VolumeNames(request.base, request.recoveryBlocks);
     VolumeWriter volumes(fs, volumeNames, blockSize);
     job.emit = [&](std::uint64_t offset, const std::uint8_t* const* outputs,
                    std::size_t size) -> Error {
         if (!volumes.IsOpen()) {
+            if (!mayWrite())
+                return MakeError(ErrorCode::Cancelled);
             buildPackets();
             if (Error e = volumes.Open(setId, critical))
                 return e;
@@ -439,6 +447,8 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
         return e;
     if (critical.empty())
         buildPackets();
+    if (!mayWrite())
+        return MakeError(ErrorCode::Cancelled);
     if (Error e = volumes.Finish())
         return e;
 

@@ -66,6 +66,7 @@ struct SourceRange {
     std::string name;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
+    bool operator==(const SourceRange&) const = default;
 };
 
 struct CreateRequest {
@@ -93,6 +94,10 @@ struct CreateRequest {
     std::size_t memoryBudget = kMemoryBudget;
     Progress progress;
     FileSystem* fileSystem = nullptr; // the real one when null
+    // When set, asked once before the first byte is written (with one pass,
+    // once every source byte is read and the recovery data computed): false
+    // ends the call with Cancelled and nothing written.
+    std::function<bool()> beforeWriting;
 };
 
 struct CreateResult {

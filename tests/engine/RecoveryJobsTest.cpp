@@ -123,6 +123,24 @@ TEST_F(RecoveryJobsTest, ASplitAcrossDisksProtectsEveryPieceFromTheSource) {
     EXPECT_TRUE(Par2("verify"));
 }
 
+// The recovery data is computed while the pieces are copied; a split that
+// stops part-way writes none of it, and leaves no file of it behind.
+TEST_F(RecoveryJobsTest, ASplitCancelledWhileCopyingWritesNoRecoveryFiles) {
+    WriteFile(source, bytes);
+    split.onPump = [&] {
+        if (Exists(Piece(3)))
+            split.cancelRequested = true;
+    };
+    ASSERT_EQ(Split(split), Outcome::Cancelled);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "report.doc" || name == "report.doc.sha256" ||
+                    name.starts_with("report$doc.00"))
+            << name;
+    }
+    EXPECT_FALSE(Exists(Piece(5)));
+}
+
 TEST_F(RecoveryJobsTest, MoreThan32768PiecesAreRefusedBeforeTheSplitStarts) {
     { std::ofstream(source).close(); }
     std::filesystem::resize_file(source, 32769 * 1024);

@@ -1,5 +1,6 @@
 #include "engine/checksums/Sha256.h"
 
+#include "engine/HashBlocks.h"
 #include "engine/copy/SourceFile.h"
 
 #include <cerrno>
@@ -38,14 +39,7 @@ std::string Sha256::HexDigest() const {
     if (EVP_MD_CTX_copy_ex(copy.get(), context_.get()) != 1 ||
         EVP_DigestFinal_ex(copy.get(), digest, &size) != 1)
         throw std::runtime_error("SHA-256: EVP_DigestFinal_ex failed");
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * size);
-    for (unsigned int i = 0; i < size; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0xF];
-    }
-    return text;
+    return LowerHex(digest, size);
 }
 
 std::string Sha256::HexOf(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "engine/checksums/Sha256Pair.h"
 
+#include "engine/HashBlocks.h"
 #include "engine/checksums/Sha256Blocks.h"
 
 #include <algorithm>
@@ -44,38 +45,20 @@ Sha256Pair::State::State() {
 }
 
 void Sha256Pair::State::Update(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return;
-    const std::size_t buffered = static_cast<std::size_t>(length % 64);
-    length += size;
-    if (buffered) {
-        const std::size_t take = std::min(size, 64 - buffered);
-        std::memcpy(buffer + buffered, data, take);
-        data += take;
-        size -= take;
-        if (buffered + take < 64)
-            return;
-        Compress(h, nullptr, buffer, 1);
-    }
-    Compress(h, nullptr, data, size / 64);
-    if (size % 64)
-        std::memcpy(buffer, data + size / 64 * 64, size % 64);
+    FeedBlocks(buffer, length, data, size, [this](const std::uint8_t* blocks, std::size_t count) {
+        Compress(h, nullptr, blocks, count);
+    });
 }
 
 std::string Sha256Pair::State::Hex() const {
     State copy = *this;
-    const std::uint64_t bits = length * 8;
-    std::uint8_t tail[72] = {0x80};
-    const std::size_t pad = 1 + (119 - length % 64) % 64;
-    for (int k = 0; k < 8; ++k)
-        tail[pad + k] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
-    copy.Update(tail, pad + 8);
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint32_t word : copy.h)
-        for (int shift = 28; shift >= 0; shift -= 4)
-            text += digits[(word >> shift) & 0xf];
-    return text;
+    std::uint8_t tail[72];
+    copy.Update(tail, FinalPadding(length, /*bigEndian=*/true, tail));
+    std::uint8_t digest[32];
+    for (int w = 0; w < 8; ++w)
+        for (int k = 0; k < 4; ++k)
+            digest[4 * w + k] = static_cast<std::uint8_t>(copy.h[w] >> (24 - 8 * k));
+    return LowerHex(digest, sizeof digest);
 }
 
 Sha256Pair::Sha256Pair() : extensions_(HaveExtensions()) {}
@@ -95,20 +78,14 @@ void Sha256Pair::Update(const void* data, std::size_t size) {
         whole_.Update(bytes, size);
         return;
     }
-    // In step, their buffers hold the same bytes.
+    // In step: each fills the block it has begun on its own, then the whole
+    // blocks go to both at once.
     const std::size_t buffered = static_cast<std::size_t>(whole_.length % 64);
-    if (buffered) {
-        const std::size_t take = std::min(size, 64 - buffered);
-        part_.Update(bytes, take);
-        whole_.length += take;
-        std::memcpy(whole_.buffer + buffered, bytes, take);
-        bytes += take;
-        size -= take;
-        if (buffered + take < 64)
-            return;
-        // part_ compressed the full buffer itself; the whole's is the same block.
-        Compress(whole_.h, nullptr, whole_.buffer, 1);
-    }
+    const std::size_t head = buffered ? std::min(size, 64 - buffered) : 0;
+    part_.Update(bytes, head);
+    whole_.Update(bytes, head);
+    bytes += head;
+    size -= head;
     const std::size_t blocks = size / 64;
     Compress(part_.h, whole_.h, bytes, blocks);
     part_.length += blocks * 64;

@@ -1,11 +1,12 @@
 #include "engine/recovery/Hashes.h"
 
+#include "engine/HashBlocks.h"
 #include "engine/recovery/Md5Lanes.h"
 #include "engine/recovery/Md5Steps.h"
 
 #include <algorithm>
-#include <isa-l/crc.h>
 #include <cstring>
+#include <isa-l/crc.h>
 #include <vector>
 
 namespace zarvok::recovery {
@@ -73,22 +74,8 @@ void Md5::Compress(const std::uint8_t* blocks, std::size_t count) {
 }
 
 void Md5::Update(const void* data, std::size_t size) {
-    if (size == 0)
-        return;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t buffered = static_cast<std::size_t>(length_ % 64);
-    length_ += size;
-    if (buffered) {
-        const std::size_t take = std::min(size, 64 - buffered);
-        std::memcpy(buffer_ + buffered, bytes, take);
-        bytes += take;
-        size -= take;
-        if (buffered + take < 64)
-            return;
-        Compress(buffer_, 1);
-    }
-    Compress(bytes, size / 64);
-    std::memcpy(buffer_, bytes + size / 64 * 64, size % 64);
+    FeedBlocks(buffer_, length_, static_cast<const std::uint8_t*>(data), size,
+               [this](const std::uint8_t* blocks, std::size_t count) { Compress(blocks, count); });
 }
 
 void Md5::UpdateZeros(std::size_t size) {
@@ -100,12 +87,8 @@ void Md5::UpdateZeros(std::size_t size) {
 }
 
 Md5Digest Md5::Final() {
-    const std::uint64_t bits = length_ * 8;
-    std::uint8_t tail[72] = {0x80};
-    const std::size_t pad = 1 + (119 - length_ % 64) % 64;
-    for (int k = 0; k < 8; ++k)
-        tail[pad + k] = static_cast<std::uint8_t>(bits >> (8 * k));
-    Update(tail, pad + 8);
+    std::uint8_t tail[72];
+    Update(tail, FinalPadding(length_, /*bigEndian=*/false, tail));
     Md5Digest digest{};
     for (int w = 0; w < 4; ++w)
         for (int k = 0; k < 4; ++k)

@@ -1,3 +1,4 @@
+#include "engine/HashBlocks.h"
 #include "engine/recovery/FileAccess.h"
 #include "engine/recovery/Recovery.h"
 #include "platform/PathNames.h"
@@ -383,16 +384,6 @@ bool PlainName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
-std::string Hex(const Md5Digest& d) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (std::uint8_t b : d) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
-
 } // namespace
 
 Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
@@ -427,7 +418,7 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
     for (const Md5Digest& id : main.recoveryFileIds) {
         const auto d = chosen->descriptions.find(id);
         if (d == chosen->descriptions.end())
-            return MakeError(ErrorCode::IncompleteSet, Hex(id));
+            return MakeError(ErrorCode::IncompleteSet, LowerHex(id.data(), id.size()));
         const packet::FileDescription& desc = d->second;
         if (!PlainName(desc.name) || !names.insert(desc.name).second)
             return MakeError(ErrorCode::BadFileName, desc.name);

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "engine/HashBlocks.h"
 #include "engine/recovery/Hashes.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,7 @@ using namespace zarvok::recovery;
 namespace {
 
 std::string Hex(const Md5Digest& d) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (std::uint8_t b : d) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
+    return zarvok::LowerHex(d.data(), d.size());
 }
 
 // OpenSSL's MD5, the oracle.

@@ -120,6 +120,18 @@ inline std::string CannotHash(const std::string& name, int error) {
 inline const char* CannotWriteChecksumsText() {
     return Tr("Error: cannot write the checksum file:");
 }
+// Recovery data read from a source that changed would not rebuild the pieces.
+inline std::string SourceChangedDuringSplit(const std::string& source) {
+    return TrFormat("Error: {0} changed while it was split: the recovery files would not match "
+                    "the pieces and were removed; the pieces and the checksum file hold what was "
+                    "read",
+                    {source});
+}
+// The mark a split without a checksum file leaves while it runs could not go.
+inline std::string CannotRemoveMark(const std::string& path, int error) {
+    return TrFormat("Error: the pieces are whole, but the mark of an unfinished split stays:{0}",
+                    {NameAndReason(path, error)});
+}
 // A file under the checksum file's name that holds something else is never replaced.
 inline std::string ChecksumFileKept(const std::string& path) {
     return TrFormat("Note: {0} exists but is not the checksum file of these pieces; it was left "

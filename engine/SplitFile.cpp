@@ -6,6 +6,7 @@
 #include "engine/RecoveryTexts.h"
 #include "engine/Sizes.h"
 #include "engine/checksums/SplitChecksums.h"
+#include "engine/checksums/UnfinishedChecksumFile.h"
 #include "engine/copy/ChunkCopier.h"
 #include "engine/copy/FreeSpace.h"
 #include "engine/copy/SourceFile.h"
@@ -31,8 +32,12 @@ public:
         : observer_(observer), files_(files), sourceName_(request.source),
           pieceSize_(request.pieceSize), recovery_(request.recovery), copier_(files),
           pump_(observer), outcome_(observer) {
-        if (request.checksums)
+        // The recovery data is proven against the pieces as written, so they are
+        // hashed for it even without a checksum file.
+        if (request.checksums || recovery_.IsSet())
             checksums_.emplace(files);
+        if (!request.checksums)
+            mark_.emplace(files);
     }
 
     Outcome Run(const std::string& firstPieceName);
@@ -44,11 +49,16 @@ private:
     bool CompletePiece();
     Outcome Finish();
     bool RecoveryFits();
+    bool SourceChanged();
+    bool RecoveryReadThePieces(const recovery::CreateResult& result);
     recovery::CreateRequest RecoveryRequest(const std::vector<recovery::SourceRange>& ranges,
                                             const std::string& lastPiece);
     void StartRecoveryAlongside();
     void WriteRecoveryFiles();
 
+    bool PlaceMark();
+    bool MarkFailed(int error);
+    void ReleaseMark();
     bool CreatePiece();
     bool OpenPieceAgain();
     bool ClosePiece(bool flush);
@@ -74,6 +84,9 @@ private:
 
     FileHandle source_;
     std::optional<FileIdentity> sourceId_;
+    // When the source was last written, as the split opened it: the recovery
+    // data, read from it apart from the copy, is kept only if it is unchanged.
+    std::optional<FileDate> sourceDate_;
     std::int64_t sourceSize_ = 0;
     std::int64_t sourceLeft_ = 0;
     std::int64_t moved_ = 0;
@@ -94,12 +107,16 @@ private:
     bool lastPieceFlushed_ = true;
 
     std::optional<SplitChecksums> checksums_;
+    // Without a checksum file, the series is marked unfinished all the same while it runs.
+    std::optional<UnfinishedChecksumFile> mark_;
+    bool markPlaced_ = false;          // on the disk the pieces go to now
     bool streaming_ = false;           // the source is standard input
     std::int64_t pieceFileOffset_ = 0; // where the next byte goes in the piece's file
     // Each finished piece as a range of the source, for the recovery files.
     std::vector<recovery::SourceRange> pieceRanges_;
     // The recovery files computed while the copy goes on, for the pieces planned.
     std::unique_ptr<RecoveryAlongside> alongside_;
+    std::uint64_t plannedSliceSize_ = 0; // the recovery data's block size for the pieces planned
 
     // For the message after a cancel: the pieces that were finished, and the one
     // that was cut short.
@@ -171,7 +188,26 @@ bool SplitRun::OpenSource() {
     if (files_.Seek(source_, 0, SeekOrigin::Start) != 0)
         return Fail(texts::ReadFailed(sourceName_, errno));
     sourceId_ = files_.Identity(source_);
+    sourceDate_ = files_.GetDate(source_);
     return true;
+}
+
+// Slice by slice, the CRC32 of what the recovery data was computed from against
+// the CRC32 of the pieces as written.
+bool SplitRun::RecoveryReadThePieces(const recovery::CreateResult& result) {
+    if (result.blockSize != plannedSliceSize_ || result.sliceCrcs.size() != pieceRanges_.size())
+        return false;
+    for (std::size_t i = 0; i < pieceRanges_.size(); ++i)
+        if (checksums_->SliceCrcs(i) != result.sliceCrcs[i])
+            return false;
+    return true;
+}
+
+bool SplitRun::SourceChanged() {
+    const std::optional<FileDate> now = files_.GetDate(source_);
+    return !now || !sourceDate_ || now->tv_sec != sourceDate_->tv_sec ||
+           now->tv_nsec != sourceDate_->tv_nsec ||
+           files_.Seek(source_, 0, SeekOrigin::End) != sourceSize_;
 }
 
 // Waits for room, then names, lists and creates the piece; asks again while it cannot.
@@ -260,17 +296,21 @@ Outcome SplitRun::Finish() {
                                                 NumberedPieceName(base_, completePieces_),
                                                 partialPiece_),
                           MessageKind::Notice);
-    if (checksums_ && outcome_.Get() == Outcome::Done) {
+    if (checksums_ && !mark_ && outcome_.Get() == Outcome::Done) {
         using How = SplitChecksums::Written::How;
         const SplitChecksums::Written written = checksums_->Write(sourceName_);
         if (written.how == How::Written)
             observer_.ChecksumFileWritten(written.path);
-        else if (written.how == How::Failed)
+        else if (written.how == How::Failed) {
             Fail(written.message);
-        else if (written.how == How::KeptOther)
+            // What it does prove stays, under the mark.
+            WriteIncompleteChecksums();
+        } else if (written.how == How::KeptOther)
             observer_.Message(written.message, MessageKind::Notice);
-    } else if (checksums_ && completePieces_ > 0)
+    } else if (checksums_ && !mark_)
         WriteIncompleteChecksums();
+    if (mark_ && outcome_.Get() == Outcome::Done && !mark_->Remove())
+        Fail(texts::CannotRemoveMark(mark_->Path(), errno));
     if (recovery_.IsSet() && outcome_.Get() == Outcome::Done && !pieceRanges_.empty())
         WriteRecoveryFiles();
     return outcome_.Get();
@@ -281,10 +321,9 @@ Outcome SplitRun::Finish() {
 void SplitRun::WriteIncompleteChecksums() {
     using How = SplitChecksums::Written::How;
     const SplitChecksums::Written written = checksums_->WriteIncomplete(sourceName_);
-    if (written.how == How::Written)
-        observer_.Message(
-            texts::SplitIncomplete(written.path, NumberedPieceName(base_, completePieces_)),
-            MessageKind::Notice);
+    if (written.how == How::Written && !written.lastPiece.empty())
+        observer_.Message(texts::SplitIncomplete(written.path, written.lastPiece),
+                          MessageKind::Notice);
     else if (written.how != How::NoPieces)
         observer_.Message(written.message, MessageKind::Notice);
 }
@@ -324,11 +363,17 @@ void SplitRun::StartRecoveryAlongside() {
     if (!recovery_.IsSet() || streaming_ || sourceSize_ <= 0)
         return;
     std::vector<recovery::SourceRange> ranges;
-    for (std::int64_t at = 0; at < sourceSize_; at += pieceSize_)
+    std::vector<std::uint64_t> sizes;
+    for (std::int64_t at = 0; at < sourceSize_; at += pieceSize_) {
         ranges.push_back(
             {FileNameOf(NumberedPieceName(base_, static_cast<long long>(ranges.size()) + 1)),
              static_cast<std::uint64_t>(at),
              static_cast<std::uint64_t>(std::min(pieceSize_, sourceSize_ - at))});
+        sizes.push_back(ranges.back().length);
+    }
+    // The pieces' slices as written, to prove the recovery data against.
+    plannedSliceSize_ = recovery::ChooseBlockSize(sizes);
+    checksums_->SetSliceSize(plannedSliceSize_);
     recovery::CreateRequest request =
         RecoveryRequest(ranges, NumberedPieceName(base_, static_cast<long long>(ranges.size())));
     if (request.base.empty())
@@ -369,7 +414,55 @@ void SplitRun::WriteRecoveryFiles() {
         Fail(texts::CannotWriteRecoveryText() + texts::DescribeRecovery(named));
         return;
     }
+    // Read apart from the copy, the recovery data describes the pieces only if
+    // what it read is what the pieces hold, and the source stood still meanwhile.
+    if (!RecoveryReadThePieces(result) || SourceChanged()) {
+        for (const std::string& written : result.written)
+            files_.Remove(written);
+        Fail(texts::SourceChangedDuringSplit(sourceName_));
+        return;
+    }
     observer_.RecoveryFilesWritten(result.written);
+}
+
+// Before the first byte of the series on each disk, the series is marked
+// unfinished there, so a split stopped by anything is never taken for whole.
+bool SplitRun::PlaceMark() {
+    if (markPlaced_)
+        return true;
+    const std::string first = NumberedPieceName(base_, 1);
+    if (!mark_) {
+        const long long last =
+            streaming_ ? 0 : std::max<long long>(1, (sourceSize_ + pieceSize_ - 1) / pieceSize_);
+        const SplitChecksums::Written begun = checksums_->Begin(first, sourceName_, last);
+        if (begun.how == SplitChecksums::Written::How::Failed)
+            return MarkFailed(begun.error);
+    } else if (const std::string path = ChecksumFileNameFor(first);
+               !path.empty() &&
+               MayHoldChecksumsOf(files_, path, first,
+                                  streaming_ ? RebuiltFileName(first).value_or(first)
+                                             : sourceName_) &&
+               !mark_->Begin(path, first, 0))
+        return MarkFailed(errno);
+    markPlaced_ = true;
+    return true;
+}
+
+// Asked about as a piece that cannot be made: the medium or its folder is what
+// fails, and another may be put in.
+bool SplitRun::MarkFailed(int error) {
+    pieceError_ = ErrorText(error);
+    return false;
+}
+
+// Before a disk may be changed: nothing of this disk stays open, and its
+// checksum file lists what it holds.
+void SplitRun::ReleaseMark() {
+    if (mark_)
+        mark_->Release();
+    else
+        checksums_->Release();
+    markPlaced_ = false;
 }
 
 // Never over the source: the lock refuses that too, this says it for a second
@@ -377,6 +470,8 @@ void SplitRun::WriteRecoveryFiles() {
 bool SplitRun::CreatePiece() {
     if (sourceId_ && files_.Identity(pieceName_) == sourceId_)
         return Fail(texts::PieceIsSource(pieceName_));
+    if (!PlaceMark())
+        return false;
     piece_ = files_.Create(pieceName_);
     pieceFileOffset_ = 0;
     if (piece_)
@@ -436,6 +531,7 @@ bool SplitRun::AskForDisk(const std::string& name) {
     // The pieces written so far are hashed before their medium may go.
     if (checksums_)
         checksums_->Drain();
+    ReleaseMark();
     if (!observer_.Ask({Question::Kind::DiskFull, DirectoryOf(name), {}}))
         return outcome_.Cancel();
     return true;

@@ -2,10 +2,12 @@
 
 #include "engine/checksums/Sha256.h"
 #include "engine/checksums/Sha256Pair.h"
+#include "engine/recovery/Hashes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace zarvok {
 
@@ -13,6 +15,34 @@ namespace {
 
 // Large enough that a read is cheap per byte, small enough to stay in the cache.
 constexpr std::size_t kReadSize = 1 << 20;
+
+// The CRC32 of each slice of a digest's bytes, fed in any runs.
+class SliceCrcs {
+public:
+    void Update(std::uint64_t sliceSize, const char* data, std::size_t size) {
+        while (size > 0) {
+            const auto take =
+                static_cast<std::size_t>(std::min<std::uint64_t>(size, sliceSize - filled_));
+            crc_ = recovery::Crc32(crc_, data, take);
+            filled_ += take;
+            data += take;
+            size -= take;
+            if (filled_ == sliceSize)
+                crcs_.push_back(crc_), crc_ = 0, filled_ = 0;
+        }
+    }
+    std::vector<std::uint32_t> End(std::uint64_t sliceSize) {
+        if (filled_ > 0)
+            crcs_.push_back(recovery::Crc32Zeros(crc_, sliceSize - filled_));
+        crc_ = 0, filled_ = 0;
+        return std::exchange(crcs_, {});
+    }
+
+private:
+    std::vector<std::uint32_t> crcs_;
+    std::uint32_t crc_ = 0;
+    std::uint64_t filled_ = 0;
+};
 
 } // namespace
 
@@ -78,6 +108,7 @@ void BackgroundHasher::Work() {
     // Pieces and the whole file from one reading, the two hashes sharing work.
     Sha256Pair hashes;
     Sha256 hash;
+    SliceCrcs slices;
     int error = 0;
     int wholeError = 0;
     std::vector<char> buffer(kReadSize);
@@ -91,7 +122,7 @@ void BackgroundHasher::Work() {
             task = std::move(tasks_.front());
             tasks_.pop_front();
             if (task.whole) {
-                wholeDone_ = {wholeError == 0 ? hashes.WholeHex() : std::string(), wholeError};
+                wholeDone_ = {wholeError == 0 ? hashes.WholeHex() : std::string(), wholeError, {}};
                 changed_.notify_all();
                 continue;
             }
@@ -99,7 +130,9 @@ void BackgroundHasher::Work() {
                 std::string hex = wholeToo_ ? hashes.EndPart() : hash.HexDigest();
                 if (!wholeToo_)
                     hash.Reset();
-                done_.push_back({error == 0 ? std::move(hex) : std::string(), error});
+                done_.push_back(
+                    {error == 0 ? std::move(hex) : std::string(), error,
+                     sliceSize_ ? slices.End(sliceSize_) : std::vector<std::uint32_t>{}});
                 error = 0;
                 changed_.notify_all();
                 continue;
@@ -124,6 +157,8 @@ void BackgroundHasher::Work() {
                     hashes.Update(buffer.data(), static_cast<std::size_t>(got));
                 else
                     hash.Update(buffer.data(), static_cast<std::size_t>(got));
+                if (sliceSize_)
+                    slices.Update(sliceSize_, buffer.data(), static_cast<std::size_t>(got));
             } catch (const std::exception&) {
                 error = EIO; // the library failed: no digest to trust
                 wholeError = wholeError ? wholeError : error;

@@ -22,10 +22,13 @@ namespace zarvok {
 // With wholeToo, every byte added also goes to one digest of them all.
 class BackgroundHasher {
 public:
-    // A finished digest: 64 hex digits, or the errno of a failed read.
+    // A finished digest: 64 hex digits, or the errno of a failed read; with
+    // slices, the CRC32 of each slice of the digest's bytes, the last one
+    // zero-padded to the slice size, as a recovery set's slice checksums.
     struct Digest {
         std::string hex;
         int error = 0;
+        std::vector<std::uint32_t> sliceCrcs;
     };
 
     explicit BackgroundHasher(FileSystem& files, bool wholeToo = false);
@@ -33,6 +36,8 @@ public:
     BackgroundHasher(const BackgroundHasher&) = delete;
     BackgroundHasher& operator=(const BackgroundHasher&) = delete;
 
+    // Each digest also gets its slices' CRC32 (see Digest); before the first Add.
+    void SetSliceSize(std::uint64_t size) { sliceSize_ = size; }
     // Queues bytes [offset, offset + length) of file for the current digest. The
     // file may be closed by the caller afterwards: the hasher keeps its own handle.
     void Add(const FileHandle& file, std::int64_t offset, std::int64_t length);
@@ -68,6 +73,7 @@ private:
     const bool wholeToo_;
     std::optional<Digest> wholeDone_;
     std::size_t digestsEnded_ = 0;
+    std::uint64_t sliceSize_ = 0;
     std::int64_t backlog_ = 0;
     bool stopping_ = false;
     std::thread worker_;

@@ -46,6 +46,30 @@ std::optional<std::string> Unescape(std::string_view name) {
     return plain;
 }
 
+// sha256sum's escapes of a name: '\\', '\n' and '\r' as two characters each.
+std::string EscapedName(const std::string& name) {
+    if (!NeedsEscape(name))
+        return name;
+    std::string text;
+    for (const char c : name) {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The line sha256sum -c fails on while a split runs: it names a checksum file.
+bool IsUnfinishedLine(const ChecksumEntry& entry) {
+    return entry.hexDigest == kUnfinishedDigest &&
+           entry.name.ends_with(std::string_view(kChecksumFileSuffix));
+}
+
 std::optional<ChecksumEntry> ParseLine(std::string_view line) {
     const bool escaped = !line.empty() && line.front() == '\\';
     if (escaped)
@@ -78,10 +102,13 @@ std::optional<ChecksumEntry> ParseLine(std::string_view line) {
 
 } // namespace
 
-ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete)
+ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete,
+                           const std::string& firstPiece)
     : path_(std::move(path)), entries_(std::move(entries)), incomplete_(incomplete) {
     // The naming most lines belong to; the first line's where counts tie.
     std::vector<std::string> names;
+    if (!firstPiece.empty())
+        names.push_back(firstPiece);
     for (const ChecksumEntry& entry : entries_)
         names.push_back(entry.name);
     std::size_t best = 0;
@@ -140,54 +167,79 @@ std::optional<long long> ChecksumFile::LastPieceNumber() const {
 
 std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries, bool incomplete) {
     std::string text;
-    for (const ChecksumEntry& entry : entries) {
-        if (!NeedsEscape(entry.name)) {
-            text += entry.hexDigest + "  " + entry.name + "\n";
-            continue;
-        }
-        text += "\\" + entry.hexDigest + "  ";
-        for (const char c : entry.name) {
-            if (c == '\\')
-                text += "\\\\";
-            else if (c == '\n')
-                text += "\\n";
-            else if (c == '\r')
-                text += "\\r";
-            else
-                text += c;
-        }
-        text += "\n";
-    }
+    for (const ChecksumEntry& entry : entries)
+        text += (NeedsEscape(entry.name) ? "\\" : "") + entry.hexDigest + "  " +
+                EscapedName(entry.name) + "\n";
     if (incomplete)
         text += std::string(kIncompleteMark) + "\n";
     return text;
+}
+
+std::string ChecksumFile::UnfinishedHead(const std::string& path, const std::string& firstPiece) {
+    return std::string(kIncompleteMark) + "\n" + std::string(kFirstPieceMark) +
+           EscapedName(FileNameOf(firstPiece)) + "\n" +
+           Format({{std::string(kUnfinishedDigest), FileNameOf(path)}});
 }
 
 bool IsNameInFolder(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
-                                                        const std::string& path) {
-    const FileError notChecksums{FileFault::NotChecksumFile, 0, path};
+namespace {
+
+// The lines of text; with toFirstBad, those before the first line that is none
+// (a split stopped while it appended one), else nullopt for any such line.
+std::optional<std::vector<ChecksumEntry>> ParseLines(const std::string& text, bool toFirstBad) {
     std::vector<ChecksumEntry> entries;
     std::string_view rest(text);
     while (!rest.empty()) {
         const auto newline = rest.find('\n');
         std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (toFirstBad && newline == std::string_view::npos)
+            break;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
         std::optional<ChecksumEntry> entry = ParseLine(line);
-        if (!entry)
-            return notChecksums;
+        if (!entry) {
+            if (toFirstBad)
+                break;
+            return std::nullopt;
+        }
         entries.push_back(std::move(*entry));
     }
-    if (entries.empty())
-        return notChecksums;
     return entries;
+}
+
+// The text after a comment line's mark; nullopt when no line starts with it.
+std::optional<std::string_view> CommentAfter(std::string_view text, std::string_view mark) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto newline = text.find('\n', at);
+        const std::string_view line = text.substr(
+            at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        if (line.starts_with(mark)) {
+            std::string_view after = line.substr(mark.size());
+            if (!after.empty() && after.back() == '\r')
+                after.remove_suffix(1);
+            return after;
+        }
+        if (newline == std::string_view::npos)
+            break;
+        at = newline + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
+                                                        const std::string& path) {
+    std::optional<std::vector<ChecksumEntry>> entries = ParseLines(text, /*toFirstBad=*/false);
+    if (!entries || entries->empty())
+        return FileError{FileFault::NotChecksumFile, 0, path};
+    return std::move(*entries);
 }
 
 Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& path) {
@@ -206,12 +258,25 @@ Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& pa
             return FileError{FileFault::TooBig, 0, path};
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    Expected<std::vector<ChecksumEntry>> entries = ParseChecksumLines(text, path);
+    return ParseChecksumText(text, path);
+}
+
+Expected<ChecksumFile> ParseChecksumText(const std::string& text, const std::string& path) {
+    bool incomplete = CommentAfter(text, kIncompleteMark).has_value();
+    std::optional<std::vector<ChecksumEntry>> entries = ParseLines(text, incomplete);
+    const FileError notChecksums{FileFault::NotChecksumFile, 0, path};
     if (!entries)
-        return entries.Error();
-    const bool incomplete = text.rfind(std::string(kIncompleteMark), 0) == 0 ||
-                            text.find("\n" + std::string(kIncompleteMark)) != std::string::npos;
-    return ChecksumFile(path, std::move(*entries), incomplete);
+        return notChecksums;
+    // The line sha256sum -c fails on marks an unfinished split, even alone.
+    const auto unfinished = std::remove_if(entries->begin(), entries->end(), IsUnfinishedLine);
+    incomplete = incomplete || unfinished != entries->end();
+    entries->erase(unfinished, entries->end());
+    std::string firstPiece;
+    if (const auto named = CommentAfter(text, kFirstPieceMark); named && incomplete)
+        firstPiece = Unescape(*named).value_or(std::string());
+    if (entries->empty() && firstPiece.empty())
+        return notChecksums;
+    return ChecksumFile(path, std::move(*entries), incomplete, firstPiece);
 }
 
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,

@@ -18,6 +18,12 @@ inline constexpr std::string_view kChecksumFileSuffix = ".sha256";
 // comment to sha256sum -c, which checks the whole pieces above it.
 inline constexpr std::string_view kIncompleteMark =
     "# incomplete: the split stopped after the last piece listed; there is no whole file";
+// While a split runs, its checksum file also names its first piece in a comment
+// (the series is known before a piece is whole) and holds a line that
+// sha256sum -c fails on: this digest for the checksum file itself.
+inline constexpr std::string_view kFirstPieceMark = "# first piece: ";
+inline constexpr std::string_view kUnfinishedDigest =
+    "0000000000000000000000000000000000000000000000000000000000000000";
 
 // One line of a checksum file: the digest of a file and its name in the
 // checksum file's folder.
@@ -35,7 +41,10 @@ struct ChecksumEntry {
 class ChecksumFile {
 public:
     ChecksumFile() = default;
-    ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete = false);
+    // firstPiece: the series' first piece when no line may name one yet (a split
+    // stopped inside its first piece).
+    ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete = false,
+                 const std::string& firstPiece = {});
 
     const std::string& Path() const { return path_; }
     // The folder its names live in.
@@ -62,6 +71,10 @@ public:
     // sha256sum's text lines, "HASH  NAME\n", a name holding '\\', '\n' or '\r'
     // escaped as sha256sum does it; the incomplete mark last when asked.
     static std::string Format(const std::vector<ChecksumEntry>& entries, bool incomplete = false);
+    // The head of a split's checksum file while the split runs, for the checksum
+    // file at path: marked incomplete, naming the first piece, and with the line
+    // sha256sum -c fails on. Lines of whole pieces follow it.
+    static std::string UnfinishedHead(const std::string& path, const std::string& firstPiece);
 
 private:
     std::string path_;
@@ -85,6 +98,10 @@ Expected<std::vector<ChecksumEntry>> ParseChecksumLines(const std::string& text,
 // Reads the checksum file at path: it must be a regular file (not a link, FIFO,
 // device or folder) of at most kChecksumFileSizeLimit bytes that parses.
 Expected<ChecksumFile> ReadChecksumFile(FileSystem& files, const std::string& path);
+
+// The checksum file at path that holds text; a file marked incomplete keeps the
+// lines before one cut short (a split stopped while it appended it).
+Expected<ChecksumFile> ParseChecksumText(const std::string& text, const std::string& path);
 
 // Puts the entries in place of path in one step.
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,

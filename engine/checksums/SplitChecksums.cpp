@@ -6,8 +6,21 @@
 
 namespace zarvok {
 
+std::int64_t ChecksumFileSizeBound(const std::string& lastPiece, const std::string& wholeName,
+                                   long long pieces) {
+    // A line: a digest, two spaces, the name (escaped: at most twice as long,
+    // and a backslash before the line) and a newline.
+    const auto line = [](const std::string& name) {
+        return static_cast<std::int64_t>(64 + 2 + 2 * FileNameOf(name).size() + 2);
+    };
+    return pieces * line(lastPiece) + line(wholeName);
+}
+
 void SplitChecksums::Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length) {
     pieces_.Add(piece, offset, length);
+    // Lines go in as soon as their pieces are hashed, not a piece later.
+    if (linesAppended_ < pieceNames_.size())
+        AppendReady();
 }
 
 void SplitChecksums::Drain() {
@@ -17,6 +30,19 @@ void SplitChecksums::Drain() {
 void SplitChecksums::PieceDone(const std::string& pieceName) {
     pieces_.EndDigest();
     pieceNames_.push_back(pieceName);
+    AppendReady();
+}
+
+// The lines of the pieces hashed by now, in order, without waiting.
+void SplitChecksums::AppendReady() {
+    std::vector<ChecksumEntry> lines;
+    for (; linesAppended_ < pieceNames_.size(); ++linesAppended_) {
+        const std::optional<BackgroundHasher::Digest> digest = pieces_.Ready(linesAppended_);
+        if (!digest || digest->error != 0)
+            break;
+        lines.push_back({digest->hex, FileNameOf(pieceNames_[linesAppended_])});
+    }
+    unfinished_.Append(lines);
 }
 
 bool IsChecksumFileOf(const ChecksumFile& file, const std::string& stemName,
@@ -26,7 +52,67 @@ bool IsChecksumFileOf(const ChecksumFile& file, const std::string& stemName,
         if (entry.name != sourceFileName && (!stem || *stem != stemName))
             return false;
     }
-    return true;
+    return file.Incomplete() || !file.Entries().empty();
+}
+
+bool MayHoldChecksumsOf(FileSystem& files, const std::string& path, const std::string& firstPiece,
+                        const std::string& wholeName) {
+    if (!files.Status(path))
+        return true;
+    const auto existing = ReadChecksumFile(files, path);
+    const auto stem = SeriesStem(FileNameOf(firstPiece));
+    return existing && stem && IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName));
+}
+
+SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
+                                              const std::string& sourceName, long long lastPiece) {
+    using How = Written::How;
+    if (keptOther_)
+        return {};
+    path_ = ChecksumFileNameFor(firstPiece);
+    if (path_.empty())
+        return {};
+    firstPiece_ = firstPiece;
+    const std::string wholeName =
+        sourceName == "-" ? RebuiltFileName(firstPiece).value_or(sourceName) : sourceName;
+    if (!unfinished_.IsPlaced() && !released_ &&
+        !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName)) {
+        keptOther_ = true;
+        return {How::KeptOther, path_, texts::ChecksumFileKept(path_)};
+    }
+    released_ = false;
+    const std::int64_t finalSize =
+        lastPiece > 0
+            ? ChecksumFileSizeBound(NumberedPieceName(PieceBaseName(firstPiece), lastPiece),
+                                    wholeName, lastPiece)
+            : 0;
+    if (!unfinished_.Begin(path_, firstPiece, std::min(finalSize, kChecksumFileSizeLimit))) {
+        const int error = errno;
+        return {How::Failed, path_,
+                texts::CannotWriteChecksumsText() + texts::NameAndReason(path_, error), error};
+    }
+    // A disk begun after others lists their pieces too: its file stands for the series so far.
+    linesAppended_ = 0;
+    AppendReady();
+    return {How::Written, path_, {}};
+}
+
+void SplitChecksums::Release() {
+    if (!unfinished_.IsPlaced())
+        return;
+    released_ = WriteIncomplete({}).how != Written::How::Failed;
+    unfinished_.Release();
+}
+
+std::vector<ChecksumEntry> SplitChecksums::PieceLines(std::optional<std::string>& failure) {
+    std::vector<ChecksumEntry> entries;
+    for (std::size_t i = 0; i < pieceNames_.size(); ++i) {
+        const BackgroundHasher::Digest digest = pieces_.Wait(i);
+        if (digest.error != 0 && !failure)
+            failure = texts::CannotHash(pieceNames_[i], digest.error);
+        entries.push_back({digest.hex, FileNameOf(pieceNames_[i])});
+    }
+    return entries;
 }
 
 SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
@@ -36,56 +122,51 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     // From a pipe, the whole file is what the pieces rebuild.
     const std::string wholeName =
         sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
-    std::vector<ChecksumEntry> entries;
     std::optional<std::string> failure;
-    const auto addDigest = [&](BackgroundHasher::Digest digest, const std::string& name) {
-        if (digest.error != 0 && !failure)
-            failure = texts::CannotHash(name, digest.error);
-        entries.push_back({digest.hex, FileNameOf(name)});
-    };
-    for (std::size_t i = 0; i < pieceNames_.size(); ++i)
-        addDigest(pieces_.Wait(i), pieceNames_[i]);
-    addDigest(pieces_.Whole(), wholeName);
+    std::vector<ChecksumEntry> entries = PieceLines(failure);
+    const BackgroundHasher::Digest whole = pieces_.Whole();
+    if (whole.error != 0 && !failure)
+        failure = texts::CannotHash(wholeName, whole.error);
+    entries.push_back({whole.hex, FileNameOf(wholeName)});
     if (failure)
         return {How::Failed, {}, *failure};
-    return WriteEntries(entries, wholeName, /*incomplete=*/false);
+    if (keptOther_)
+        return {How::KeptOther, path_, texts::ChecksumFileKept(path_)};
+    return Replace(ChecksumFile::Format(entries));
 }
 
-SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string& sourceName) {
+SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {
     using How = Written::How;
-    if (pieceNames_.empty())
-        return {};
-    std::vector<ChecksumEntry> entries;
-    for (std::size_t i = 0; i < pieceNames_.size(); ++i) {
-        const BackgroundHasher::Digest digest = pieces_.Wait(i);
-        if (digest.error != 0)
-            return {How::Failed, {}, texts::CannotHash(pieceNames_[i], digest.error)};
-        entries.push_back({digest.hex, FileNameOf(pieceNames_[i])});
+    if (!unfinished_.IsPlaced())
+        return released_ && !pieceNames_.empty()
+                   ? Written{How::Written, path_, {}, 0, pieceNames_.back()}
+                   : Written{};
+    std::optional<std::string> failure;
+    std::vector<ChecksumEntry> entries = PieceLines(failure);
+    // Only the lines before a piece that could not be hashed prove anything.
+    if (failure) {
+        const auto bad =
+            std::find_if(entries.begin(), entries.end(),
+                         [](const ChecksumEntry& entry) { return entry.hexDigest.empty(); });
+        entries.erase(bad, entries.end());
     }
-    const std::string wholeName =
-        sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
-    return WriteEntries(entries, wholeName, /*incomplete=*/true);
+    Written written =
+        Replace(ChecksumFile::UnfinishedHead(path_, firstPiece_) + ChecksumFile::Format(entries));
+    if (written.how == How::Written && entries.empty())
+        return {};
+    if (!entries.empty())
+        written.lastPiece = pieceNames_[entries.size() - 1];
+    return written;
 }
 
-SplitChecksums::Written SplitChecksums::WriteEntries(const std::vector<ChecksumEntry>& entries,
-                                                     const std::string& wholeName,
-                                                     bool incomplete) {
+SplitChecksums::Written SplitChecksums::Replace(const std::string& contents) {
     using How = Written::How;
-    const std::string& last = pieceNames_.back();
-    const std::string path = ChecksumFileNameFor(last);
-    if (path.empty())
-        return {};
-    if (const auto status = files_.Status(path)) {
-        const auto existing = ReadChecksumFile(files_, path);
-        const auto stem = SeriesStem(FileNameOf(last));
-        if (!existing || !stem || !IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName)))
-            return {How::KeptOther, path, texts::ChecksumFileKept(path)};
+    if (!unfinished_.Replace(contents)) {
+        const int error = errno;
+        return {How::Failed, path_,
+                texts::CannotWriteChecksumsText() + texts::NameAndReason(path_, error), error};
     }
-    if (const Expected<void> written = WriteChecksumFile(files_, path, entries, incomplete);
-        !written)
-        return {How::Failed, path,
-                texts::CannotWriteChecksumsText() + texts::Describe(written.Error())};
-    return {How::Written, path, {}};
+    return {How::Written, path_, {}};
 }
 
 } // namespace zarvok

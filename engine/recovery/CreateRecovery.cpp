@@ -461,6 +461,11 @@ Error CreateRecoveryFiles(const CreateRequest& request, CreateResult* result) {
     CreateResult out;
     out.blockSize = blockSize;
     out.inputBlocks = static_cast<std::uint32_t>(totalBlocks);
+    for (const Input& in : inputs) {
+        out.sliceCrcs.emplace_back();
+        for (const packet::SliceChecksum& slice : in.slices)
+            out.sliceCrcs.back().push_back(slice.crc);
+    }
     if (Error e = index.Commit())
         return e;
     out.written.push_back(index.Target());

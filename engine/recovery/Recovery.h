@@ -104,6 +104,9 @@ struct CreateResult {
     std::uint64_t blockSize = 0;
     std::uint32_t inputBlocks = 0;
     std::vector<std::string> written; // index first, then volumes
+    // Each input's slices' CRC32 (zero-padded to blockSize), in the request's
+    // order: what was read, for a caller that knows what was written.
+    std::vector<std::vector<std::uint32_t>> sliceCrcs;
 };
 
 // The block size CreateRecoveryFiles chooses for these file sizes; 0 when no

@@ -211,17 +211,27 @@ TEST_F(ChecksumJobsTest, ASplitThatCannotMakeItsChecksumFileFails) {
         FakeObserver observer;
         files.readAtFailName = Piece(2);
         EXPECT_EQ(Split(2048, observer), Outcome::Failed);
+        // What it proves stays, under the mark: the pieces before the one it could not read.
         EXPECT_THAT(observer.Texts(),
-                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (输入/输出错误)"));
-        EXPECT_FALSE(Exists(checksumFile));
+                    ElementsAre("错误: 不能计算校验值:" + Piece(2) + " (输入/输出错误)",
+                                HasSubstr(Piece(1) + " 为止")));
+        const Expected<ChecksumFile> left = ReadChecksumFile(files, checksumFile);
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(left->Incomplete());
+        EXPECT_EQ(left->Pieces().size(), 1u);
         files.readAtFailName.clear();
+        std::remove(checksumFile.c_str());
+        for (long long n = 1; Exists(Piece(n)); ++n)
+            std::remove(Piece(n).c_str());
     }
+    // Without its checksum file in place no piece is begun: the disk is asked about.
     FakeObserver observer;
+    observer.Answer(false);
     files.replaceError = EROFS;
-    EXPECT_EQ(Split(2048, observer), Outcome::Failed);
-    EXPECT_THAT(observer.Texts(),
-                ElementsAre("错误: 不能写校验文件:" + checksumFile + " (只读文件系统)"));
+    EXPECT_EQ(Split(2048, observer), Outcome::Cancelled);
+    EXPECT_THAT(observer.Texts(), ElementsAre(HasSubstr("(只读文件系统)")));
     EXPECT_FALSE(Exists(checksumFile));
+    EXPECT_FALSE(Exists(Piece(1)));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarvok::test {
 
@@ -55,6 +57,17 @@ bool FaultFileSystem::ReplaceAtomically(const std::string& path, std::string_vie
     if (replaceError != 0) {
         errno = replaceError;
         return false;
+    }
+    {
+        // A new file takes room of its own.
+        const std::lock_guard lock(mutex_);
+        if (replaceTakesRoom && writeRoom &&
+            *writeRoom < static_cast<std::int64_t>(contents.size())) {
+            errno = writeError;
+            return false;
+        }
+        if (replaceTakesRoom && writeRoom)
+            *writeRoom -= static_cast<std::int64_t>(contents.size());
     }
     return FileSystem::ReplaceAtomically(path, contents);
 }
@@ -122,14 +135,25 @@ std::int64_t FaultFileSystem::Read(const FileHandle& file, void* buffer, std::si
 }
 
 std::int64_t FaultFileSystem::Write(const FileHandle& file, const void* buffer, std::size_t count) {
-    const std::int64_t allowed = WriteAllowance(count);
-    if (allowed <= 0)
-        return allowed;
+    // Bytes written over the file's own take no room, as on a disk.
+    std::int64_t inside = 0;
+    struct stat status {};
+    if (const off_t at = ::lseek(file.Fd(), 0, SEEK_CUR);
+        at >= 0 && ::fstat(file.Fd(), &status) == 0)
+        inside = std::clamp<std::int64_t>(status.st_size - at, 0, static_cast<std::int64_t>(count));
+    std::int64_t allowed = inside;
+    if (inside < static_cast<std::int64_t>(count)) {
+        const std::int64_t more = WriteAllowance(count - static_cast<std::size_t>(inside));
+        if (inside == 0 && more <= 0)
+            return more;
+        allowed += std::max<std::int64_t>(more, 0);
+    }
     const std::int64_t n = FileSystem::Write(file, buffer, static_cast<std::size_t>(allowed));
+    Alter(file, n);
     if (n > 0) {
         written += n;
         if (writeRoom)
-            *writeRoom -= n;
+            *writeRoom -= std::max<std::int64_t>(n - inside, 0);
     }
     return n;
 }
@@ -152,6 +176,7 @@ std::int64_t FaultFileSystem::CopyRange(const FileHandle& from, const FileHandle
         return -1;
     }
     const std::int64_t n = FileSystem::CopyRange(from, to, static_cast<std::size_t>(allowed));
+    Alter(to, n);
     if (n > 0) {
         const std::string name = NameOf(from);
         const std::lock_guard lock(mutex_);
@@ -176,6 +201,17 @@ bool FaultFileSystem::Close(FileHandle& file) {
         return false;
     }
     return closed;
+}
+
+void FaultFileSystem::Alter(const FileHandle& file, std::int64_t moved) {
+    if (moved <= 0 || alterWritesTo.empty() || NameOf(file) != alterWritesTo)
+        return;
+    const off_t at = ::lseek(file.Fd(), 0, SEEK_CUR) - moved;
+    unsigned char byte = 0;
+    if (::pread(file.Fd(), &byte, 1, at) == 1) {
+        byte = static_cast<unsigned char>(~byte);
+        (void)!::pwrite(file.Fd(), &byte, 1, at);
+    }
 }
 
 std::int64_t FaultFileSystem::FreeBytes(const std::string& path) {

@@ -38,6 +38,7 @@ public:
     int refuseCopyRange = 0;               // errno with which every kernel copy fails; 0: none
     std::size_t chunkCap = 0;              // the most any one read, write or copy moves; 0: no cap
     std::optional<std::int64_t> writeRoom; // bytes all writes together may still move
+    bool replaceTakesRoom = false;         // atomic replaces count against writeRoom too
     int writeError = ENOSPC;               // errno of a write beyond the room
     bool writeMovesNothing = false;        // beyond the room a write returns 0 instead of failing
     std::string readFailName;              // reads of this file fail with EIO...
@@ -48,6 +49,9 @@ public:
     bool noUnnamedFiles = false;           // a file system without O_TMPFILE, as vfat
     std::function<std::int64_t(const std::string&)> freeBytes; // replaces the real answer
     bool removable = false;
+    // The first byte of every write or copy into this file lands inverted: the
+    // bytes written are not the bytes read.
+    std::string alterWritesTo;
     // Reads take no share lock, as on a file system that ignores them: only the
     // engine's own identity checks then keep an output off its input.
     bool locksIgnored = false;
@@ -66,6 +70,7 @@ private:
     // The count a read of this file may move, -1 (errno set) when it must fail.
     std::int64_t ReadAllowance(const FileHandle& file, std::size_t count);
     std::int64_t WriteAllowance(std::size_t count);
+    void Alter(const FileHandle& file, std::int64_t moved);
 
     // The hashers call from threads of their own.
     mutable std::mutex mutex_;

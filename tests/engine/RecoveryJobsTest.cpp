@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "engine/Jobs.h"
+#include "engine/checksums/SplitChecksums.h"
 #include "engine/series/PieceNames.h"
 
 #include <cstdlib>
@@ -55,6 +56,8 @@ protected:
                          observer, files);
     }
     std::string Piece(long long n) const { return NumberedPieceName(dir / "report$doc.", n); }
+    // The room the split's checksum file takes on the disk before its first piece.
+    std::int64_t ChecksumRoom() const { return ChecksumFileSizeBound(Piece(6), source, 6); }
     Outcome Join(FakeObserver& observer) {
         observer.Answer(true);
         return JoinSeries({.named = {Piece(1)}, .output = output}, observer, files);
@@ -108,7 +111,7 @@ TEST_F(RecoveryJobsTest, SplitWritesRecoveryFilesBesideTheLastPieceThatPar2Accep
 // come from the source, beside the last piece, and protect every piece.
 TEST_F(RecoveryJobsTest, ASplitAcrossDisksProtectsEveryPieceFromTheSource) {
     WriteFile(source, bytes);
-    std::int64_t capacity = 2048;
+    std::int64_t capacity = 2048 + ChecksumRoom();
     files.freeBytes = [&](const std::string&) { return capacity - files.written; };
     std::filesystem::create_directory(dir / "disk1");
     split.Answer(true, [&] {
@@ -152,7 +155,7 @@ TEST_F(RecoveryJobsTest, MoreThan32768PiecesAreRefusedBeforeTheSplitStarts) {
 
 TEST_F(RecoveryJobsTest, AFailedWriteOfTheRecoveryFilesFailsTheSplitNamingTheFile) {
     WriteFile(source, bytes);
-    files.writeRoom = static_cast<std::int64_t>(bytes.size());
+    files.writeRoom = static_cast<std::int64_t>(bytes.size()) + ChecksumRoom();
     EXPECT_EQ(Split(split), Outcome::Failed);
     EXPECT_THAT(AllText(split), HasSubstr("report.doc."));
     EXPECT_THAT(AllText(split), HasSubstr(".par2"));

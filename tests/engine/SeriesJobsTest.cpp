@@ -119,7 +119,7 @@ TEST_F(SeriesJobsTest, APieceOfTheWrongSizeIsRefusedByName) {
 }
 
 // A split cancelled part-way leaves a checksum file of its whole pieces, marked
-// so sha256sum -c still checks them and no join takes them for the whole file.
+// so that neither sha256sum -c nor a join takes them for the whole file.
 TEST_F(SeriesJobsTest, AnUnfinishedSplitIsNeverJoinedAsWhole) {
     WriteFile(source, bytes);
     FakeObserver split;
@@ -137,7 +137,7 @@ TEST_F(SeriesJobsTest, AnUnfinishedSplitIsNeverJoinedAsWhole) {
               Outcome::Cancelled);
     const std::string sums = ReadFile(dir / "d.bin.sha256");
     EXPECT_THAT(sums, Not(HasSubstr("  d.bin\n")));
-    EXPECT_EQ(
+    EXPECT_NE(
         std::system(("cd '" + dir.Path() + "' && sha256sum -c --status d.bin.sha256").c_str()), 0);
     EXPECT_EQ(Join({Piece(1)}), Outcome::Failed);
     EXPECT_THAT(AllText(observer), HasSubstr("d$bin.002"));

@@ -270,13 +270,9 @@ TEST_F(SplitFileTest, CancelKeepsThePiecesWrittenAndSaysSo) {
         EXPECT_EQ(sizes, c.sizes);
         ASSERT_FALSE(observer.Texts().empty());
         EXPECT_EQ(observer.Texts().front(), c.message);
-        // The whole pieces are listed, the series marked unfinished.
-        const bool whole = c.sizes.size() > 1 || (c.sizes.size() == 1 && c.sizes[0] == 2048);
-        EXPECT_EQ(Exists(dir / "report.doc.sha256"), whole);
-        if (whole) {
-            EXPECT_THAT(ReadFile(dir / "report.doc.sha256"),
-                        testing::HasSubstr(std::string(kIncompleteMark)));
-        }
+        // The whole pieces are listed, the series marked unfinished, however early the stop.
+        EXPECT_THAT(ReadFile(dir / "report.doc.sha256"),
+                    testing::HasSubstr(std::string(kIncompleteMark)));
         std::remove((dir / "report.doc.sha256").c_str());
         for (long long n = 1; Exists(Piece(n)); ++n)
             std::remove(Piece(n).c_str());

@@ -187,6 +187,14 @@ inline std::string ConfirmRename(const std::string& pairs) {
 inline std::string Renamed(const std::string& pairs) {
     return TrFormat("Named back as their pieces: {0}", {pairs});
 }
+// Naming back stopped part-way: what was named back has its old name again.
+inline std::string NothingNamedBack(const std::string& failure) {
+    return TrFormat("{0}; no file was named back", {failure});
+}
+// ...and these moves could not be undone.
+inline std::string NamingBackNotUndone(const std::string& failure, const std::string& moves) {
+    return TrFormat("{0}; these could not be undone: {1}", {failure, moves});
+}
 // After a note of missing pieces: what the recovery files beside them can do.
 inline std::string RecoveryMayRebuild(std::size_t pieces) {
     return TrFormat("; the recovery files beside them can rebuild up to {0} lost pieces when "

@@ -312,6 +312,12 @@ inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMat
     return text;
 }
 
+// The join's output is the series' checksum file or one of its recovery files.
+inline std::string OutputIsSeriesFile(const std::string& output) {
+    return TrFormat("Error: {0} is the checksum file or a recovery file of the series; the join "
+                    "never writes over it",
+                    {output});
+}
 inline std::string SameFileInList(const std::string& output) {
     return TrFormat("The same file:{0} is in the list", {output});
 }

@@ -265,8 +265,7 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Split: {
         const std::int64_t pieceSize = SplitPieceSize(arguments);
         SayPlan(arguments, pieceSize, observer);
-        if (arguments.recovery.IsSet())
-            RemoveTemporariesOf(arguments.target, observer);
+        RemoveTemporariesOf(arguments.target, observer);
         TerminalObserver::InstallInterruptCancel();
         return SplitFile({.source = arguments.source,
                           .firstPieceName = arguments.target,
@@ -314,14 +313,17 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
             output = *inFolder;
         }
         observer.SetProgressPlan(JoinPlan(arguments.items));
+        RemoveTemporariesOf(arguments.source, observer);
         if (!ReaderCame(output, held))
             return Outcome::Cancelled;
         return JoinSeries({.named = arguments.items, .from = arguments.from, .output = output},
                           observer, files);
     }
     case Command::Verify:
+        RemoveTemporariesOf(arguments.source, observer);
         return Verify(arguments, observer, files);
     case Command::List:
+        RemoveTemporariesOf(arguments.source, observer);
         return List(arguments, observer, files);
     case Command::Repair:
         RemoveTemporariesOf(arguments.source, observer);

@@ -6,6 +6,7 @@
 #include "cli/ListingText.h"
 #include "cli/OutputFolder.h"
 #include "cli/PieceSize.h"
+#include "cli/ResultOutput.h"
 #include "cli/SplitPlan.h"
 #include "cli/StaleTemporaries.h"
 #include "cli/TerminalObserver.h"
@@ -167,13 +168,10 @@ const char* ResultWord(const FileCheck& file) {
     return "FAILED";
 }
 
-void PrintResult(const std::string& name, const char* word) {
-    std::printf("%s: %s\n", name.c_str(), word);
-}
-
 // One line a file on standard output, as sha256sum -c writes them; what it
 // means on standard error. Done only when every piece is there and matches.
-Outcome Verify(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
+Outcome VerifyTo(ResultOutput& out, const CliArguments& arguments, TerminalObserver& observer,
+                 FileSystem& files) {
     const std::vector<std::string>& named = arguments.items;
     const Expected<SeriesCheck> check = VerifySeries(files, named, observer, arguments.from);
     if (!check) {
@@ -181,16 +179,14 @@ Outcome Verify(const CliArguments& arguments, TerminalObserver& observer, FileSy
                                  {named.front(), texts::Describe(check.Error())}));
         return Outcome::Failed;
     }
-    if (arguments.json) {
-        std::fputs(CheckJson(*check).c_str(), stdout);
-        std::fflush(stdout);
-    }
+    if (arguments.json)
+        out.Write(CheckJson(*check));
     for (const auto& [file, piece] : check->renamed)
         observer.Notice("zarvok-cli: verify: " + texts::ServesAsPiece(file, piece));
     std::string bad;
     for (const FileCheck& file : check->files) {
         if (!arguments.json)
-            PrintResult(file.name, ResultWord(file));
+            out.Line(CheckLine(file.name, ResultWord(file)));
         if (file.result == FileCheck::Result::Unreadable && file.error)
             observer.Report(
                 TrFormat("zarvok-cli: verify: {0}: {1}", {file.name, texts::Reason(*file.error)}));
@@ -200,8 +196,9 @@ Outcome Verify(const CliArguments& arguments, TerminalObserver& observer, FileSy
     }
     for (const std::string& piece : check->stale)
         if (!arguments.json)
-            PrintResult(FileNameOf(piece), "STALE");
-    std::fflush(stdout);
+            out.Line(CheckLine(FileNameOf(piece), "STALE"));
+    // The lines come before what they mean.
+    out.Finish();
     if (!check->stale.empty())
         observer.Notice(Tr("zarvok-cli: verify: pieces marked STALE lie past the last piece the "
                            "checksum file lists: an earlier split's, left out of this series"));
@@ -241,7 +238,8 @@ Outcome Verify(const CliArguments& arguments, TerminalObserver& observer, FileSy
 }
 
 // What the series is made of, on standard output; nothing is hashed.
-Outcome List(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
+Outcome ListTo(ResultOutput& out, const CliArguments& arguments, TerminalObserver& observer,
+               FileSystem& files) {
     const Expected<SeriesListing> listing = ListSeries(files, arguments.items, arguments.from);
     if (!listing) {
         observer.Report(TrFormat("zarvok-cli: list: cannot list the series of {0}: {1}",
@@ -249,11 +247,25 @@ Outcome List(const CliArguments& arguments, TerminalObserver& observer, FileSyst
         return Outcome::Failed;
     }
     if (arguments.json)
-        std::fputs(ListingJson(*listing).c_str(), stdout);
+        out.Write(ListingJson(*listing));
     else
         for (const std::string& line : ListingLines(*listing))
-            std::printf("%s\n", ForTerminal(QuoteControlCharacters(line)).c_str());
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? Outcome::Done : Outcome::Failed;
+            out.Line(ForTerminal(QuoteControlCharacters(line)));
+    return Outcome::Done;
+}
+
+// A command whose result goes to standard output fails when the result did not
+// get there, whatever it found.
+template <class Command>
+Outcome WithResultOutput(const char* name, TerminalObserver& observer, Command command) {
+    ResultOutput out;
+    const Outcome outcome = command(out);
+    if (const int error = out.Finish()) {
+        observer.Report(TrFormat("{0}: cannot write to standard output: {1}",
+                                 {std::string("zarvok-cli: ") + name, ErrorText(error)}));
+        return Outcome::Failed;
+    }
+    return outcome;
 }
 
 Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSystem& files) {
@@ -265,8 +277,7 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Split: {
         const std::int64_t pieceSize = SplitPieceSize(arguments);
         SayPlan(arguments, pieceSize, observer);
-        if (arguments.recovery.IsSet())
-            RemoveTemporariesOf(arguments.target, observer);
+        RemoveTemporariesOf(arguments.target, observer);
         TerminalObserver::InstallInterruptCancel();
         return SplitFile({.source = arguments.source,
                           .firstPieceName = arguments.target,
@@ -314,15 +325,22 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
             output = *inFolder;
         }
         observer.SetProgressPlan(JoinPlan(arguments.items));
+        RemoveTemporariesOf(arguments.source, observer);
         if (!ReaderCame(output, held))
             return Outcome::Cancelled;
         return JoinSeries({.named = arguments.items, .from = arguments.from, .output = output},
                           observer, files);
     }
     case Command::Verify:
-        return Verify(arguments, observer, files);
+        RemoveTemporariesOf(arguments.source, observer);
+        return WithResultOutput("verify", observer, [&](ResultOutput& out) {
+            return VerifyTo(out, arguments, observer, files);
+        });
     case Command::List:
-        return List(arguments, observer, files);
+        RemoveTemporariesOf(arguments.source, observer);
+        return WithResultOutput("list", observer, [&](ResultOutput& out) {
+            return ListTo(out, arguments, observer, files);
+        });
     case Command::Repair:
         RemoveTemporariesOf(arguments.source, observer);
         TerminalObserver::InstallInterruptCancel();

@@ -48,6 +48,12 @@ std::vector<std::string> SplitPlanLines(const CliArguments& arguments, std::int6
                                  {Number(pieceSize), size}));
         return lines;
     }
+    if (*sourceSize == 0) {
+        // The split writes no file for an empty source: no piece, nothing beside it.
+        lines.push_back(Tr("the source is empty: there is nothing to split, and no piece, "
+                           "checksum file or recovery file is written"));
+        return lines;
+    }
     const std::int64_t pieces = PieceCountOf(*sourceSize, pieceSize);
     const std::int64_t last = *sourceSize - (pieces - 1) * pieceSize;
     std::string line = pieces == 1 ? TrFormat("1 piece of {0} bytes ({1})", {Number(last), size})

@@ -199,6 +199,14 @@ inline std::string ConfirmRename(const std::string& pairs) {
 inline std::string Renamed(const std::string& pairs) {
     return TrFormat("Named back as their pieces: {0}", {pairs});
 }
+// Naming back stopped part-way: what was named back has its old name again.
+inline std::string NothingNamedBack(const std::string& failure) {
+    return TrFormat("{0}; no file was named back", {failure});
+}
+// ...and these moves could not be undone.
+inline std::string NamingBackNotUndone(const std::string& failure, const std::string& moves) {
+    return TrFormat("{0}; these could not be undone: {1}", {failure, moves});
+}
 // After a note of missing pieces: what the recovery files beside them can do.
 inline std::string RecoveryMayRebuild(std::size_t pieces) {
     return TrFormat("; the recovery files beside them can rebuild up to {0} lost pieces when "
@@ -316,6 +324,12 @@ inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMat
     return text;
 }
 
+// The join's output is the series' checksum file or one of its recovery files.
+inline std::string OutputIsSeriesFile(const std::string& output) {
+    return TrFormat("Error: {0} is the checksum file or a recovery file of the series; the join "
+                    "never writes over it",
+                    {output});
+}
 inline std::string SameFileInList(const std::string& output) {
     return TrFormat("The same file:{0} is in the list", {output});
 }

@@ -11,6 +11,7 @@
 #include "engine/copy/SourceFile.h"
 #include "engine/copy/StreamOutput.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/SeriesOwnFiles.h"
 #include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
 
@@ -371,6 +372,8 @@ bool JoinRun::NameOutput() {
         for (const Step& step : steps_)
             if (files_.Identity(step.source) == targetId)
                 return outcome_.Fail(texts::SameFileInList(output_));
+    if (SeriesOwnFileAt(files_, known_, target_))
+        return outcome_.Fail(texts::OutputIsSeriesFile(output_));
     return true;
 }
 

@@ -6,9 +6,11 @@
 #include "engine/VerifySeries.h"
 #include "engine/checksums/ChecksumFile.h"
 #include "engine/checksums/Sha256.h"
+#include "engine/copy/FileMoves.h"
 #include "engine/series/KnownSeries.h"
 #include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <memory>
@@ -18,24 +20,34 @@ namespace zarvok {
 namespace {
 
 // Pieces found by their content under other names go back under their own,
-// after one question; a name that is taken is never replaced.
-bool NameBack(const KnownSeries& known, JobObserver& observer, JobOutcome& outcome,
+// after one question: all of them or, undone part-way, none. A name that is
+// taken is never replaced; a piece on another stick is copied, not moved.
+bool NameBack(const KnownSeries& known, JobObserver& observer, EventPump& pump, JobOutcome& outcome,
               FileSystem& files) {
     std::string pairs;
-    for (const KnownSeries::Renamed& renamed : known.renamed)
+    std::vector<FileMove> moves;
+    for (const KnownSeries::Renamed& renamed : known.renamed) {
         pairs += (pairs.empty() ? "" : ", ") + renamed.file + " -> " + renamed.piece;
+        moves.push_back({renamed.file, renamed.piece});
+    }
     if (!observer.Ask({Question::Kind::ConfirmRename, pairs, {}}))
         return outcome.Cancel();
-    for (const KnownSeries::Renamed& renamed : known.renamed) {
-        if (files.Status(renamed.piece))
-            return outcome.Fail(texts::CannotCreateText() +
-                                texts::NameAndReason(renamed.piece, EEXIST));
-        if (!files.Rename(renamed.file, renamed.piece))
-            return outcome.Fail(texts::CannotCreateText() +
-                                texts::NameAndReason(renamed.piece, errno));
+    const MovesEnd end = MoveFiles(files, pump, observer, moves);
+    switch (end.how) {
+    case MovesEnd::How::Done:
+        observer.Message(texts::Renamed(pairs), MessageKind::Notice);
+        return true;
+    case MovesEnd::How::Cancelled:
+        if (end.notUndone.empty())
+            return outcome.Cancel();
+        return outcome.Fail(texts::NamingBackNotUndone(Tr("cancelled"), JoinNames(end.notUndone)));
+    case MovesEnd::How::Failed:
+        break;
     }
-    observer.Message(texts::Renamed(pairs), MessageKind::Notice);
-    return true;
+    const std::string failure = texts::CannotCreateText() + end.failure;
+    if (end.notUndone.empty())
+        return outcome.Fail(texts::NothingNamedBack(failure));
+    return outcome.Fail(texts::NamingBackNotUndone(failure, JoinNames(end.notUndone)));
 }
 
 } // namespace
@@ -56,7 +68,7 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
     if (!known->stale.empty())
         observer.Message(texts::PiecesLeftOut(JoinNames(known->stale)), MessageKind::Notice);
     if (!known->renamed.empty()) {
-        if (!NameBack(*known, observer, outcome, files))
+        if (!NameBack(*known, observer, pump, outcome, files))
             return outcome.Get();
         // Found again under their own names, as the set sees them.
         known = KnowSeries(files, request.named, request.from);

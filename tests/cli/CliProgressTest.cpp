@@ -71,6 +71,8 @@ TEST_F(CliProgressTest, QuietLeavesOutNoticesUnlessTheJobFails) {
 // Every split says its plan before the first byte: the pieces and their size in
 // bytes and as given, the total, the recovery data; --quiet keeps it back.
 TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
+    const std::string kEmptySourcePlan =
+        "zarvok-cli: split: 源文件是空的: 没有可切割的内容, 不写任何存盘文件、校验文件或恢复文件\n";
     WriteFile(folder_ / "k1000", RandomBytes(1000 * 1024, 14));
     const struct {
         std::vector<std::string> args;
@@ -104,11 +106,19 @@ TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
           "--no-checksum"},
          "zarvok-cli: split: 警告: 恢复数据 (600 KiB) 超过数据 (1000 KiB) 的一半; 用较小的 "
          "--recovery 百分比或 --recovery-blocks 可以减少\n"},
+        // An empty source makes no file at all, and the plan says so.
+        {{"split", "empty", "--size", "1", "--to", "e.000"}, kEmptySourcePlan},
+        {{"split", "empty", "--size", "1", "--recovery", "10", "--to", "f.000"}, kEmptySourcePlan},
     };
+    WriteFile(folder_ / "empty", "");
     for (const auto& row : rows) {
         const CliResult run = Run(row.args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, row.err) << row.args[2] << " " << row.args[3];
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("e.") || name.starts_with("f.")) << name;
     }
 
     // The default size, a floppy's, is named when it makes more than 999 pieces.

@@ -4,10 +4,12 @@
 #include "ProgramTexts.h"
 #include "TempFolder.h"
 #include "cli/CliArguments.h"
+#include "platform/TemporaryFile.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,41 @@ TEST_F(CliRecoveryTest, VerifySaysWhetherTheRecoveryFilesCanRepair) {
     const CliResult cannot = Run({"verify", "x.bin.sha256"});
     EXPECT_EQ(cannot.exitCode, 1);
     EXPECT_NE(cannot.err.find("还需要 1 个恢复块"), std::string::npos) << cannot.err;
+}
+
+// What a run killed while it wrote the series' files left goes with the next run
+// of that series, however it is named; another series' and a live run's stay.
+TEST_F(CliRecoveryTest, EveryRunOfTheSeriesRemovesWhatAKilledOneLeft) {
+    SplitSource("2");
+    std::string live;
+    const FileHandle held = CreateTemporaryBeside(folder_ / "x.bin.vol1+1.par2", live);
+    ASSERT_TRUE(held);
+    const std::vector<std::string> stale = {".x.bin.par2.zarvok-tmp.AbCd12",
+                                            ".x.bin.vol0+1.par2.zarvok-tmp.AbCd12",
+                                            ".x$bin.003.zarvok-tmp.AbCd12"};
+    const std::vector<std::vector<std::string>> runs = {
+        {"verify", "x$bin.001"},
+        {"verify", "--json", "."},
+        {"list", "x.bin.sha256"},
+        {"join", "x.bin.par2", "--to", "joined.bin", "--yes"},
+        {"repair", "x.bin.vol0+1.par2", "--yes"},
+        {"split", "original.bin", "--size", "2", "--to", "x$bin.000"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        for (const std::string& name : stale)
+            WriteFile(folder_ / name, "left by a killed run");
+        WriteFile(folder_ / ".y.bin.par2.zarvok-tmp.AbCd12", "another series'");
+        const CliResult run = Run(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& name : stale) {
+            EXPECT_FALSE(Exists(folder_ / name)) << name;
+            EXPECT_NE(run.err.find(name + ", 这是之前一次被中止的运行留下的"), std::string::npos)
+                << run.err;
+        }
+        EXPECT_TRUE(Exists(folder_ / ".y.bin.par2.zarvok-tmp.AbCd12"));
+        EXPECT_TRUE(Exists(live));
+    }
 }
 
 } // namespace

@@ -31,6 +31,21 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"$Z split - --to in.000 <&-", 1, "(错误的文件描述符)", ""},
         {"$Z join s.001 --to - >&-", 1, "(错误的文件描述符)", ""},
         {"$Z --help >&-", 1, "zarvok-cli: 不能写标准输出: 错误的文件描述符", ""},
+        // Results that never reach their reader fail, as sha256sum -c's do.
+        {"$Z verify s.sha256 > /dev/full", 1, "zarvok-cli: verify: 不能写标准输出: 设备上没有空间",
+         ""},
+        {"$Z verify s.001 >&-", 1, "zarvok-cli: verify: 不能写标准输出: 错误的文件描述符", ""},
+        {"$Z verify --json s.001 > /dev/full", 1,
+         "zarvok-cli: verify: 不能写标准输出: 设备上没有空间", ""},
+        {"$Z list s.001 > /dev/full", 1, "zarvok-cli: list: 不能写标准输出: 设备上没有空间", ""},
+        {"$Z list --json s.001 >&-", 1, "zarvok-cli: list: 不能写标准输出: 错误的文件描述符", ""},
+        // A join never writes over the series' checksum file, by its name or through a link.
+        {"cp s.sha256 kept && $Z join s.001 --to s.sha256 --yes; s=$?; cmp s.sha256 kept && exit "
+         "$s",
+         1, "s.sha256 是这套存盘文件的校验文件或恢复文件, 合并从不覆盖它", ""},
+        {"ln -s s.sha256 link && $Z join s.002 --to link --yes; s=$?; cmp s.sha256 kept && exit "
+         "$s",
+         1, "link 是这套存盘文件的校验文件或恢复文件", ""},
         // Ranges and options are usage errors, in the user's language.
         {"$Z extract src.bin 10 5", 2, "从 10 KB 到 5 KB 的范围是空的", ""},
         {"$Z extract src.bin 5 5", 2, "从 5 KB 到 5 KB 的范围是空的", ""},
@@ -51,6 +66,20 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         // Dotted names keep a series with its checksum and recovery files under one glob.
         {"$Z split src.bin --size 4 --to NAME.000 --recovery 50 --quiet && ls NAME.*", 0, "",
          "NAME.001\nNAME.002\nNAME.003\nNAME.par2\nNAME.sha256\nNAME.vol0+1.par2\n"},
+        // ...nor over one of its recovery files.
+        {"cp NAME.vol0+1.par2 kept && $Z join NAME.001 --to NAME.vol0+1.par2 --yes; s=$?; cmp "
+         "NAME.vol0+1.par2 kept && exit $s",
+         1, "NAME.vol0+1.par2 是这套存盘文件的校验文件或恢复文件", ""},
+        {"cp NAME.par2 kept && $Z join NAME.sha256 --to NAME.par2 --yes; s=$?; cmp NAME.par2 kept "
+         "&& exit $s",
+         1, "NAME.par2 是这套存盘文件的校验文件或恢复文件", ""},
+        // A name with a newline takes one line, escaped as sha256sum -c escapes it.
+        {"n=$(printf \"new\\\\\\\\line\\\\n2\") && cp src.bin \"$n\" && $Z split \"$n\" --size 4 "
+         "--quiet && "
+         "$Z verify \"$n.sha256\" > ours && LC_ALL=C sha256sum -c \"$n.sha256\" > theirs && cmp "
+         "ours "
+         "theirs && cat ours",
+         0, "", "\\new\\\\line\\n2.001: OK\n"},
         // The join says it replaces a file of that name.
         {"$Z join s.001 --to src.bin --yes", 0, "(src.bin 已存在, 将被替换) [y/n] Yes", ""},
         // A signal while the FIFO has no reader is a cancel.

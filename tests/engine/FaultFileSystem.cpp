@@ -53,6 +53,25 @@ std::int64_t FaultFileSystem::ReadAt(const FileHandle& file, void* buffer, std::
     return FileSystem::ReadAt(file, buffer, count, offset);
 }
 
+bool FaultFileSystem::Rename(const std::string& from, const std::string& to) {
+    const auto inOther = [&](const std::string& name) {
+        return !otherDevice.empty() && name.starts_with(otherDevice + "/");
+    };
+    if (inOther(from) != inOther(to)) {
+        errno = EXDEV;
+        return false;
+    }
+    if (!renameFailName.empty() && (from == renameFailName || to == renameFailName)) {
+        errno = renameError;
+        return false;
+    }
+    if (!FileSystem::Rename(from, to))
+        return false;
+    const std::lock_guard lock(mutex_);
+    renamed.emplace_back(from, to);
+    return true;
+}
+
 bool FaultFileSystem::ReplaceAtomically(const std::string& path, std::string_view contents) {
     if (replaceError != 0) {
         errno = replaceError;

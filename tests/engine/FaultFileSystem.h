@@ -2,12 +2,14 @@
 
 #include "engine/FileSystem.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarvok::test {
@@ -32,6 +34,7 @@ public:
     bool Flush(const FileHandle& file) override;
     bool Close(FileHandle& file) override;
     std::int64_t FreeBytes(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
     bool IsRemovable(const std::string&) override { return removable; }
 
     // Faults.
@@ -47,6 +50,10 @@ public:
     std::string readAtFailName;            // reads at an offset (the hashers') of this file fail
     int replaceError = 0;                  // errno of every atomic replace; 0: none
     bool noUnnamedFiles = false;           // a file system without O_TMPFILE, as vfat
+    // A folder on another file system: renames into or out of it fail with EXDEV.
+    std::string otherDevice;
+    std::string renameFailName; // renames of this file, to or from its name, fail...
+    int renameError = EACCES;   // ...with this errno
     std::function<std::int64_t(const std::string&)> freeBytes; // replaces the real answer
     bool removable = false;
     // The first byte of every write or copy into this file lands inverted: the
@@ -63,6 +70,7 @@ public:
     std::vector<std::string> created;
     std::vector<std::string> flushed;
     std::vector<std::string> freeAsked;
+    std::vector<std::pair<std::string, std::string>> renamed; // (from, to), as done
 
 private:
     std::string NameOf(const FileHandle& file) const;

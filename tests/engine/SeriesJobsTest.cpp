@@ -1,6 +1,7 @@
 // Join, verify and repair act on what the files prove: anyone's numbering,
 // unchecked or unfinished series told apart, and repair writing only pieces.
 #include "FakeObserver.h"
+#include "FaultFileSystem.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -300,6 +301,114 @@ TEST_F(SeriesJobsTest, PiecesAreFoundByContentAndInOtherFolders) {
         }
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             std::filesystem::remove(entry.path());
+    }
+}
+
+// A join, or the window's merge of a whole series, never writes over the
+// series' own checksum file or recovery files, as it never writes over a piece.
+TEST_F(SeriesJobsTest, AJoinNeverWritesOverTheSeriesOwnFiles) {
+    ASSERT_EQ(Split(true, 2), Outcome::Done);
+    std::filesystem::remove(source);
+    std::vector<std::string> pieces;
+    for (long long n = 1; n <= 6; ++n)
+        pieces.push_back(Piece(n));
+    for (const std::string& own : {dir / "d.bin.sha256", dir / "d.bin.par2",
+                                   dir / "d.bin.vol0+1.par2", dir / "d.bin.vol1+1.par2"}) {
+        SCOPED_TRACE(own);
+        const std::string before = ReadFile(own);
+        FakeObserver joined;
+        joined.Answer(true);
+        EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = own}, joined, files), Outcome::Failed);
+        EXPECT_THAT(AllText(joined), HasSubstr(texts::OutputIsSeriesFile(own)));
+        FakeObserver merged;
+        merged.Answer(true);
+        EXPECT_EQ(
+            MergeFiles({.items = pieces, .output = own, .verify = true, .joinWholeSeries = true},
+                       merged, files),
+            Outcome::Failed);
+        EXPECT_EQ(ReadFile(own), before);
+    }
+}
+
+// Naming back is one step: a piece on another file system is copied into place
+// (its original stays), and a failure or cancel part-way undoes what was done.
+TEST_F(SeriesJobsTest, NamingBackFromAnotherStickIsAllOrNothing) {
+    const struct {
+        const char* label;
+        std::function<void(FaultFileSystem&, const std::string& stick)> fault;
+        bool otherDevice = true;
+        Outcome outcome = Outcome::Failed;
+        bool cancelWhileCopying = false;
+    } rows[] = {
+        {"copied in from another file system", {}, true, Outcome::Done},
+        {"the copy cannot be written",
+         [](FaultFileSystem& faults, const std::string&) { faults.writeRoom = 100; }},
+        {"copied under a hidden name, where files without one cannot be made",
+         [](FaultFileSystem& faults, const std::string&) { faults.noUnnamedFiles = true; }, true,
+         Outcome::Done},
+        {"the copy under a hidden name cannot be written",
+         [](FaultFileSystem& faults, const std::string&) {
+             faults.noUnnamedFiles = true;
+             faults.writeRoom = 100;
+         }},
+        {"the copy cannot be read",
+         [](FaultFileSystem& faults, const std::string& stick) {
+             faults.readFailName = stick + "/part5";
+         }},
+        {"a rename fails after another was done",
+         [](FaultFileSystem& faults, const std::string& stick) {
+             faults.renameFailName = stick + "/part5";
+         },
+         false},
+        {"cancelled while copying", {}, true, Outcome::Cancelled, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder stick;
+        ASSERT_EQ(Split(), Outcome::Done);
+        std::filesystem::remove(source);
+        const std::string attachment = dir / "attachment(1).dat";
+        std::filesystem::rename(Piece(3), attachment);
+        std::filesystem::rename(Piece(5), stick / "part5");
+
+        FaultFileSystem faults;
+        if (row.otherDevice)
+            faults.otherDevice = stick.Path();
+        FakeObserver repair;
+        // The fault comes once the series is known, as the files start to move.
+        repair.Answer(true, [&] {
+            if (row.fault)
+                row.fault(faults, stick.Path());
+        });
+        if (row.cancelWhileCopying)
+            repair.onPump = [&] { repair.cancelRequested = !faults.renamed.empty(); };
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}, .from = {stick.Path()}}, repair, faults),
+                  row.outcome)
+            << AllText(repair);
+
+        // The stick is never changed; the series is named back whole or not at all.
+        EXPECT_EQ(ReadFile(stick / "part5"), bytes.substr(4 * 1024, 1024));
+        if (row.outcome == Outcome::Done) {
+            for (long long n = 1; n <= 6; ++n)
+                EXPECT_TRUE(SameBytes(ReadFile(Piece(n)),
+                                      bytes.substr((n - 1) * 1024, n == 6 ? 300 : 1024)))
+                    << n;
+            EXPECT_FALSE(Exists(attachment));
+        } else {
+            EXPECT_FALSE(faults.renamed.empty()) << "the fault came before any rename";
+            EXPECT_FALSE(Exists(Piece(3)));
+            EXPECT_FALSE(Exists(Piece(5)));
+            EXPECT_EQ(ReadFile(attachment), bytes.substr(2 * 1024, 1024));
+        }
+        if (row.outcome == Outcome::Failed) {
+            EXPECT_THAT(AllText(repair), HasSubstr("d$bin.005"));
+            EXPECT_THAT(AllText(repair), HasSubstr(texts::NothingNamedBack("")));
+        }
+        // No copy is left under a hidden name either.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+            std::filesystem::remove(entry.path());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/HelpText.h"
 #include "cli/PieceSize.h"
 #include "cli/ProgressLine.h"
+#include "cli/SplitPlan.h"
 #include "cli/TerminalText.h"
 #include "engine/EngineTexts.h"
 #include "engine/RecoveryTexts.h"
@@ -91,6 +92,9 @@ TEST(EnglishTextsTest, TerminalTexts) {
          "Error: writing the file failed: a.001 (No space left on device)"},
         {cli::PlainProgressLine(figures),
          "zarvok-cli: join: 25%, 1.0 GiB of 4.0 GiB in 1:05, 3:15 left"},
+        {cli::SplitPlanLines(cli::CliArguments{}, 1024, 0).front(),
+         "the source is empty: there is nothing to split, and no piece, checksum file or "
+         "recovery file is written"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.text, row.english);

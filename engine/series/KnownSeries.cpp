@@ -254,7 +254,7 @@ void GatherFrom(FileSystem& files, KnownSeries& known) {
     std::vector<std::pair<long long, std::string>> gathered;
     for (const std::string& folder : known.fromFolders) {
         // By number; of two names of one number (x.001 and x.0001), the one the
-        // naming gives.
+        // naming gives, else the shorter, as in the series' own folder.
         std::map<long long, std::string> found;
         std::vector<std::string> names;
         if (!files.ListFolder(folder, names))
@@ -269,7 +269,9 @@ void GatherFrom(FileSystem& files, KnownSeries& known) {
             if (!status || status->kind != FileKind::Regular)
                 continue;
             const auto [at, added] = found.emplace(*number, name);
-            if (!added && name == known.Naming().NameOf(*number))
+            const std::string canonical = known.Naming().NameOf(*number);
+            if (!added && at->second != canonical &&
+                (name == canonical || name.size() < at->second.size()))
                 at->second = name;
         }
         for (const auto& [number, name] : found) {

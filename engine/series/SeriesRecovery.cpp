@@ -111,15 +111,17 @@ std::vector<std::vector<std::string>> CandidateSets(FileSystem& files, const Kno
     std::vector<std::string> folders{known.Folder()};
     folders.insert(folders.end(), known.fromFolders.begin(), known.fromFolders.end());
     const auto output = known.OutputName();
+    // Ours is named after the checksum file: NAME.par2 beside NAME.sha256.
+    const std::string checksums = known.checksums ? FileNameOf(known.checksums->Path()) : "";
+    const std::string besideChecksums =
+        EndsWith(checksums, std::string(kChecksumFileSuffix))
+            ? checksums.substr(0, checksums.size() - kChecksumFileSuffix.size()) + ".par2"
+            : std::string();
     for (const std::string& folder : folders) {
         if (output)
             add(InFolder(folder, FileNameOf(*output) + ".par2"));
-        // Ours is named after the checksum file: NAME.par2 beside NAME.sha256.
-        const std::string checksums = known.checksums ? FileNameOf(known.checksums->Path()) : "";
-        if (output && EndsWith(checksums, std::string(kChecksumFileSuffix)))
-            add(InFolder(folder,
-                         checksums.substr(0, checksums.size() - kChecksumFileSuffix.size()) +
-                             ".par2"));
+        if (output && !besideChecksums.empty())
+            add(InFolder(folder, besideChecksums));
     }
     for (const std::string& folder : folders) {
         std::vector<std::string> names;

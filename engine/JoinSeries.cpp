@@ -279,10 +279,16 @@ Outcome JoinRun::Stream() {
                outcome_.Get();
     if (!recovery_) {
         std::vector<std::string> pieces;
-        for (const Step& step : steps_)
+        std::vector<std::string> listedAs;
+        for (const Step& step : steps_) {
             pieces.push_back(step.source);
+            if (verifier_)
+                listedAs.push_back(
+                    InFolder(verifier_->Checksums().Folder(), FileNameOf(step.piece)));
+        }
         return SendToStream(pieces, *stream, request_.output,
-                            verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_);
+                            verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_,
+                            listedAs);
     }
     // Every piece was checked against the recovery set already: the intact ones
     // go out as they are, the others rebuilt (and checked against the set), in

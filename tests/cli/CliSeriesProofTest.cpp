@@ -77,6 +77,14 @@ TEST_F(CliSeriesProofTest, TheChecksumAndRecoveryFilesOfAFolderNamedCount) {
         else
             EXPECT_FALSE(Exists(folder_ / "x.bin"));
         std::filesystem::remove(folder_ / "x.bin");
+        if (!row.lost) {
+            // To a pipe every piece is checked before it goes out, wherever it was found.
+            const CliResult streamed = Run({"join", "a/x$bin.001", "--from", "b", "--to", "-"});
+            EXPECT_EQ(streamed.exitCode, 0) << streamed.err;
+            EXPECT_TRUE(streamed.out == source_);
+            EXPECT_NE(streamed.err.find("5 个存盘文件与校验文件相符"), std::string::npos)
+                << streamed.err;
+        }
 
         const CliResult verified = Run({"verify", "a/x$bin.001", "--from", "b"});
         EXPECT_EQ(verified.exitCode, row.lost ? 1 : 0) << verified.err;

@@ -654,7 +654,7 @@ std::optional<SeriesNames> ListedSeries(FileSystem& files, const std::vector<std
         if (!number || !known.HasNumber(*number))
             return std::nullopt;
         // Listed from a folder other than the one the piece was found in.
-        if (std::count(known.series.numbers.begin(), known.series.numbers.end(), *number) &&
+        if (std::binary_search(known.series.numbers.begin(), known.series.numbers.end(), *number) &&
             key(known.PathOf(*number)) != key(item))
             return std::nullopt;
     }

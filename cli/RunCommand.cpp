@@ -220,6 +220,12 @@ Outcome VerifyTo(ResultOutput& out, const CliArguments& arguments, TerminalObser
         return Outcome::Failed;
     switch (check->by) {
     case SeriesCheck::By::ChecksumFile:
+        if (!check->unchecked.empty()) {
+            observer.Report(TrFormat("zarvok-cli: verify: not checked: {0}: {1} does not list "
+                                     "them and does not say where the series ends",
+                                     {JoinNames(check->unchecked), check->checksumFile}));
+            return Outcome::Failed;
+        }
         observer.Notice(
             TrFormat("zarvok-cli: verify: every piece matches {0}", {check->checksumFile}));
         return Outcome::Done;

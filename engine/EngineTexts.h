@@ -238,6 +238,15 @@ inline std::string CheckedByRecovery(const std::string& recoveryFile) {
 inline const char* NotCheckedText() {
     return Tr(" - not checked: no checksum file");
 }
+// Pieces past the last line of a checksum file that does not say where the
+// series ends (sha256sum's over the pieces).
+inline std::string PiecesNotListed(const std::string& names) {
+    return TrFormat(" - not checked: {0}, which the checksum file does not list", {names});
+}
+// A checksum file the user wrote with only a line for the whole file.
+inline std::string WholeFileMatches(const std::string& checksumFile) {
+    return TrFormat(" - the whole file matches {0}", {checksumFile});
+}
 inline std::string SeriesIncomplete(const std::string& names) {
     return TrFormat("Note: missing pieces: {0} - the series in the list is incomplete", {names});
 }

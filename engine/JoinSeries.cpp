@@ -4,6 +4,7 @@
 #include "engine/Jobs.h"
 #include "engine/RecoveryTexts.h"
 #include "engine/Sizes.h"
+#include "engine/checksums/BackgroundHasher.h"
 #include "engine/checksums/ChecksumVerifier.h"
 #include "engine/copy/ChunkCopier.h"
 #include "engine/copy/ItemCopy.h"
@@ -56,6 +57,8 @@ private:
     bool CopyAgainChecked(const FileHandle& output);
     bool PieceDiffers(const std::string& text);
     bool CheckWhole();
+    std::unique_ptr<ChecksumVerifier> MakeVerifier() const;
+    void HashWhole(const FileHandle& from, std::int64_t offset, std::int64_t length);
     std::string DoneText() const;
     bool NothingWritten(const std::string& text, MessageKind kind = MessageKind::Error);
 
@@ -68,6 +71,9 @@ private:
 
     KnownSeries known_;
     std::unique_ptr<ChecksumVerifier> verifier_;
+    // Without a checksum file of the pieces, the user's line for the whole
+    // file checks the output (KnownSeries::wholeLine).
+    std::unique_ptr<BackgroundHasher> wholeHasher_;
     std::vector<Step> steps_;
     std::string output_; // as the user named it
     std::string target_; // the regular file it stands for
@@ -140,7 +146,9 @@ bool JoinRun::Plan() {
     if (!known_.stale.empty())
         observer_.Message(texts::PiecesLeftOut(JoinNames(known_.stale)), MessageKind::Notice);
     if (known_.checksums)
-        verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
+        verifier_ = MakeVerifier();
+    else if (known_.wholeLine)
+        wholeHasher_ = std::make_unique<BackgroundHasher>(files_, /*wholeToo=*/true);
     if (!known_.series.missing.empty()) {
         // On a terminal or in the window, pieces on another disc are asked for.
         // A split over discs leaves each with a run of the series, so only
@@ -272,16 +280,23 @@ Outcome JoinRun::Stream() {
                outcome_.Get();
     if (!recovery_) {
         std::vector<std::string> pieces;
-        for (const Step& step : steps_)
+        std::vector<std::string> listedAs;
+        for (const Step& step : steps_) {
             pieces.push_back(step.source);
+            if (verifier_)
+                listedAs.push_back(
+                    InFolder(verifier_->Checksums().Folder(), FileNameOf(step.piece)));
+        }
         return SendToStream(pieces, *stream, request_.output,
-                            verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_);
+                            verifier_ ? &verifier_->Checksums() : nullptr, observer_, files_,
+                            listedAs);
     }
     // Every piece was checked against the recovery set already: the intact ones
     // go out as they are, the others rebuilt (and checked against the set), in
     // order. A stream cannot be read back for the checksum file's hashers.
     output_ = request_.output;
     verifier_.reset();
+    wholeHasher_.reset();
     if (!CopyChecked(*stream) || !CheckWhole())
         return outcome_.Get();
     if (!rebuilt_.empty())
@@ -290,13 +305,30 @@ Outcome JoinRun::Stream() {
     return outcome_.Get();
 }
 
+std::unique_ptr<ChecksumVerifier> JoinRun::MakeVerifier() const {
+    return std::make_unique<ChecksumVerifier>(files_, *known_.checksums, known_.Folder());
+}
+
+void JoinRun::HashWhole(const FileHandle& from, std::int64_t offset, std::int64_t length) {
+    if (wholeHasher_)
+        wholeHasher_->Add(from, offset, length);
+}
+
 std::string JoinRun::DoneText() const {
-    if (verifier_)
-        return texts::MergeDoneChecked(verifier_->ItemsChecked(),
-                                       verifier_->Checksums().Whole() != nullptr,
-                                       /*wholeMatches=*/true);
+    if (verifier_) {
+        std::string text = texts::MergeDoneChecked(verifier_->ItemsChecked(),
+                                                   verifier_->Checksums().Whole() != nullptr,
+                                                   /*wholeMatches=*/true);
+        if (const std::vector<NumberRun> unchecked = known_.Unchecked(); !unchecked.empty())
+            text += texts::PiecesNotListed(known_.series.NamesOf(unchecked));
+        return text;
+    }
+    const std::string whole =
+        wholeHasher_ ? texts::WholeFileMatches(known_.wholeLine->checksumFile) : std::string();
     if (recovery_)
-        return texts::MergeDoneText() + texts::CheckedByRecovery(recovery_->files.front());
+        return texts::MergeDoneText() + texts::CheckedByRecovery(recovery_->files.front()) + whole;
+    if (wholeHasher_)
+        return texts::MergeDoneText() + whole;
     return texts::MergeDoneText() + std::string(texts::NotCheckedText());
 }
 
@@ -312,7 +344,7 @@ bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
         return false;
     }
     // The hashes so far hold the bad bytes: the check starts again too.
-    verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
+    verifier_ = MakeVerifier();
     if (!files_.Truncate(output, 0) || files_.Seek(output, 0, SeekOrigin::Start) != 0)
         return NothingWritten(texts::WriteFailed(output_, errno));
     return CopyChecked(output);
@@ -324,7 +356,7 @@ bool JoinRun::CopyAgainWithRecovery(const FileHandle& output) {
 bool JoinRun::CopyAgainChecked(const FileHandle& output) {
     presumed_ = presumedWrong_ = false;
     rebuilt_.clear();
-    verifier_ = std::make_unique<ChecksumVerifier>(files_, *known_.checksums);
+    verifier_ = MakeVerifier();
     SeriesRecovery recovery = std::move(*recovery_);
     recovery_.reset();
     if (!UseRecovery(std::move(recovery), missingText_)) {
@@ -403,6 +435,7 @@ bool JoinRun::RebuildPiece(std::size_t index, const FileHandle& output, std::int
         }
         if (verifier_)
             verifier_->Copied(piece, output, at, static_cast<std::int64_t>(size));
+        HashWhole(output, at, static_cast<std::int64_t>(size));
         at += static_cast<std::int64_t>(size);
         return true;
     };
@@ -495,6 +528,7 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
                                    [&](std::int64_t at, std::int64_t n) {
                                        if (verifier_)
                                            verifier_->Copied(piece, *from, at, n);
+                                       HashWhole(*from, at, n);
                                    });
     switch (copy.end) {
     case ItemCopy::End::Whole:
@@ -521,6 +555,11 @@ bool JoinRun::CopyPiece(std::size_t index, const FileHandle& output, std::int64_
 bool JoinRun::CheckWhole() {
     if (verifier_ && verifier_->CheckWhole() == ChecksumVerifier::Whole::Differs)
         return NothingWritten(texts::WholeFileDiffers(output_), MessageKind::Damaged);
+    if (wholeHasher_) {
+        const BackgroundHasher::Digest digest = wholeHasher_->Whole();
+        if (digest.error != 0 || digest.hex != known_.wholeLine->hexDigest)
+            return NothingWritten(texts::WholeFileDiffers(output_), MessageKind::Damaged);
+    }
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "engine/series/PieceNames.h"
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace zarvok {
@@ -34,6 +36,42 @@ void Check(FileSystem& files, const std::string& path, const std::string& digest
     check.error = hex.Error();
 }
 
+// The numbers of the series the checksum file has no line for, before its
+// whole file's line, in number order: there and not checked, or missing (a
+// long run of missing ones, a stray far number, is one line).
+void AddUnlisted(const KnownSeries& known, SeriesCheck& report) {
+    constexpr long long kLongRun = 1000;
+    const PieceNaming& naming = known.Naming();
+    std::set<long long> listed;
+    for (const ChecksumEntry* entry : known.checksums->Pieces())
+        listed.insert(*naming.NumberOf(entry->name));
+    std::vector<std::pair<long long, FileCheck>> unlisted;
+    for (const long long n : known.series.numbers)
+        if (listed.count(n) == 0) {
+            unlisted.push_back(
+                {n, {naming.NameOf(n), FileCheck::Result::NotChecked, std::nullopt, false}});
+            report.unchecked.push_back(known.series.PieceName(n));
+        }
+    for (const NumberRun& run : known.series.missing) {
+        if (run.last - run.first >= kLongRun) {
+            unlisted.push_back({run.first,
+                                {naming.NameOf(run.first) + " - " + naming.NameOf(run.last),
+                                 FileCheck::Result::Missing, std::nullopt, false}});
+            continue;
+        }
+        for (long long n = run.first; n <= run.last; ++n)
+            if (listed.count(n) == 0)
+                unlisted.push_back(
+                    {n, {naming.NameOf(n), FileCheck::Result::Missing, std::nullopt, false}});
+    }
+    std::sort(unlisted.begin(), unlisted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto at = std::find_if(report.files.begin(), report.files.end(),
+                           [](const FileCheck& file) { return file.wholeFile; });
+    for (auto& [number, check] : unlisted)
+        at = std::next(report.files.insert(at, std::move(check)));
+}
+
 void CheckAgainstChecksums(FileSystem& files, const KnownSeries& known, SeriesCheck& report) {
     const ChecksumFile& checksums = *known.checksums;
     const auto& entries = checksums.Entries();
@@ -50,12 +88,13 @@ void CheckAgainstChecksums(FileSystem& files, const KnownSeries& known, SeriesCh
     }
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < report.files.size(); i = next++)
+        for (std::size_t i = next++; i < entries.size(); i = next++)
             Check(files, paths[i], entries[i].hexDigest, report.files[i]);
     };
     std::thread helper(work);
     work();
     helper.join();
+    AddUnlisted(known, report);
 }
 
 // Every number of the series: there (not checked) or missing; a long run of
@@ -89,7 +128,7 @@ void ListPieces(const KnownSeries& known, SeriesCheck& report) {
 } // namespace
 
 bool SeriesCheck::AllPiecesMatch() const {
-    if (incomplete || badSize)
+    if (incomplete || badSize || !unchecked.empty())
         return false;
     for (const FileCheck& file : files)
         if (!file.wholeFile && file.result != FileCheck::Result::Matches &&

@@ -24,16 +24,20 @@ struct SeriesCheck {
     // What the pieces were checked against.
     enum class By { ChecksumFile, RecoverySet, Nothing };
     By by = By::Nothing;
-    std::string checksumFile;           // the checksum file, when by it
-    std::string recoveryFile;           // the recovery set's first file, when by it
-    std::vector<FileCheck> files;       // pieces in number order, then the whole file
-    bool incomplete = false;            // the split that made the series did not finish
-    std::vector<std::string> stale;     // pieces past the checksum file's last
+    std::string checksumFile;       // the checksum file, when by it
+    std::string recoveryFile;       // the recovery set's first file, when by it
+    std::vector<FileCheck> files;   // pieces in number order, then the whole file
+    bool incomplete = false;        // the split that made the series did not finish
+    std::vector<std::string> stale; // pieces past the checksum file's last
+    // Pieces of the series the checksum file does not list (it does not say
+    // where the series ends): there, NotChecked.
+    std::vector<std::string> unchecked;
     std::optional<std::string> badSize; // without any check: a piece of a size no split makes
     std::vector<RecoveryProblem> recoveryNotUsed; // sets beside the series not used, and why
     // Pieces found by their content under other names: {file, piece}.
     std::vector<std::pair<std::string, std::string>> renamed;
-    // Every piece is there and matches; the whole file may be absent.
+    // Every piece is there and matches; the whole file may be absent. Pieces
+    // not checked count only where nothing could check any of them.
     bool AllPiecesMatch() const;
 };
 

@@ -8,8 +8,10 @@
 
 namespace zarvok {
 
-ChecksumVerifier::ChecksumVerifier(FileSystem& files, ChecksumFile checksums)
-    : checksums_(std::move(checksums)), folder_(checksums_.Folder()), items_(files) {
+ChecksumVerifier::ChecksumVerifier(FileSystem& files, ChecksumFile checksums,
+                                   const std::string& itemFolder)
+    : checksums_(std::move(checksums)),
+      folder_(itemFolder.empty() ? checksums_.Folder() : itemFolder), items_(files) {
     if (checksums_.Whole())
         whole_.emplace(files);
 }

@@ -16,7 +16,10 @@ namespace zarvok {
 // the checksum file has a line for it.
 class ChecksumVerifier {
 public:
-    ChecksumVerifier(FileSystem& files, ChecksumFile checksums);
+    // Items are named in itemFolder, the checksum file's own folder when empty
+    // (a series whose checksum file was found in another folder names its
+    // pieces in its own).
+    ChecksumVerifier(FileSystem& files, ChecksumFile checksums, const std::string& itemFolder = {});
 
     const std::string& Path() const { return checksums_.Path(); }
     const ChecksumFile& Checksums() const { return checksums_; }

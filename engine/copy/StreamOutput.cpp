@@ -58,7 +58,8 @@ Expected<FileHandle> OpenStreamOutput(FileSystem& files, const std::string& outp
 
 Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& stream,
                      const std::string& shownAs, const ChecksumFile* checksums,
-                     JobObserver& observer, FileSystem& files) {
+                     JobObserver& observer, FileSystem& files,
+                     const std::vector<std::string>& listedAs) {
     JobOutcome outcome(observer);
     ChunkCopier copier(files);
     EventPump pump(observer);
@@ -71,13 +72,15 @@ Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& st
         observer.Message(texts::StreamSent(shownAs, sent), MessageKind::Notice);
         return outcome.Get();
     };
-    for (const std::string& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& item = items[i];
         Expected<FileHandle> from = OpenSourceFile(files, item, ShareMode::Shared);
         if (!from)
             return stopped(texts::CannotOpenText() + texts::Describe(from.Error()));
+        const std::string& listed = i < listedAs.size() ? listedAs[i] : item;
         const ChecksumEntry* line = nullptr;
-        if (checksums && DirectoryOf(item) == checksums->Folder())
-            line = checksums->Find(FileNameOf(item));
+        if (checksums && DirectoryOf(listed) == checksums->Folder())
+            line = checksums->Find(FileNameOf(listed));
         if (line && line == checksums->Whole())
             line = nullptr;
         Sha256 itemHash;

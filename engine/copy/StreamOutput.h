@@ -28,8 +28,11 @@ Expected<FileHandle> OpenStreamOutput(FileSystem& files, const std::string& outp
 // read and checked whole before its first byte is sent, and the first bad one
 // stops the stream, naming what was sent already. The whole file's line is
 // checked at the end. Messages are said; shownAs names the stream in them.
+// listedAs, when given, names each item as the checksum file knows it (a piece
+// gathered from another folder, a checksum file found in another folder).
 Outcome SendToStream(const std::vector<std::string>& items, const FileHandle& stream,
                      const std::string& shownAs, const ChecksumFile* checksums,
-                     JobObserver& observer, FileSystem& files);
+                     JobObserver& observer, FileSystem& files,
+                     const std::vector<std::string>& listedAs = {});
 
 } // namespace zarvok

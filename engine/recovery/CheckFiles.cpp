@@ -67,6 +67,11 @@ Error Prove(FileSystem& fs, const FileHandle& handle, std::uint64_t length, Whol
 Error CheckFile(FileSystem& fs, const SetFile& file, std::uint64_t blockSize,
                 std::vector<std::uint8_t>& buffer, Shared& shared, SetFileCheck& fc,
                 WholeFileProof* proof) {
+    if (file.inSubfolder) {
+        fc.status = FileState::Missing;
+        AllBad(fc, file);
+        return {};
+    }
     Error openError;
     FileHandle handle = OpenRegular(fs, fc.path, openError);
     if (openError) {

@@ -384,6 +384,19 @@ bool PlainName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
+// "sub/x.bin": every part of it a plain name, either separator.
+bool NameBelow(const std::string& name) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of("/\\", start);
+        if (!PlainName(name.substr(start, end - start)))
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
@@ -420,7 +433,8 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
         if (d == chosen->descriptions.end())
             return MakeError(ErrorCode::IncompleteSet, LowerHex(id.data(), id.size()));
         const packet::FileDescription& desc = d->second;
-        if (!PlainName(desc.name) || !names.insert(desc.name).second)
+        const bool plain = PlainName(desc.name);
+        if ((!plain && !NameBelow(desc.name)) || !names.insert(desc.name).second)
             return MakeError(ErrorCode::BadFileName, desc.name);
         const std::uint64_t blocks =
             desc.length / set.blockSize + (desc.length % set.blockSize != 0);
@@ -429,7 +443,7 @@ Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,
         const auto c = chosen->checksums.find(id);
         if (c == chosen->checksums.end() || c->second.size() != blocks)
             return MakeError(ErrorCode::IncompleteSet, desc.name);
-        set.files.push_back({desc, c->second, static_cast<std::uint32_t>(total)});
+        set.files.push_back({desc, c->second, static_cast<std::uint32_t>(total), !plain});
         total += blocks;
     }
     set.totalBlocks = static_cast<std::uint32_t>(total);

@@ -335,7 +335,7 @@ Error RepairFiles(const RecoverySet& set, const SetCheck& check, const std::stri
         return MakeError(ErrorCode::NotEnoughRecovery);
     std::vector<std::size_t> targets;
     for (std::size_t f = 0; f < check.files.size(); ++f) {
-        if (check.files[f].status == FileState::Intact ||
+        if (check.files[f].status == FileState::Intact || set.files[f].inSubfolder ||
             (extraCheck.mayWrite && !extraCheck.mayWrite(f)))
             continue;
         if (check.files[f].status == FileState::NotRegular)

@@ -132,6 +132,10 @@ struct SetFile {
     packet::FileDescription description;
     std::vector<packet::SliceChecksum> slices;
     std::uint32_t firstBlock = 0; // index of its first slice in the set
+    // Named with a folder below the set's ("sub/x.bin", as another client
+    // writes a set over a tree): never opened or written, its blocks are
+    // unknowns of the solve.
+    bool inSubfolder = false;
 };
 
 struct RecoverySlice {
@@ -157,7 +161,9 @@ struct RecoverySet {
 };
 
 // Reads the packets of the given .par2 files (each must be a regular file; one
-// that is not is skipped and named in report.filesSkipped). Damaged packets
+// that is not is skipped and named in report.filesSkipped). A name with a
+// folder below the set's is kept as inSubfolder; an absolute one, one that
+// climbs ("..") or an empty one refuses the set (BadFileName). Damaged packets
 // are skipped; duplicates count once. When the files hold several sets, the
 // first main packet found (in the order of paths) chooses the set.
 Error LoadRecoverySet(const std::vector<std::string>& paths, RecoverySet& set,

@@ -23,7 +23,7 @@ enum class ErrorCode {
     TooManyRecoveryBlocks,
     NoRecoverySet,     // no usable main packet in the files given
     IncompleteSet,     // a file of the set has no description or slice checksums
-    BadFileName,       // a name in the set is empty, a path or has a NUL
+    BadFileName,       // a name in the set is empty, absolute or climbs out ("..")
     NotEnoughRecovery, // more blocks lost than recovery blocks available
     Unsolvable,        // the chosen recovery blocks give a singular system
     ChecksumMismatch,  // rebuilt bytes differ from the set's MD5

@@ -46,42 +46,104 @@ Series SeriesOf(FileSystem& files, const std::string& folder, const PieceNaming&
     return empty;
 }
 
+// The names of a sorted list that start with prefix.
+std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>
+WithPrefix(const std::vector<std::string>& sorted, const std::string& prefix) {
+    const auto first = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+    const auto last = std::find_if(first, sorted.end(), [&](const std::string& name) {
+        return name.compare(0, prefix.size(), prefix) != 0;
+    });
+    return {first, last};
+}
+
+// The names of folder, sorted; empty when it cannot be listed.
+std::vector<std::string> SortedNames(FileSystem& files, const std::string& folder) {
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, names))
+        names.clear();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The checksum file of the series: the one named after the file it rebuilds,
-// else one of the folder's that lists its pieces.
+// else one that lists its pieces; in the series' folder first, then in the
+// other folders named. One that lists no piece but has a line for the file
+// the series rebuilds (sha256sum f.bin > f.bin.sha256) is kept for that line.
 void AttachChecksumFile(FileSystem& files, const std::vector<std::string>& names,
                         KnownSeries& known) {
-    const std::string folder = known.Folder();
-    std::vector<std::string> tried;
-    if (const auto rebuilt = RebuiltFileNameOfStem(known.series.stem)) {
-        const std::string own = *rebuilt + std::string(kChecksumFileSuffix);
-        if (files.Status(own)) {
-            Expected<ChecksumFile> read = ReadChecksumFile(files, own);
-            if (read && read->HasPieces() && SameNaming(read->Naming(), known.Naming())) {
-                known.checksums = std::move(*read);
-                return;
-            }
-            if (!read) {
+    std::vector<std::string> folders{known.Folder()};
+    folders.insert(folders.end(), known.fromFolders.begin(), known.fromFolders.end());
+    const auto rebuilt = RebuiltFileNameOfStem(known.series.stem);
+    const std::string rebuiltName = rebuilt ? FileNameOf(*rebuilt) : std::string();
+    std::set<std::string> tried;
+    // True when the search is over: the series' checksum file, or one of its
+    // name that is there but cannot be used.
+    const auto take = [&](const std::string& path, bool ownName) {
+        if (!tried.insert(path).second)
+            return false;
+        Expected<ChecksumFile> read = ReadChecksumFile(files, path);
+        if (!read) {
+            if (ownName)
                 known.checksumsUnusable = read.Error();
-                return;
-            }
-            tried.push_back(FileNameOf(own));
+            return ownName;
         }
-    }
-    std::size_t count = 0;
-    for (const std::string& name : names) {
-        if (!IsChecksumFileName(name) || std::find(tried.begin(), tried.end(), name) != tried.end())
-            continue;
-        if (++count > kChecksumFilesTried)
-            break;
-        Expected<ChecksumFile> read = ReadChecksumFile(files, InFolder(folder, name));
-        if (read && read->HasPieces() && SameNaming(read->Naming(), known.Naming())) {
+        if (read->HasPieces() && SameNaming(read->Naming(), known.Naming())) {
             known.checksums = std::move(*read);
-            return;
+            known.wholeLine.reset();
+            return true;
+        }
+        if (!read->HasPieces() && !known.wholeLine && !rebuiltName.empty())
+            if (const ChecksumEntry* line = read->Find(rebuiltName))
+                known.wholeLine = KnownSeries::WholeLine{path, line->hexDigest};
+        return false;
+    };
+    if (!rebuiltName.empty())
+        for (const std::string& folder : folders) {
+            const std::string own =
+                InFolder(folder, rebuiltName + std::string(kChecksumFileSuffix));
+            if (files.Status(own) && take(own, true))
+                return;
+        }
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        const std::vector<std::string> listed = f == 0 ? names : SortedNames(files, folders[f]);
+        std::size_t count = 0;
+        for (const std::string& name : listed) {
+            if (!IsChecksumFileName(name))
+                continue;
+            if (++count > kChecksumFilesTried)
+                break;
+            if (take(InFolder(folders[f], name), false))
+                return;
         }
     }
 }
 
-// With a checksum file: its pieces are the series, those past its last stale.
+// Every number from the first to the last that has no piece, as runs.
+void RecountMissing(KnownSeries& known) {
+    Series& series = known.series;
+    std::vector<std::pair<long long, std::string>> present;
+    for (std::size_t i = 0; i < series.pieces.size(); ++i)
+        present.emplace_back(series.numbers[i], series.pieces[i]);
+    std::sort(present.begin(), present.end());
+    series.pieces.clear();
+    series.numbers.clear();
+    std::vector<NumberRun> missing;
+    long long previous = series.naming.first - 1;
+    for (auto& [number, path] : present) {
+        if (number - previous > 1)
+            missing.push_back({previous + 1, number - 1});
+        series.numbers.push_back(number);
+        series.pieces.push_back(std::move(path));
+        previous = number;
+    }
+    if (known.lastNumber > previous)
+        missing.push_back({previous + 1, known.lastNumber});
+    series.missing = Coalesced(std::move(missing));
+}
+
+// With a checksum file: the pieces it lists are the series. Those past its
+// last are stale where it says where the series ends; else they continue it,
+// unchecked.
 void ApplyChecksums(KnownSeries& known) {
     Series& series = known.series;
     if (!known.checksums) {
@@ -93,19 +155,21 @@ void ApplyChecksums(KnownSeries& known) {
     // The checksum file's own naming (width, first number) is the authority.
     series.naming = known.checksums->Naming();
     const long long last = known.checksums->LastPieceNumber().value_or(series.naming.first);
+    const bool bounded = known.EndKnown();
     known.lastNumber = last;
     std::vector<std::string> pieces;
     std::vector<long long> numbers;
     std::set<long long> present;
     for (std::size_t i = 0; i < series.pieces.size(); ++i) {
         const auto number = series.naming.NumberOf(FileNameOf(series.pieces[i]));
-        if (!number || *number > last) {
+        if (!number || (bounded && *number > last)) {
             known.stale.push_back(series.pieces[i]);
             continue;
         }
         pieces.push_back(series.pieces[i]);
         numbers.push_back(*number);
         present.insert(*number);
+        known.lastNumber = std::max(known.lastNumber, *number);
     }
     std::vector<NumberRun> missing;
     for (const ChecksumEntry* entry : known.checksums->Pieces()) {
@@ -116,12 +180,16 @@ void ApplyChecksums(KnownSeries& known) {
     series.pieces = std::move(pieces);
     series.numbers = std::move(numbers);
     series.missing = Coalesced(std::move(missing));
+    if (!bounded)
+        RecountMissing(known);
 }
 
 Expected<KnownSeries> Complete(FileSystem& files, const std::string& folder,
                                const PieceNaming& naming, const std::vector<std::string>& names,
+                               const std::vector<std::string>& from,
                                std::optional<ChecksumFile> named = std::nullopt) {
     KnownSeries known;
+    known.fromFolders = from;
     known.series = SeriesOf(files, folder, named ? named->Naming() : naming, names);
     if (named)
         known.checksums = std::move(named);
@@ -153,57 +221,65 @@ std::optional<PieceNaming> NamingOfSet(const recovery::RecoverySet& set) {
     return best;
 }
 
-// Every number from the first to the last that has no piece, as runs.
-void RecountMissing(KnownSeries& known) {
-    Series& series = known.series;
-    std::vector<std::pair<long long, std::string>> present;
-    for (std::size_t i = 0; i < series.pieces.size(); ++i)
-        present.emplace_back(series.numbers[i], series.pieces[i]);
-    std::sort(present.begin(), present.end());
-    series.pieces.clear();
-    series.numbers.clear();
-    std::vector<NumberRun> missing;
-    long long previous = series.naming.first - 1;
-    for (auto& [number, path] : present) {
-        if (number - previous > 1)
-            missing.push_back({previous + 1, number - 1});
-        series.numbers.push_back(number);
-        series.pieces.push_back(std::move(path));
-        previous = number;
-    }
-    if (known.lastNumber > previous)
-        missing.push_back({previous + 1, known.lastNumber});
-    series.missing = Coalesced(std::move(missing));
-}
-
+// The runs are in order and apart (Coalesced).
 bool IsMissing(const KnownSeries& known, long long number) {
-    for (const NumberRun& run : known.series.missing)
-        if (number >= run.first && number <= run.last)
-            return true;
-    return false;
+    const auto& runs = known.series.missing;
+    const auto after =
+        std::upper_bound(runs.begin(), runs.end(), number,
+                         [](long long n, const NumberRun& run) { return n < run.first; });
+    return after != runs.begin() && number <= std::prev(after)->last;
 }
 
-// Pieces of the same names in the other folders the user named.
-void GatherFrom(FileSystem& files, const std::vector<std::string>& folders, KnownSeries& known) {
-    for (const std::string& folder : folders) {
+// Pieces added where they were found, then counted once: adding them one by
+// one would sort the series for each.
+void AddPieces(KnownSeries& known, const std::vector<std::pair<long long, std::string>>& found) {
+    if (found.empty())
+        return;
+    long long highest = known.lastNumber;
+    for (const auto& [number, path] : found) {
+        known.series.pieces.push_back(path);
+        known.series.numbers.push_back(number);
+        highest = std::max(highest, number);
+    }
+    if (!known.EndKnown())
+        known.lastNumber = highest;
+    RecountMissing(known);
+}
+
+// Pieces of the series in the other folders the user named, for the numbers
+// its own folder has no piece of; the first folder named that has one serves.
+// Where the checksum file says where the series ends, only numbers up to there.
+void GatherFrom(FileSystem& files, KnownSeries& known) {
+    std::set<long long> present(known.series.numbers.begin(), known.series.numbers.end());
+    std::vector<std::pair<long long, std::string>> gathered;
+    for (const std::string& folder : known.fromFolders) {
+        // By number; of two names of one number (x.001 and x.0001), the one the
+        // naming gives, else the shorter, as in the series' own folder.
+        std::map<long long, std::string> found;
         std::vector<std::string> names;
         if (!files.ListFolder(folder, names))
             continue;
-        std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             const auto number = known.Naming().NumberOf(name);
-            if (!number || !IsMissing(known, *number))
+            if (!number || present.count(*number) != 0 ||
+                (known.EndKnown() && !known.HasNumber(*number)))
                 continue;
             const std::string path = InFolder(folder, name);
             const auto status = files.Status(path, FollowLinks::Yes);
             if (!status || status->kind != FileKind::Regular)
                 continue;
-            known.series.pieces.push_back(path);
-            known.series.numbers.push_back(*number);
-            known.ExtendTo(*number);
-            RecountMissing(known);
+            const auto [at, added] = found.emplace(*number, name);
+            const std::string canonical = known.Naming().NameOf(*number);
+            if (!added && at->second != canonical &&
+                (name == canonical || name.size() < at->second.size()))
+                at->second = name;
+        }
+        for (const auto& [number, name] : found) {
+            present.insert(number);
+            gathered.emplace_back(number, InFolder(folder, name));
         }
     }
+    AddPieces(known, gathered);
 }
 
 // Each regular file of the folders that could be a missing piece under another
@@ -224,11 +300,15 @@ void ForEachRenameCandidate(FileSystem& files, const std::vector<std::string>& f
             continue;
         std::sort(names.begin(), names.end());
         // Files some series claims are that series' pieces, not this one's.
-        const std::vector<PieceNaming> claimed = SeriesInFolder(names);
+        std::set<std::string_view> claimed;
+        for (const PieceNaming& naming : SeriesInFolder(names)) {
+            const auto [first, last] = WithPrefix(names, naming.stem);
+            for (auto name = first; name != last; ++name)
+                if (naming.NumberOf(*name))
+                    claimed.insert(*name);
+        }
         for (const std::string& name : names) {
-            if (std::any_of(claimed.begin(), claimed.end(),
-                            [&](const PieceNaming& naming) { return naming.NumberOf(name); }) ||
-                known.Naming().NumberOf(name))
+            if (claimed.count(name) != 0 || known.Naming().NumberOf(name))
                 continue;
             if (IsChecksumFileName(name) || IsRecoveryFileName(name) ||
                 (whole && whole->name == name))
@@ -261,21 +341,21 @@ std::optional<recovery::Md5Digest> Md5OfFile(FileSystem& files, const std::strin
     return md5.Final();
 }
 
-void AddRenamed(KnownSeries& known, long long number, const std::string& path) {
-    known.renamed.push_back({known.series.PieceName(number), path});
-    known.series.pieces.push_back(path);
-    known.series.numbers.push_back(number);
-    known.ExtendTo(number);
-    RecountMissing(known);
+void AddRenamed(KnownSeries& known, const std::vector<std::pair<long long, std::string>>& found) {
+    for (const auto& [number, path] : found)
+        known.renamed.push_back({known.series.PieceName(number), path});
+    AddPieces(known, found);
 }
 
 // Pieces still missing, looked for by content among the folders' other files,
 // each candidate hashed once: against the checksum file's lines, else against
 // the recovery set's descriptions (length, then MD5).
-void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSeries& known) {
+void FindRenamed(FileSystem& files, KnownSeries& known) {
+    std::vector<std::string> folders = known.fromFolders;
     if (known.series.missing.empty())
         return;
     folders.insert(folders.begin(), known.Folder());
+    std::vector<std::pair<long long, std::string>> found;
     if (known.checksums) {
         std::map<std::string, long long> wanted; // digest -> number
         for (const ChecksumEntry* entry : known.checksums->Pieces()) {
@@ -287,17 +367,18 @@ void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSerie
             const Expected<std::string> digest = HashNamedFile(files, path);
             if (const auto match = digest ? wanted.find(*digest) : wanted.end();
                 match != wanted.end()) {
-                AddRenamed(known, match->second, path);
+                found.emplace_back(match->second, path);
                 wanted.erase(match);
             }
             return !wanted.empty();
         });
+        AddRenamed(known, found);
         return;
     }
-    const FoundRecovery found = FindSeriesRecovery(files, known);
-    if (!found.recovery)
+    const FoundRecovery inFolders = FindSeriesRecovery(files, known);
+    if (!inFolders.recovery)
         return;
-    const SeriesRecovery& recovery = *found.recovery;
+    const SeriesRecovery& recovery = *inFolders.recovery;
     std::map<std::pair<std::uint64_t, recovery::Md5Digest>, long long> wanted;
     std::set<std::uint64_t> lengths;
     for (std::size_t i = 0; i < recovery.set.files.size(); ++i) {
@@ -317,14 +398,16 @@ void FindRenamed(FileSystem& files, std::vector<std::string> folders, KnownSerie
         if (const auto match =
                 md5 ? wanted.find({static_cast<std::uint64_t>(size), *md5}) : wanted.end();
             match != wanted.end()) {
-            AddRenamed(known, match->second, path);
+            found.emplace_back(match->second, path);
             wanted.erase(match);
         }
         return !wanted.empty();
     });
+    AddRenamed(known, found);
 }
 
-Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
+Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder,
+                                 const std::vector<std::string>& from) {
     std::vector<std::string> names;
     if (const std::string failed = ListFolderNames(files, folder, names); !failed.empty())
         return SystemError(folder, errno);
@@ -337,13 +420,13 @@ Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder) {
             list += (list.empty() ? "" : ", ") + InFolder(folder, naming.NameOf(naming.first));
         return FileError{FileFault::SeveralSeries, 0, list};
     }
-    return Complete(files, folder, found.front(), names);
+    return Complete(files, folder, found.front(), names, from);
 }
 
 } // namespace
 
 void KnownSeries::ExtendTo(long long number) {
-    if (checksums || number <= lastNumber)
+    if (EndKnown() || number <= lastNumber)
         return;
     if (series.numbers.empty())
         series.missing = {{series.naming.first, number}};
@@ -369,10 +452,23 @@ std::string KnownSeries::Folder() const {
 }
 
 std::string KnownSeries::PathOf(long long number) const {
-    for (std::size_t i = 0; i < series.numbers.size(); ++i)
-        if (series.numbers[i] == number)
-            return series.pieces[i];
+    const auto at = std::lower_bound(series.numbers.begin(), series.numbers.end(), number);
+    if (at != series.numbers.end() && *at == number)
+        return series.pieces[static_cast<std::size_t>(at - series.numbers.begin())];
     return series.PieceName(number);
+}
+
+std::vector<NumberRun> KnownSeries::Unchecked() const {
+    std::vector<NumberRun> unchecked;
+    if (!checksums)
+        return unchecked;
+    std::set<long long> listed;
+    for (const ChecksumEntry* entry : checksums->Pieces())
+        listed.insert(*series.naming.NumberOf(entry->name));
+    for (const long long number : series.numbers)
+        if (listed.count(number) == 0)
+            unchecked.push_back({number, number});
+    return Coalesced(std::move(unchecked));
 }
 
 bool KnownSeries::IsPiece(const std::string& fileName) const {
@@ -387,7 +483,13 @@ std::optional<std::string> KnownSeries::OutputName() const {
     return RebuiltFileNameOfStem(series.stem);
 }
 
-std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names) {
+std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& unsorted) {
+    std::vector<std::string> copy;
+    if (!std::is_sorted(unsorted.begin(), unsorted.end())) {
+        copy = unsorted;
+        std::sort(copy.begin(), copy.end());
+    }
+    const std::vector<std::string>& names = copy.empty() ? unsorted : copy;
     // Candidate stems first, cheaply: the name less its digits, or less two
     // letters (coreutils' default); then the naming each stands for.
     std::map<std::pair<std::string, bool>, std::vector<const std::string*>> groups;
@@ -404,19 +506,24 @@ std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names) {
                                                 [](char c) { return c >= 'a' && c <= 'z'; }))
             groups[{name.substr(0, name.size() - 2), false}].push_back(&name);
     }
+    // Each naming is looked for among the names that share its shortest
+    // possible stem, a run of the sorted list: the folder is not read through
+    // once for every candidate.
     std::vector<PieceNaming> found;
+    std::set<std::pair<std::string, PieceNaming::Alphabet>> seen;
     for (const auto& [key, members] : groups) {
-        const std::optional<PieceNaming> naming = NamingOf(*members.front(), names);
-        if (!naming || std::any_of(found.begin(), found.end(), [&](const PieceNaming& other) {
-                return SameNaming(other, *naming);
-            }))
+        const std::string& name = *members.front();
+        const auto [nearFirst, nearLast] = WithPrefix(names, ShortestStemOf(name));
+        const std::vector<std::string> near(nearFirst, nearLast);
+        const std::optional<PieceNaming> naming = NamingOf(name, near);
+        if (!naming || !seen.insert({naming->stem, naming->alphabet}).second)
             continue;
-        const auto count = std::count_if(names.begin(), names.end(), [&](const std::string& name) {
-            return naming->NumberOf(name).has_value();
+        const auto [first, last] = WithPrefix(names, naming->stem);
+        const auto count = std::count_if(first, last, [&](const std::string& other) {
+            return naming->NumberOf(other).has_value();
         });
         const bool firstOfOurs = naming->alphabet == PieceNaming::Alphabet::Digits &&
-                                 naming->width >= 3 &&
-                                 naming->NumberOf(*members.front()) == naming->first;
+                                 naming->width >= 3 && naming->NumberOf(name) == naming->first;
         if (count >= 2 || firstOfOurs)
             found.push_back(*naming);
     }
@@ -425,14 +532,15 @@ std::vector<PieceNaming> SeriesInFolder(const std::vector<std::string>& names) {
 
 namespace {
 
-Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string>& named) {
+Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string>& named,
+                                const std::vector<std::string>& from) {
     if (named.empty())
         return FileError{FileFault::NoSeriesInFolder, 0, "."};
     const std::string& first = named.front();
     if (named.size() == 1) {
         if (const auto status = files.Status(first, FollowLinks::Yes);
             status && status->kind == FileKind::Folder)
-            return FromFolder(files, first);
+            return FromFolder(files, first, from);
     }
     if (!IsChecksumFileName(first) && !IsRecoveryFileName(first) &&
         !MayBePieceName(FileNameOf(first)))
@@ -450,7 +558,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
         if (!checksums->HasPieces())
             return FileError{FileFault::NotChecksumFile, 0, first};
         const PieceNaming naming = checksums->Naming();
-        return Complete(files, folder, naming, names, std::move(*checksums));
+        return Complete(files, folder, naming, names, from, std::move(*checksums));
     }
     if (named.size() == 1 && IsRecoveryFileName(first)) {
         const std::vector<std::string> paths = recovery::RecoveryFilesBeside(first, &files);
@@ -462,7 +570,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
         const std::optional<PieceNaming> naming = NamingOfSet(set);
         if (!naming)
             return FileError{FileFault::NotAPieceName, 0, first};
-        Expected<KnownSeries> known = Complete(files, folder, *naming, names);
+        Expected<KnownSeries> known = Complete(files, folder, *naming, names, from);
         if (known) {
             known->recoveryNamed = first;
             for (const recovery::SetFile& file : set.files)
@@ -478,7 +586,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
     for (const std::string& other : named)
         if (DirectoryOf(other) != folder || !naming->NumberOf(FileNameOf(other)))
             return FileError{FileFault::NotOneSeries, 0, other};
-    Expected<KnownSeries> known = Complete(files, folder, *naming, names);
+    Expected<KnownSeries> known = Complete(files, folder, *naming, names, from);
     if (known)
         for (const std::string& piece : named)
             known->ExtendTo(*known->Naming().NumberOf(FileNameOf(piece)));
@@ -489,11 +597,11 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
 
 Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named,
                                  const std::vector<std::string>& fromFolders) {
-    Expected<KnownSeries> known = KnowNamed(files, named);
+    Expected<KnownSeries> known = KnowNamed(files, named, fromFolders);
     if (!known)
         return known;
-    GatherFrom(files, fromFolders, *known);
-    FindRenamed(files, fromFolders, *known);
+    GatherFrom(files, *known);
+    FindRenamed(files, *known);
     return known;
 }
 
@@ -546,7 +654,7 @@ std::optional<SeriesNames> ListedSeries(FileSystem& files, const std::vector<std
         if (!number || !known.HasNumber(*number))
             return std::nullopt;
         // Listed from a folder other than the one the piece was found in.
-        if (std::count(known.series.numbers.begin(), known.series.numbers.end(), *number) &&
+        if (std::binary_search(known.series.numbers.begin(), known.series.numbers.end(), *number) &&
             key(known.PathOf(*number)) != key(item))
             return std::nullopt;
     }

@@ -12,18 +12,31 @@
 namespace zarvok {
 
 // A series as its files prove it, built once for a join, verify, repair or list:
-// - the checksum file, when there is one, says which pieces there are, their
-//   order and the whole file; pieces numbered past its last are stale;
+// - the checksum file, when there is one, proves the pieces it lists; with a
+//   line for the whole file (the split's last) or the incomplete mark it also
+//   says where the series ends, and pieces numbered past its last are stale;
+//   one without (sha256sum's over the pieces) leaves the end to the names;
 // - otherwise the names say it: the pieces found, from the first number to the
 //   highest, and the sizes must fit a split (CheckSizes);
 // - recovery sets count only for the files that are pieces of it
 //   (FindSeriesRecovery).
+// The series' folder and every other folder the user named are searched for
+// its pieces, its checksum file and its recovery files.
 struct KnownSeries {
     Series series; // the pieces there, in number order, and those missing
     std::optional<ChecksumFile> checksums;
     // A checksum file of the series that is there but cannot be used.
     std::optional<FileError> checksumsUnusable;
     std::vector<std::string> stale; // pieces past the checksum file's last: left out
+    // Without a checksum file of the pieces: a line for the file the series
+    // rebuilds in one the user wrote (sha256sum f.bin > f.bin.sha256).
+    struct WholeLine {
+        std::string checksumFile;
+        std::string hexDigest;
+    };
+    std::optional<WholeLine> wholeLine;
+    // The other folders the user named (--from, the folders of other pieces named).
+    std::vector<std::string> fromFolders;
     // The recovery file the user named, when one was: its set is tried first.
     std::string recoveryNamed;
     // Every number from the first piece to the last, the last as far as known.
@@ -48,6 +61,14 @@ struct KnownSeries {
     std::string PathOf(long long number) const;
     const PieceNaming& Naming() const { return series.naming; }
     bool Incomplete() const { return checksums && checksums->Incomplete(); }
+    // Whether the checksum file says where the series ends: its whole file's
+    // line, or the mark of a split that did not finish.
+    bool EndKnown() const {
+        return checksums && (checksums->Whole() != nullptr || checksums->Incomplete());
+    }
+    // The pieces there that the checksum file does not list (past its last
+    // when it does not bound the series), as runs: joined, not checked.
+    std::vector<NumberRun> Unchecked() const;
     bool IsPiece(const std::string& fileName) const;
     // Whether number lies within the series (first to last).
     bool HasNumber(long long number) const {

@@ -196,4 +196,17 @@ std::optional<PieceNaming> NamingOf(const std::string& fileName,
     return best;
 }
 
+std::string ShortestStemOf(const std::string& fileName) {
+    // NamingOf's stems: the name less all its digits, or less 2 to kMaxLetters letters.
+    std::size_t digits = 0;
+    while (digits < fileName.size() &&
+           IsSymbol(PieceNaming::Alphabet::Digits, fileName[fileName.size() - 1 - digits]))
+        ++digits;
+    std::size_t letters = 0;
+    while (letters < std::min(fileName.size(), kMaxLetters) &&
+           IsSymbol(PieceNaming::Alphabet::Letters, fileName[fileName.size() - 1 - letters]))
+        ++letters;
+    return fileName.substr(0, fileName.size() - std::max(digits, letters));
+}
+
 } // namespace zarvok

@@ -39,4 +39,8 @@ bool MayBePieceName(std::string_view fileName);
 std::optional<PieceNaming> NamingOf(const std::string& fileName,
                                     const std::vector<std::string>& names);
 
+// The shortest stem a naming NamingOf finds for fileName can have: every name
+// such a naming claims starts with it, so only those names need be given.
+std::string ShortestStemOf(const std::string& fileName);
+
 } // namespace zarvok

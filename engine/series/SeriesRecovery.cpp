@@ -58,7 +58,7 @@ std::optional<RecoveryProblem::Kind> Unfit(FileSystem& files, const KnownSeries&
             sizes[*recovery.numbers[i]] = recovery.set.files[i].description.length;
     if (sizes.empty())
         return RecoveryProblem::Kind::ListsNoPiece;
-    if (known.checksums && sizes.rbegin()->first > known.lastNumber)
+    if (known.EndKnown() && sizes.rbegin()->first > known.lastNumber)
         return RecoveryProblem::Kind::PastTheEnd;
     // A split's pieces: all of one size but the last, which is not longer.
     const std::uint64_t pieceSize = sizes.begin()->second;
@@ -95,7 +95,8 @@ std::optional<RecoveryProblem::Kind> Unfit(FileSystem& files, const KnownSeries&
     return std::nullopt;
 }
 
-// The .par2 files of every set to try, in the order they are tried.
+// The .par2 files of every set to try, in the order they are tried: in the
+// series' folder, then in each other folder named.
 std::vector<std::vector<std::string>> CandidateSets(FileSystem& files, const KnownSeries& known) {
     std::vector<std::vector<std::string>> sets;
     std::set<std::string> seen;
@@ -107,21 +108,29 @@ std::vector<std::vector<std::string>> CandidateSets(FileSystem& files, const Kno
     };
     if (!known.recoveryNamed.empty())
         add(known.recoveryNamed);
-    if (const auto output = known.OutputName()) {
-        add(*output + ".par2");
-        // Ours is named after the checksum file: NAME.par2 beside NAME.sha256.
-        if (known.checksums &&
-            EndsWith(known.checksums->Path(), std::string(kChecksumFileSuffix))) {
-            const std::string& path = known.checksums->Path();
-            add(path.substr(0, path.size() - kChecksumFileSuffix.size()) + ".par2");
-        }
+    std::vector<std::string> folders{known.Folder()};
+    folders.insert(folders.end(), known.fromFolders.begin(), known.fromFolders.end());
+    const auto output = known.OutputName();
+    // Ours is named after the checksum file: NAME.par2 beside NAME.sha256.
+    const std::string checksums = known.checksums ? FileNameOf(known.checksums->Path()) : "";
+    const std::string besideChecksums =
+        EndsWith(checksums, std::string(kChecksumFileSuffix))
+            ? checksums.substr(0, checksums.size() - kChecksumFileSuffix.size()) + ".par2"
+            : std::string();
+    for (const std::string& folder : folders) {
+        if (output)
+            add(InFolder(folder, FileNameOf(*output) + ".par2"));
+        if (output && !besideChecksums.empty())
+            add(InFolder(folder, besideChecksums));
     }
-    std::vector<std::string> names;
-    if (files.ListFolder(known.Folder(), names)) {
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        if (!files.ListFolder(folder, names))
+            continue;
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
             if (IsRecoveryFileName(name) && sets.size() < kSetsTried)
-                add(InFolder(known.Folder(), name));
+                add(InFolder(folder, name));
     }
     return sets;
 }

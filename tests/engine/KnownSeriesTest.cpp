@@ -7,6 +7,7 @@
 #include "engine/checksums/Sha256.h"
 #include "platform/PathNames.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -280,6 +281,103 @@ TEST(KnownSeries, TheSizeRuleNamesThePieceThatBreaksIt) {
         ASSERT_TRUE(known);
         const auto breaker = SizeRuleBreaker(files, *known);
         EXPECT_EQ(breaker ? FileNameOf(*breaker) : "", row.breaker);
+    }
+}
+
+// Where the series ends: a checksum file without the whole file's line
+// (sha256sum's over the pieces) proves the pieces it lists, and the names say
+// the rest; pieces in another folder named continue the series too.
+TEST(KnownSeries, AChecksumFileWithoutTheEndLeavesItToTheNames) {
+    const struct {
+        const char* label;
+        std::vector<std::string> here;   // in the series' folder
+        std::vector<std::string> there;  // in the folder given as --from
+        std::vector<std::string> listed; // lines of r.doc.sha256, none for the whole file
+        std::vector<std::string> pieces; // the series' pieces, without folder
+        long long last;
+        std::string missing;
+        std::string unchecked;
+    } rows[] = {
+        {"pieces past the last line continue it",
+         {"r$doc.001", "r$doc.002", "r$doc.003", "r$doc.004", "r$doc.005"},
+         {},
+         {"r$doc.001", "r$doc.002", "r$doc.003"},
+         {"r$doc.001", "r$doc.002", "r$doc.003", "r$doc.004", "r$doc.005"},
+         5,
+         "",
+         "r$doc.004 - r$doc.005"},
+        {"a gap past the last line is missing",
+         {"r$doc.001", "r$doc.002", "r$doc.004"},
+         {},
+         {"r$doc.001", "r$doc.002"},
+         {"r$doc.001", "r$doc.002", "r$doc.004"},
+         4,
+         "r$doc.003",
+         "r$doc.004"},
+        {"and so do pieces in another folder",
+         {"r$doc.001", "r$doc.002"},
+         {"r$doc.003", "r$doc.004"},
+         {"r$doc.001", "r$doc.002"},
+         {"r$doc.001", "r$doc.002", "r$doc.003", "r$doc.004"},
+         4,
+         "",
+         "r$doc.003 - r$doc.004"},
+        {"without a checksum file, pieces in another folder past the last here",
+         {"r$doc.001", "r$doc.002"},
+         {"r$doc.003", "r$doc.004", "notes.txt"},
+         {},
+         {"r$doc.001", "r$doc.002", "r$doc.003", "r$doc.004"},
+         4,
+         "",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        TempFolder dir;
+        TempFolder other;
+        for (const std::string& name : row.here)
+            WriteFile(dir / name, "p");
+        for (const std::string& name : row.there)
+            WriteFile(other / name, "p");
+        FileSystem files;
+        if (!row.listed.empty()) {
+            std::vector<ChecksumEntry> entries;
+            for (const std::string& name : row.listed)
+                entries.push_back({Sha256::HexOf("p"), name});
+            ASSERT_TRUE(WriteChecksumFile(files, dir / "r.doc.sha256", entries));
+        }
+        const Expected<KnownSeries> known = KnowSeries(files, {dir / "r$doc.001"}, {other.Path()});
+        ASSERT_TRUE(known);
+        std::vector<std::string> pieces;
+        for (const std::string& piece : known->series.pieces)
+            pieces.push_back(FileNameOf(piece));
+        EXPECT_EQ(pieces, row.pieces);
+        EXPECT_EQ(known->lastNumber, row.last);
+        EXPECT_TRUE(known->stale.empty());
+        EXPECT_EQ(WithoutFolder(known->series.NamesOf(known->series.missing), dir.Path()),
+                  row.missing);
+        EXPECT_EQ(WithoutFolder(known->series.NamesOf(known->Unchecked()), dir.Path()),
+                  row.unchecked);
+        EXPECT_FALSE(known->EndKnown());
+    }
+}
+
+// Series told from the other names of a folder, however many there are.
+TEST(KnownSeries, SeriesInFolderFindsEachSeriesOnce) {
+    std::vector<std::string> names = {"x.aa",     "x.ab",     "x.zaaa",   "b.001",    "b.002",
+                                      "IMG_0001", "IMG_0002", "solo.001", "word.txt", "c.001"};
+    for (int i = 0; i < 2000; ++i)
+        names.push_back("note-" + std::to_string(i) + ".txt");
+    const std::vector<PieceNaming> found = SeriesInFolder(names);
+    std::vector<std::string> stems;
+    for (const PieceNaming& naming : found)
+        stems.push_back(naming.stem);
+    std::sort(stems.begin(), stems.end());
+    EXPECT_EQ(stems, (std::vector<std::string>{"IMG_", "b.", "c.", "solo.", "x."}));
+    for (const PieceNaming& naming : found) {
+        if (naming.stem == "x.") {
+            EXPECT_EQ(naming.NumberOf("x.zaaa"), 650);
+        }
     }
 }
 

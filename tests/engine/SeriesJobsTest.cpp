@@ -182,6 +182,34 @@ TEST_F(SeriesJobsTest, RepairWritesOnlyPiecesOfTheSeries) {
     EXPECT_EQ(ReadFile(dir / "d.bin.sha256"), sums);
 }
 
+// Another client's set made from the folder above the pieces' over them and a
+// file in a subfolder: the pieces come back, the file below is never read
+// (its reads would fail) nor written.
+TEST_F(SeriesJobsTest, ASetOverAFileInASubfolderServesThePieces) {
+    ASSERT_EQ(Split(), Outcome::Done);
+    std::filesystem::remove(source);
+    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir / "sub/x.bin", RandomBytes(1500, 8));
+    ASSERT_EQ(Par2("create -q -q -s1024 -c4 tree.par2 'd$bin.'* sub/x.bin"), 0);
+    WriteFile(dir / "sub/x.bin", "changed since");
+    std::filesystem::remove(Piece(3));
+
+    FaultFileSystem faulty;
+    faulty.readFailName = dir / "sub/x.bin";
+    FakeObserver joined;
+    joined.Answer(true);
+    EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = output}, joined, faulty), Outcome::Done)
+        << AllText(joined);
+    EXPECT_TRUE(SameBytes(ReadFile(output), bytes));
+    FakeObserver repaired;
+    repaired.Answer(true);
+    EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, repaired, faulty), Outcome::Done)
+        << AllText(repaired);
+    EXPECT_EQ(ReadFile(Piece(3)), bytes.substr(2048, 1024));
+    EXPECT_EQ(ReadFile(dir / "sub/x.bin"), "changed since");
+    EXPECT_FALSE(Exists(dir / "x.bin"));
+}
+
 // Sets that cannot serve the series are skipped and named; a missing piece is
 // then a failure, never "nothing to repair".
 TEST_F(SeriesJobsTest, SetsOfOtherFilesOrEarlierSplitsAreNotUsed) {

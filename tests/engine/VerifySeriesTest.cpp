@@ -101,4 +101,19 @@ TEST_F(VerifySeriesTest, ADamagedPieceIsNamed) {
     EXPECT_FALSE(check->AllPiecesMatch());
 }
 
+// sha256sum's file over the first pieces says nothing of where the series
+// ends: the pieces past its last are there but not checked.
+TEST_F(VerifySeriesTest, PiecesPastAChecksumFileWithoutTheEndAreNotChecked) {
+    WriteFile(dir / "p$q.003", "three");
+    entries.pop_back();
+    const auto check = Verify(dir / "p$q.001");
+    ASSERT_TRUE(check);
+    EXPECT_EQ(Found(*check), (std::vector<Seen>{{"p$q.001", Result::Matches, false},
+                                                {"p$q.002", Result::Matches, false},
+                                                {"p$q.003", Result::NotChecked, false}}));
+    EXPECT_EQ(check->unchecked, std::vector<std::string>{dir / "p$q.003"});
+    EXPECT_TRUE(check->stale.empty());
+    EXPECT_FALSE(check->AllPiecesMatch());
+}
+
 } // namespace

@@ -108,6 +108,7 @@ std::string ListingJson(const SeriesListing& listing) {
                        {"output", OrNull(listing.output)},
                        {"checksumFile", OrNull(listing.checksumFile)},
                        {"incomplete", listing.incomplete},
+                       {"goesOn", listing.goesOn},
                        {"recovery", recovery},
                        {"recoveryNotUsed", NotUsed(listing.recoveryNotUsed)},
                        {"stale", listing.stale}};
@@ -128,7 +129,7 @@ std::string CheckJson(const SeriesCheck& check) {
     for (const auto& [file, piece] : check.renamed)
         renamed.push_back({{"file", file}, {"piece", piece}});
     bool everyPieceMatches = check.AllPiecesMatch() && check.by != SeriesCheck::By::Nothing &&
-                             !check.incomplete && !check.badSize;
+                             !check.incomplete && !check.goesOn && !check.badSize;
     const Json json = {
         {"command", "verify"},
         {"version", kFormatVersion},
@@ -139,6 +140,7 @@ std::string CheckJson(const SeriesCheck& check) {
         {"files", files},
         {"stale", check.stale},
         {"incomplete", check.incomplete},
+        {"goesOn", check.goesOn},
         {"badSize", OrNull(check.badSize)},
         {"renamed", renamed},
         {"recoveryNotUsed", NotUsed(check.recoveryNotUsed)}};

@@ -55,6 +55,8 @@ std::vector<std::string> ListingLines(const SeriesListing& listing) {
         std::string line = TrFormat("checksum file: {0}", {*listing.checksumFile});
         if (listing.incomplete)
             line.append(" ").append(Tr("(the split did not finish)"));
+        if (listing.goesOn)
+            line.append(" ").append(Tr("(the series goes on on another disk)"));
         lines.push_back(line);
     } else {
         lines.push_back(Tr("checksum file: none"));

@@ -205,6 +205,8 @@ Outcome VerifyTo(ResultOutput& out, const CliArguments& arguments, TerminalObser
     if (check->incomplete)
         observer.Report(Tr("zarvok-cli: verify: the split that made this series did not finish: "
                            "the pieces listed are whole, the series is not"));
+    if (check->goesOn)
+        observer.Report("zarvok-cli: verify: " + texts::SeriesGoesOn(check->checksumFile));
     if (check->badSize)
         observer.Report("zarvok-cli: verify: " + texts::PieceBreaksSizes(*check->badSize));
     if (!bad.empty()) {
@@ -216,7 +218,7 @@ Outcome VerifyTo(ResultOutput& out, const CliArguments& arguments, TerminalObser
                             texts::RecoveryNotUsed(check->recoveryNotUsed));
         return Outcome::Failed;
     }
-    if (check->incomplete || check->badSize)
+    if (check->incomplete || check->goesOn || check->badSize)
         return Outcome::Failed;
     switch (check->by) {
     case SeriesCheck::By::ChecksumFile:

@@ -127,6 +127,13 @@ inline std::string SourceChangedDuringSplit(const std::string& source) {
                     "read",
                     {source});
 }
+// A disk's own checksum file, from a split that filled it and went on.
+inline std::string SeriesGoesOn(const std::string& checksumFile) {
+    return TrFormat("{0} is the checksum file of one disk of a series that goes on on another: "
+                    "name the folders of the other disks with --from, or start from the last "
+                    "disk",
+                    {checksumFile});
+}
 // The mark a split without a checksum file leaves while it runs could not go.
 inline std::string CannotRemoveMark(const std::string& path, int error) {
     return TrFormat("Error: the pieces are whole, but the mark of an unfinished split stays:{0}",

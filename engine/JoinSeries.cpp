@@ -42,6 +42,7 @@ private:
         bool rebuild = false;
     };
 
+    bool Know();
     bool Plan();
     bool PlanRecovery(const std::optional<std::string>& failure,
                       MessageKind kind = MessageKind::Error);
@@ -128,11 +129,38 @@ Outcome JoinRun::Run() {
 }
 
 // The series, its checksum file, and no piece missing that nothing can rebuild.
+// The series as its files prove it. Known from a disk a split filled, it
+// goes on on others: the disk with the next piece is asked for (the last
+// disk's checksum file proves them all), as the split asked for it.
+bool JoinRun::Know() {
+    std::vector<std::string> from = request_.from;
+    for (;;) {
+        Expected<KnownSeries> known = KnowSeries(files_, request_.named, from);
+        if (!known)
+            return outcome_.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
+        known_ = std::move(*known);
+        if (!known_.GoesOn())
+            return true;
+        const bool streamed = !request_.output.empty() && IsStreamOutput(files_, request_.output);
+        if (!observer_.CanAskWhere() || streamed)
+            return outcome_.Fail(texts::SeriesGoesOn(known_.checksums->Path()));
+        const long long next =
+            known_.checksums->LastPieceNumber().value_or(known_.Naming().first - 1) + 1;
+        const auto answer =
+            observer_.AskWhere({Question::Kind::PieceNotThere, known_.series.PieceName(next), {}});
+        if (!answer)
+            return outcome_.Cancel();
+        // An empty answer: the next disc is in the drive where this one was.
+        if (!answer->empty() && std::find(from.begin(), from.end(), *answer) == from.end()) {
+            from.push_back(*answer);
+            givenFolders_.push_back(*answer);
+        }
+    }
+}
+
 bool JoinRun::Plan() {
-    Expected<KnownSeries> known = KnowSeries(files_, request_.named, request_.from);
-    if (!known)
-        return outcome_.Fail(texts::CannotJoinText() + texts::Describe(known.Error()));
-    known_ = std::move(*known);
+    if (!Know())
+        return false;
     // A join promises a checked result: a checksum file it cannot use stops it.
     if (known_.checksumsUnusable)
         return outcome_.Fail(texts::ChecksumFileUnusable(*known_.checksumsUnusable));

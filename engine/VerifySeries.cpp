@@ -128,7 +128,7 @@ void ListPieces(const KnownSeries& known, SeriesCheck& report) {
 } // namespace
 
 bool SeriesCheck::AllPiecesMatch() const {
-    if (incomplete || badSize || !unchecked.empty())
+    if (incomplete || goesOn || badSize || !unchecked.empty())
         return false;
     for (const FileCheck& file : files)
         if (!file.wholeFile && file.result != FileCheck::Result::Matches &&
@@ -146,6 +146,7 @@ Expected<SeriesCheck> VerifySeries(FileSystem& files, const std::vector<std::str
         return *known->checksumsUnusable;
     SeriesCheck report;
     report.incomplete = known->Incomplete();
+    report.goesOn = known->GoesOn();
     report.stale = known->stale;
     for (const KnownSeries::Renamed& renamed : known->renamed)
         report.renamed.push_back({renamed.file, renamed.piece});

@@ -28,6 +28,7 @@ struct SeriesCheck {
     std::string recoveryFile;       // the recovery set's first file, when by it
     std::vector<FileCheck> files;   // pieces in number order, then the whole file
     bool incomplete = false;        // the split that made the series did not finish
+    bool goesOn = false;            // known from a disk a split filled: the rest is on others
     std::vector<std::string> stale; // pieces past the checksum file's last
     // Pieces of the series the checksum file does not list (it does not say
     // where the series ends): there, NotChecked.

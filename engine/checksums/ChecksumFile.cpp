@@ -103,8 +103,9 @@ std::optional<ChecksumEntry> ParseLine(std::string_view line) {
 } // namespace
 
 ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete,
-                           const std::string& firstPiece)
-    : path_(std::move(path)), entries_(std::move(entries)), incomplete_(incomplete) {
+                           const std::string& firstPiece, bool goesOn)
+    : path_(std::move(path)), entries_(std::move(entries)), incomplete_(incomplete),
+      goesOn_(goesOn) {
     // The naming most lines belong to; the first line's where counts tie.
     std::vector<std::string> names;
     if (!firstPiece.empty())
@@ -131,7 +132,7 @@ ChecksumFile::ChecksumFile(std::string path, std::vector<ChecksumEntry> entries,
         if (best + 1 >= names.size())
             break;
     }
-    if (hasPieces_ && !incomplete_ && !entries_.empty() && !IsPiece(entries_.back()))
+    if (hasPieces_ && !incomplete_ && !goesOn_ && !entries_.empty() && !IsPiece(entries_.back()))
         whole_ = entries_.size() - 1;
 }
 
@@ -173,6 +174,11 @@ std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries, bool
     if (incomplete)
         text += std::string(kIncompleteMark) + "\n";
     return text;
+}
+
+std::string ChecksumFile::GoesOnHead(const std::string& firstPiece) {
+    return std::string(kGoesOnMark) + "\n" + std::string(kFirstPieceMark) +
+           EscapedName(FileNameOf(firstPiece)) + "\n";
 }
 
 std::string ChecksumFile::UnfinishedHead(const std::string& path, const std::string& firstPiece) {
@@ -271,12 +277,13 @@ Expected<ChecksumFile> ParseChecksumText(const std::string& text, const std::str
     const auto unfinished = std::remove_if(entries->begin(), entries->end(), IsUnfinishedLine);
     incomplete = incomplete || unfinished != entries->end();
     entries->erase(unfinished, entries->end());
+    const bool goesOn = CommentAfter(text, kGoesOnMark).has_value();
     std::string firstPiece;
-    if (const auto named = CommentAfter(text, kFirstPieceMark); named && incomplete)
+    if (const auto named = CommentAfter(text, kFirstPieceMark); named && (incomplete || goesOn))
         firstPiece = Unescape(*named).value_or(std::string());
     if (entries->empty() && firstPiece.empty())
         return notChecksums;
-    return ChecksumFile(path, std::move(*entries), incomplete, firstPiece);
+    return ChecksumFile(path, std::move(*entries), incomplete, firstPiece, goesOn);
 }
 
 Expected<void> WriteChecksumFile(FileSystem& files, const std::string& path,

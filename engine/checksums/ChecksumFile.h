@@ -22,6 +22,10 @@ inline constexpr std::string_view kIncompleteMark =
 // (the series is known before a piece is whole) and holds a line that
 // sha256sum -c fails on: this digest for the checksum file itself.
 inline constexpr std::string_view kFirstPieceMark = "# first piece: ";
+// The checksum file a split leaves on each disk it fills: the pieces whole so
+// far, and that the series goes on on the next disk.
+inline constexpr std::string_view kGoesOnMark =
+    "# goes on: the series continues past the last piece listed, on the next disk";
 inline constexpr std::string_view kUnfinishedDigest =
     "0000000000000000000000000000000000000000000000000000000000000000";
 
@@ -44,7 +48,7 @@ public:
     // firstPiece: the series' first piece when no line may name one yet (a split
     // stopped inside its first piece).
     ChecksumFile(std::string path, std::vector<ChecksumEntry> entries, bool incomplete = false,
-                 const std::string& firstPiece = {});
+                 const std::string& firstPiece = {}, bool goesOn = false);
 
     const std::string& Path() const { return path_; }
     // The folder its names live in.
@@ -58,6 +62,8 @@ public:
     // Written by a split that did not finish: the pieces listed are whole, the
     // series is not.
     bool Incomplete() const { return incomplete_; }
+    // Left on a disk a split filled: the series goes on on another disk.
+    bool GoesOn() const { return goesOn_; }
     bool IsPiece(const ChecksumEntry& entry) const;
     // The lines of the pieces, in the file's order.
     std::vector<const ChecksumEntry*> Pieces() const;
@@ -75,6 +81,8 @@ public:
     // file at path: marked incomplete, naming the first piece, and with the line
     // sha256sum -c fails on. Lines of whole pieces follow it.
     static std::string UnfinishedHead(const std::string& path, const std::string& firstPiece);
+    // The head of the checksum file a split leaves on a disk it filled.
+    static std::string GoesOnHead(const std::string& firstPiece);
 
 private:
     std::string path_;
@@ -82,6 +90,7 @@ private:
     PieceNaming naming_;
     bool hasPieces_ = false;
     bool incomplete_ = false;
+    bool goesOn_ = false;
     std::optional<std::size_t> whole_; // index of the whole file's line
 };
 

@@ -13,7 +13,9 @@ std::int64_t ChecksumFileSizeBound(const std::string& lastPiece, const std::stri
     const auto line = [](const std::string& name) {
         return static_cast<std::int64_t>(64 + 2 + 2 * FileNameOf(name).size() + 2);
     };
-    return pieces * line(lastPiece) + line(wholeName);
+    // A disk's own file has a head instead of the whole file's line.
+    const auto head = static_cast<std::int64_t>(ChecksumFile::GoesOnHead(lastPiece).size());
+    return pieces * line(lastPiece) + std::max(line(wholeName), head);
 }
 
 void SplitChecksums::Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length) {
@@ -75,8 +77,7 @@ SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
     firstPiece_ = firstPiece;
     const std::string wholeName =
         sourceName == "-" ? RebuiltFileName(firstPiece).value_or(sourceName) : sourceName;
-    if (!unfinished_.IsPlaced() && !released_ &&
-        !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName)) {
+    if (!unfinished_.IsPlaced() && !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName)) {
         keptOther_ = true;
         return {How::KeptOther, path_, texts::ChecksumFileKept(path_)};
     }
@@ -97,11 +98,35 @@ SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
     return {How::Written, path_, {}};
 }
 
+// The disk is full: it keeps a checksum file of its own (so the disks' files
+// can share a folder) that lists every piece whole so far and says the series
+// goes on; where that cannot be written, the marked one stays.
 void SplitChecksums::Release() {
     if (!unfinished_.IsPlaced())
         return;
-    released_ = WriteIncomplete({}).how != Written::How::Failed;
+    ++disksFilled_;
+    const std::vector<ChecksumEntry> entries = ProvenLines();
+    unfinished_.Replace(ChecksumFile::GoesOnHead(firstPiece_) + ChecksumFile::Format(entries),
+                        DiskChecksumFileName(path_, disksFilled_));
     unfinished_.Release();
+    released_ = true;
+}
+
+std::vector<ChecksumEntry> SplitChecksums::ProvenLines() {
+    std::optional<std::string> failure;
+    std::vector<ChecksumEntry> entries = PieceLines(failure);
+    // Only the lines before a piece that could not be hashed prove anything.
+    const auto bad = std::find_if(entries.begin(), entries.end(), [](const ChecksumEntry& entry) {
+        return entry.hexDigest.empty();
+    });
+    entries.erase(bad, entries.end());
+    return entries;
+}
+
+std::string DiskChecksumFileName(const std::string& checksumFile, int disk) {
+    const std::string stem =
+        checksumFile.substr(0, checksumFile.size() - kChecksumFileSuffix.size());
+    return stem + ".disk" + std::to_string(disk) + std::string(kChecksumFileSuffix);
 }
 
 std::vector<ChecksumEntry> SplitChecksums::PieceLines(std::optional<std::string>& failure) {
@@ -137,21 +162,19 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
 
 SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {
     using How = Written::How;
-    if (!unfinished_.IsPlaced())
-        return released_ && !pieceNames_.empty()
-                   ? Written{How::Written, path_, {}, 0, pieceNames_.back()}
-                   : Written{};
-    std::optional<std::string> failure;
-    std::vector<ChecksumEntry> entries = PieceLines(failure);
-    // Only the lines before a piece that could not be hashed prove anything.
-    if (failure) {
-        const auto bad =
-            std::find_if(entries.begin(), entries.end(),
-                         [](const ChecksumEntry& entry) { return entry.hexDigest.empty(); });
-        entries.erase(bad, entries.end());
-    }
+    if (!unfinished_.IsPlaced() && !released_)
+        return {};
+    const std::vector<ChecksumEntry> entries = ProvenLines();
+    const std::string contents =
+        ChecksumFile::UnfinishedHead(path_, firstPiece_) + ChecksumFile::Format(entries);
+    // Stopped at a disk question: the disk in the drive now says the series stopped.
     Written written =
-        Replace(ChecksumFile::UnfinishedHead(path_, firstPiece_) + ChecksumFile::Format(entries));
+        unfinished_.IsPlaced() ? Replace(contents)
+        : files_.ReplaceAtomically(path_, contents)
+            ? Written{How::Written, path_}
+            : Written{How::Failed, path_,
+                      texts::CannotWriteChecksumsText() + texts::NameAndReason(path_, errno),
+                      errno};
     if (written.how == How::Written && entries.empty())
         return {};
     if (!entries.empty())

@@ -43,8 +43,9 @@ public:
     // pieces is kept (KeptOther, once) and the split goes on without one.
     Written Begin(const std::string& firstPiece, const std::string& sourceName,
                   long long lastPiece);
-    // Lets go of the checksum file before a disk may be changed: every piece
-    // whole so far is listed in it first, under the mark.
+    // Lets go of the checksum file before a disk may be changed: the disk keeps
+    // one of its own (DiskChecksumFileName) listing every piece whole so far,
+    // marked that the series goes on.
     void Release();
 
     // The bytes [offset, offset + length) of the piece's file were just written,
@@ -72,6 +73,8 @@ public:
 private:
     // The lines of the pieces whole so far; failure names the piece that could not be hashed.
     std::vector<ChecksumEntry> PieceLines(std::optional<std::string>& failure);
+    // The lines up to the first piece that could not be hashed.
+    std::vector<ChecksumEntry> ProvenLines();
     void AppendReady();
     Written Replace(const std::string& contents);
 
@@ -82,7 +85,8 @@ private:
     std::string firstPiece_;
     std::string path_;
     bool keptOther_ = false;
-    bool released_ = false; // the file of the disk let go of holds every piece whole by then
+    bool released_ = false; // let go of at a disk question, not placed again since
+    int disksFilled_ = 0;
     std::size_t linesAppended_ = 0;
 };
 
@@ -91,8 +95,12 @@ private:
 bool MayHoldChecksumsOf(FileSystem& files, const std::string& path, const std::string& firstPiece,
                         const std::string& wholeName);
 
-// The most bytes the checksum file of a split's pieces up to lastPiece can take, with
-// the line of the whole file of that name.
+// The checksum file a split leaves on the disk-th disk it filled:
+// report.doc.sha256 gives report.doc.disk1.sha256.
+std::string DiskChecksumFileName(const std::string& checksumFile, int disk);
+
+// The most bytes the checksum file of a split's pieces up to lastPiece can take,
+// with the line of the whole file of that name, or a disk's own file.
 std::int64_t ChecksumFileSizeBound(const std::string& lastPiece, const std::string& wholeName,
                                    long long pieces);
 

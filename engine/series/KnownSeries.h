@@ -61,6 +61,8 @@ struct KnownSeries {
     std::string PathOf(long long number) const;
     const PieceNaming& Naming() const { return series.naming; }
     bool Incomplete() const { return checksums && checksums->Incomplete(); }
+    // Known from a disk a split filled: the rest of the series is on others.
+    bool GoesOn() const { return checksums && checksums->GoesOn(); }
     // Whether the checksum file says where the series ends: its whole file's
     // line, or the mark of a split that did not finish.
     bool EndKnown() const {

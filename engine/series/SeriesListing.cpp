@@ -21,6 +21,7 @@ Expected<SeriesListing> ListSeries(FileSystem& files, const std::vector<std::str
     if (known->checksums)
         listing.checksumFile = known->checksums->Path();
     listing.incomplete = known->Incomplete();
+    listing.goesOn = known->GoesOn();
     listing.stale = known->stale;
 
     FoundRecovery found = FindSeriesRecovery(files, *known);

@@ -44,6 +44,7 @@ struct SeriesListing {
     std::optional<std::string> output; // the file the series rebuilds
     std::optional<std::string> checksumFile;
     bool incomplete = false; // the split that made it did not finish
+    bool goesOn = false;     // known from a disk a split filled: the rest is on others
     std::optional<RecoverySet> recovery;
     std::vector<RecoveryProblem> recoveryNotUsed;
     std::vector<std::string> stale; // pieces past the checksum file's last

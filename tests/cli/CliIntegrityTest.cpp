@@ -67,6 +67,7 @@ const char* const kListGolden = R"json({
   "output": "x.bin",
   "checksumFile": "x.bin.sha256",
   "incomplete": false,
+  "goesOn": false,
   "recovery": {
     "files": [
       "x.bin.par2",
@@ -122,6 +123,7 @@ const char* const kVerifyGolden = R"json({
   ],
   "stale": [],
   "incomplete": false,
+  "goesOn": false,
   "badSize": null,
   "renamed": [
     {

@@ -11,6 +11,7 @@
 #include "engine/series/PieceNames.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,22 +110,28 @@ TEST_F(StoppedSplitTest, NoStopLeavesASeriesTakenForWhole) {
         c.stop(observer, faults);
         EXPECT_NE(Split(c.checksums, faults), Outcome::Done);
 
-        const std::string marked = ReadFile(checksumFile);
-        EXPECT_THAT(marked, HasSubstr(std::string(kIncompleteMark)));
-        // sha256sum -c fails on this line: no digest is all zeros.
-        EXPECT_THAT(marked, HasSubstr(std::string(kUnfinishedDigest) + "  report.doc.sha256\n"));
+        // A disk given up on at a disk question may keep only its own file,
+        // which says the series goes on.
+        if (!Exists(dir / "report.doc.disk1.sha256")) {
+            const std::string marked = ReadFile(checksumFile);
+            EXPECT_THAT(marked, HasSubstr(std::string(kIncompleteMark)));
+            // sha256sum -c fails on this line: no digest is all zeros.
+            EXPECT_THAT(marked,
+                        HasSubstr(std::string(kUnfinishedDigest) + "  report.doc.sha256\n"));
+        }
         Expected<KnownSeries> known = KnowSeries(files, {Piece(1)});
         ASSERT_TRUE(known);
-        EXPECT_TRUE(known->Incomplete());
+        EXPECT_TRUE(known->Incomplete() || known->GoesOn());
         EXPECT_NE(Join(), Outcome::Done);
         EXPECT_FALSE(Exists(dir / "joined"));
         FakeObserver verifying;
         const Expected<SeriesCheck> check = VerifySeries(files, {Piece(1)}, verifying);
         ASSERT_TRUE(check);
-        EXPECT_TRUE(check->incomplete);
+        EXPECT_TRUE(check->incomplete || check->goesOn);
+        EXPECT_FALSE(check->AllPiecesMatch());
         // Only the run's own files are there: no temporary stays.
         for (const std::string& name : FolderNames(dir.Path()))
-            EXPECT_TRUE(name == "report.doc" || name == "report.doc.sha256" ||
+            EXPECT_TRUE(name == "report.doc" || name.starts_with("report.doc.") ||
                         name.starts_with("report$doc."))
                 << name;
     }
@@ -268,6 +275,75 @@ TEST_F(StoppedSplitTest, RecoveryDataIsProvenAgainstThePiecesAsWritten) {
     request.recovery = {RecoveryAmount::Unit::Pieces, 2};
     EXPECT_EQ(SplitFile(request, observer, files), Outcome::Done);
     EXPECT_TRUE(Exists(dir / "report.doc.par2"));
+}
+
+} // namespace
+
+namespace {
+
+// A split over two disks: each disk it fills keeps a checksum file of its own
+// that says the series goes on, so a join from any disk asks for the rest, and
+// the disks' files can share one folder.
+TEST_F(StoppedSplitTest, EveryDiskOfASpannedSplitSaysTheSeriesGoesOn) {
+    const std::string bytes = RandomBytes(5 * kPiece + 10);
+    WriteFile(source, bytes);
+    const std::string disk1 = dir / "disk1";
+    std::filesystem::create_directory(disk1);
+    // The first disk takes two pieces and the checksum file's room.
+    std::int64_t capacity =
+        2 * kPiece + ChecksumFileSizeBound(Piece(6), source, 6) +
+        static_cast<std::int64_t>(ChecksumFile::UnfinishedHead(checksumFile, Piece(1)).size());
+    files.replaceTakesRoom = true;
+    files.writeRoom = capacity;
+    files.freeBytes = [&](const std::string&) { return *files.writeRoom; };
+    observer.Answer(true, [&] {
+        for (const std::string& name : FolderNames(dir.Path()))
+            if (name != "report.doc" && name != "disk1")
+                std::filesystem::rename(dir / name, disk1 + "/" + name);
+        files.writeRoom = 1 << 20;
+    });
+    ASSERT_EQ(Split(true), Outcome::Done);
+    EXPECT_THAT(FolderNames(disk1),
+                ElementsAre("report$doc.001", "report$doc.002", "report.doc.disk1.sha256"));
+    const Expected<ChecksumFile> first =
+        ReadChecksumFile(files, disk1 + "/report.doc.disk1.sha256");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->GoesOn());
+    EXPECT_FALSE(first->Incomplete());
+    EXPECT_EQ(first->Pieces().size(), 2u);
+
+    // From the first disk alone, with nobody to ask: refused, nothing written.
+    FileSystem real;
+    FakeObserver alone;
+    EXPECT_EQ(
+        JoinSeries({.named = {disk1 + "/report$doc.001"}, .output = dir / "joined"}, alone, real),
+        Outcome::Failed);
+    EXPECT_THAT(alone.Texts().back(), HasSubstr("report.doc.disk1.sha256"));
+    EXPECT_FALSE(Exists(dir / "joined"));
+    FakeObserver verifying;
+    const Expected<SeriesCheck> check = VerifySeries(real, {disk1 + "/report$doc.001"}, verifying);
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->goesOn);
+    EXPECT_FALSE(check->AllPiecesMatch());
+
+    // Asked for, the last disk's checksum file proves the whole series.
+    FakeObserver asking;
+    asking.AnswerWhere(dir.Path());
+    asking.Answer(true);
+    EXPECT_EQ(
+        JoinSeries({.named = {disk1 + "/report$doc.001"}, .output = dir / "joined"}, asking, real),
+        Outcome::Done);
+    EXPECT_EQ(ReadFile(dir / "joined"), bytes);
+    std::remove((dir / "joined").c_str());
+
+    // Every disk copied into one folder: nothing is lost, and the series is whole.
+    for (const std::string& name : FolderNames(disk1))
+        std::filesystem::rename(disk1 + "/" + name, dir / name);
+    FakeObserver together;
+    together.Answer(true);
+    EXPECT_EQ(JoinSeries({.named = {Piece(1)}, .output = dir / "joined"}, together, real),
+              Outcome::Done);
+    EXPECT_EQ(ReadFile(dir / "joined"), bytes);
 }
 
 } // namespace

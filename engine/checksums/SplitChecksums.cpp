@@ -167,10 +167,9 @@ SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {
     const std::vector<ChecksumEntry> entries = ProvenLines();
     const std::string contents =
         ChecksumFile::UnfinishedHead(path_, firstPiece_) + ChecksumFile::Format(entries);
-    // Stopped at a disk question: the disk in the drive now says the series stopped.
     Written written =
         unfinished_.IsPlaced() ? Replace(contents)
-        : files_.ReplaceAtomically(path_, contents)
+        : ReplaceAfterRelease(contents)
             ? Written{How::Written, path_}
             : Written{How::Failed, path_,
                       texts::CannotWriteChecksumsText() + texts::NameAndReason(path_, errno),
@@ -180,6 +179,25 @@ SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {
     if (!entries.empty())
         written.lastPiece = pieceNames_[entries.size() - 1];
     return written;
+}
+
+// Stopped at a disk question: the disk in the drive says the series stopped.
+// A disk full to the last byte takes no new file, but its own file, written
+// over in place and renamed, needs no room.
+bool SplitChecksums::ReplaceAfterRelease(const std::string& contents) {
+    if (files_.ReplaceAtomically(path_, contents))
+        return true;
+    const int error = errno;
+    const std::string own = DiskChecksumFileName(path_, disksFilled_);
+    FileHandle file = files_.OpenReadWrite(own);
+    const bool rewritten = file && files_.Seek(file, 0, SeekOrigin::Start) == 0 &&
+                           files_.WriteAll(file, contents.data(), contents.size()) &&
+                           files_.Truncate(file, static_cast<std::int64_t>(contents.size())) &&
+                           files_.Close(file) && files_.Rename(own, path_);
+    files_.Close(file);
+    if (!rewritten)
+        errno = error;
+    return rewritten;
 }
 
 SplitChecksums::Written SplitChecksums::Replace(const std::string& contents) {

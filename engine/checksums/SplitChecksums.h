@@ -77,6 +77,7 @@ private:
     std::vector<ChecksumEntry> ProvenLines();
     void AppendReady();
     Written Replace(const std::string& contents);
+    bool ReplaceAfterRelease(const std::string& contents);
 
     FileSystem& files_;
     BackgroundHasher pieces_;

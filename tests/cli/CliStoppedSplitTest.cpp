@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 #include "TempFolder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,15 +18,18 @@ TEST(CliStoppedSplitTest, KilledSplitIsNeverTakenForWhole) {
     const struct {
         long fed;
         const char* options;
+        const char* stopWith;
     } cases[] = {
-        {500000, ""},               // inside the first piece
-        {1048576, ""},              // one whole piece, the next not begun
-        {2500000, ""},              // inside the third
-        {2500000, "--no-checksum"}, // no checksum file asked for
-        {1048576, "--no-checksum"},
+        {500000, "", "KILL"},               // inside the first piece
+        {1048576, "", "KILL"},              // one whole piece, the next not begun
+        {2500000, "", "KILL"},              // inside the third
+        {2500000, "--no-checksum", "KILL"}, // no checksum file asked for
+        {1048576, "--no-checksum", "KILL"},
+        {500000, "", "INT"}, // Ctrl-C inside the first piece
+        {500000, "--no-checksum", "INT"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.fed) + " " + c.options);
+        SCOPED_TRACE(std::to_string(c.fed) + " " + c.options + " " + c.stopWith);
         TempFolder dir;
         const std::string fed = std::to_string(c.fed);
         const ShellRun run = Shell(dir.Path(), R"sh(
@@ -42,8 +46,10 @@ TEST(CliStoppedSplitTest, KilledSplitIsNeverTakenForWhole) {
                 sleep 0.05
             done
             sleep 0.3
-            kill -9 $split; wait $split
-            kill $writer
+            # Ctrl-C reaches the whole pipeline, as on a terminal.
+            if [ )sh" + std::string(c.stopWith) + R"sh( = INT ]; then kill -INT $split $writer
+            else kill -KILL $split; kill $writer; fi
+            wait $split
             $Z join s.001 --to out --quiet 2>/dev/null; echo "join $?"
             if [ -e out ]; then cmp -s out src && echo "out whole" || echo "out wrong"; fi
             $Z verify s.sha256 >/dev/null 2>&1; echo "verify $?"
@@ -52,6 +58,32 @@ TEST(CliStoppedSplitTest, KilledSplitIsNeverTakenForWhole) {
         EXPECT_NE(run.out.find("join 1\n"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("out wrong"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("verify 1\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("sha256sum 0\n"), std::string::npos) << run.out;
+    }
+}
+
+// A disk that fills to its last byte, every question for a new one answered
+// OK: the split gives up, and nothing it leaves is taken for whole.
+TEST(CliStoppedSplitTest, FullDiskLeavesASeriesNeverTakenForWhole) {
+    if (std::system("unshare -rm true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace for a small disk here";
+    for (const std::string options : {"", "--no-checksum"}) {
+        SCOPED_TRACE(options);
+        TempFolder dir;
+        const ShellRun run = Shell(dir.Path(), R"sh(
+            head -c 5000000 /dev/urandom > src
+            mkdir stick
+            unshare -rm sh -c "mount -t tmpfs -o size=3m tmpfs stick &&
+                $Z split src --size 1M --to stick/s.000 --yes --quiet )sh" +
+                                                   options + R"sh(;
+                echo split \$?;
+                $Z join stick/s.001 --to out --quiet 2>/dev/null; echo join \$?;
+                if [ -e out ]; then cmp -s out src && echo out whole || echo out wrong; fi;
+                cd stick && sha256sum -c s.sha256 >/dev/null 2>&1; echo sha256sum \$?"
+        )sh");
+        EXPECT_NE(run.out.find("split 1\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("join 1\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("out "), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("sha256sum 0\n"), std::string::npos) << run.out;
     }
 }

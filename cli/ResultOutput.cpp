@@ -1,5 +1,7 @@
 #include "cli/ResultOutput.h"
 
+#include "engine/checksums/ChecksumFile.h"
+
 #include <cerrno>
 #include <cstdio>
 
@@ -21,20 +23,10 @@ int ResultOutput::Finish() {
 }
 
 std::string CheckLine(const std::string& name, const std::string& word) {
+    // sha256sum -c escapes a name only when it holds a newline.
     if (name.find('\n') == std::string::npos)
         return name + ": " + word;
-    std::string line = "\\";
-    for (const char c : name) {
-        if (c == '\\')
-            line += "\\\\";
-        else if (c == '\n')
-            line += "\\n";
-        else if (c == '\r')
-            line += "\\r";
-        else
-            line += c;
-    }
-    return line + ": " + word;
+    return "\\" + EscapedName(name) + ": " + word;
 }
 
 } // namespace zarvok::cli

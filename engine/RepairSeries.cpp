@@ -65,6 +65,17 @@ Outcome RepairSeries(const RepairRequest& request, JobObserver& observer, FileSy
         outcome.Fail(texts::ChecksumFileUnusable(*known->checksumsUnusable));
         return outcome.Get();
     }
+    // A series a split left unfinished, or one disk of one, is not there to be made whole.
+    if (known->Incomplete()) {
+        const auto last = known->checksums->LastPieceNumber();
+        outcome.Fail(
+            texts::SplitDidNotFinish(last ? known->series.PieceName(*last) : std::string()));
+        return outcome.Get();
+    }
+    if (known->GoesOn()) {
+        outcome.Fail(texts::SeriesGoesOn(known->checksums->Path()));
+        return outcome.Get();
+    }
     if (!known->stale.empty())
         observer.Message(texts::PiecesLeftOut(JoinNames(known->stale)), MessageKind::Notice);
     if (!known->renamed.empty()) {

@@ -46,24 +46,6 @@ std::optional<std::string> Unescape(std::string_view name) {
     return plain;
 }
 
-// sha256sum's escapes of a name: '\\', '\n' and '\r' as two characters each.
-std::string EscapedName(const std::string& name) {
-    if (!NeedsEscape(name))
-        return name;
-    std::string text;
-    for (const char c : name) {
-        if (c == '\\')
-            text += "\\\\";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\r')
-            text += "\\r";
-        else
-            text += c;
-    }
-    return text;
-}
-
 // The line sha256sum -c fails on while a split runs: it names a checksum file.
 bool IsUnfinishedLine(const ChecksumEntry& entry) {
     return entry.hexDigest == kUnfinishedDigest &&
@@ -185,6 +167,23 @@ std::string ChecksumFile::UnfinishedHead(const std::string& path, const std::str
     return std::string(kIncompleteMark) + "\n" + std::string(kFirstPieceMark) +
            EscapedName(FileNameOf(firstPiece)) + "\n" +
            Format({{std::string(kUnfinishedDigest), FileNameOf(path)}});
+}
+
+std::string EscapedName(const std::string& name) {
+    if (!NeedsEscape(name))
+        return name;
+    std::string text;
+    for (const char c : name) {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += c;
+    }
+    return text;
 }
 
 bool IsNameInFolder(const std::string& name) {

@@ -94,6 +94,10 @@ private:
     std::optional<std::size_t> whole_; // index of the whole file's line
 };
 
+// A name as sha256sum writes it: '\\', '\n' and '\r' as two characters each
+// (the line then starts with a backslash); other names as they are.
+std::string EscapedName(const std::string& name);
+
 // Whether an entry's name is a file of the checksum file's own folder: no '/',
 // not "", "." or "..". Any other entry is never opened.
 bool IsNameInFolder(const std::string& name);

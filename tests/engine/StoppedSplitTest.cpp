@@ -129,6 +129,8 @@ TEST_F(StoppedSplitTest, NoStopLeavesASeriesTakenForWhole) {
         ASSERT_TRUE(check);
         EXPECT_TRUE(check->incomplete || check->goesOn);
         EXPECT_FALSE(check->AllPiecesMatch());
+        FakeObserver repairing;
+        EXPECT_EQ(RepairSeries({.named = {Piece(1)}}, repairing, files), Outcome::Failed);
         // Only the run's own files are there: no temporary stays.
         for (const std::string& name : FolderNames(dir.Path()))
             EXPECT_TRUE(name == "report.doc" || name.starts_with("report.doc.") ||

@@ -434,14 +434,15 @@ bool SplitRun::PlaceMark() {
     if (!mark_) {
         const long long last =
             streaming_ ? 0 : std::max<long long>(1, (sourceSize_ + pieceSize_ - 1) / pieceSize_);
-        const SplitChecksums::Written begun = checksums_->Begin(first, sourceName_, last);
+        const SplitChecksums::Written begun =
+            checksums_->Begin(first, sourceName_, last, sourceId_);
         if (begun.how == SplitChecksums::Written::How::Failed)
             return MarkFailed(begun.error);
     } else if (const std::string path = ChecksumFileNameFor(first);
                !path.empty() &&
                MayHoldChecksumsOf(files_, path, first,
-                                  streaming_ ? RebuiltFileName(first).value_or(first)
-                                             : sourceName_) &&
+                                  streaming_ ? RebuiltFileName(first).value_or(first) : sourceName_,
+                                  sourceId_) &&
                !mark_->Begin(path, first, 0))
         return MarkFailed(errno);
     markPlaced_ = true;

@@ -58,16 +58,19 @@ bool IsChecksumFileOf(const ChecksumFile& file, const std::string& stemName,
 }
 
 bool MayHoldChecksumsOf(FileSystem& files, const std::string& path, const std::string& firstPiece,
-                        const std::string& wholeName) {
+                        const std::string& wholeName, const std::optional<FileIdentity>& source) {
     if (!files.Status(path))
         return true;
+    if (source && files.Identity(path) == *source)
+        return false;
     const auto existing = ReadChecksumFile(files, path);
     const auto stem = SeriesStem(FileNameOf(firstPiece));
     return existing && stem && IsChecksumFileOf(*existing, *stem, FileNameOf(wholeName));
 }
 
 SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
-                                              const std::string& sourceName, long long lastPiece) {
+                                              const std::string& sourceName, long long lastPiece,
+                                              const std::optional<FileIdentity>& source) {
     using How = Written::How;
     if (keptOther_)
         return {};
@@ -77,7 +80,8 @@ SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
     firstPiece_ = firstPiece;
     const std::string wholeName =
         sourceName == "-" ? RebuiltFileName(firstPiece).value_or(sourceName) : sourceName;
-    if (!unfinished_.IsPlaced() && !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName)) {
+    if (!unfinished_.IsPlaced() &&
+        !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName, source)) {
         keptOther_ = true;
         return {How::KeptOther, path_, texts::ChecksumFileKept(path_)};
     }

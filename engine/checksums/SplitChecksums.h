@@ -41,8 +41,8 @@ public:
     // file of lastPiece pieces (0 when not known). Lines of the pieces whole so
     // far follow the mark. A file of that name that is no checksum file of these
     // pieces is kept (KeptOther, once) and the split goes on without one.
-    Written Begin(const std::string& firstPiece, const std::string& sourceName,
-                  long long lastPiece);
+    Written Begin(const std::string& firstPiece, const std::string& sourceName, long long lastPiece,
+                  const std::optional<FileIdentity>& source);
     // Lets go of the checksum file before a disk may be changed: the disk keeps
     // one of its own (DiskChecksumFileName) listing every piece whole so far,
     // marked that the series goes on.
@@ -92,9 +92,10 @@ private:
 };
 
 // Whether the checksum file of the series that begins with firstPiece may be
-// put at path: nothing is there, or a checksum file of these pieces.
+// put at path: nothing is there, or a checksum file of these pieces that is not
+// the source itself.
 bool MayHoldChecksumsOf(FileSystem& files, const std::string& path, const std::string& firstPiece,
-                        const std::string& wholeName);
+                        const std::string& wholeName, const std::optional<FileIdentity>& source);
 
 // The checksum file a split leaves on the disk-th disk it filled:
 // report.doc.sha256 gives report.doc.disk1.sha256.

@@ -349,3 +349,22 @@ TEST_F(StoppedSplitTest, EveryDiskOfASpannedSplitSaysTheSeriesGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A source that is itself a checksum file of the series' names, split to the
+// name its checksum file would take, is never written over.
+TEST_F(StoppedSplitTest, TheSourceIsNeverTakenForTheChecksumFile) {
+    const std::string own = dir / "report.sha256";
+    const std::string text = std::string(64, 'a') + "  report.001\n";
+    WriteFile(own, text);
+    for (const bool checksums : {true, false}) {
+        SCOPED_TRACE(checksums);
+        EXPECT_EQ(SplitFile({own, dir / "report.000", kPiece, checksums}, observer, files),
+                  Outcome::Done);
+        EXPECT_EQ(ReadFile(own), text);
+        EXPECT_EQ(ReadFile(dir / "report.001"), text);
+    }
+}
+
+} // namespace

@@ -1,9 +1,11 @@
 #include "cli/SplitPlan.h"
 
 #include "cli/PieceSize.h"
+#include "engine/series/PieceNames.h"
 #include "platform/Translate.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace zarvok::cli {
 
@@ -36,6 +38,29 @@ std::int64_t BlocksOf(const CliArguments& arguments, std::int64_t pieces) {
     return arguments.recovery.BlocksFor(pieces);
 }
 
+// The names the split will give, first and last, so a surprise shows before
+// the first byte: "files: d$bin.001 ... d$bin.007, d.bin.sha256, d.bin.par2,
+// d.bin.vol*.par2". pieces is unknown for standard input.
+std::string FilesLine(const CliArguments& arguments, std::optional<std::int64_t> pieces) {
+    const std::string base = PieceBaseName(arguments.target);
+    std::string names = NumberedPieceName(base, 1);
+    if (!pieces)
+        names += ", " + NumberedPieceName(base, 2) + ", ...";
+    else if (*pieces > 1)
+        names += (*pieces > 2 ? " ... " : ", ") + NumberedPieceName(base, *pieces);
+    const std::string checksumFile = ChecksumFileNameFor(NumberedPieceName(base, 1));
+    if (!checksumFile.empty()) {
+        if (arguments.checksums)
+            names += ", " + checksumFile;
+        if (arguments.recovery.IsSet()) {
+            const std::string recovery =
+                checksumFile.substr(0, checksumFile.size() - std::string_view(".sha256").size());
+            names += ", " + recovery + ".par2, " + recovery + ".vol*.par2";
+        }
+    }
+    return TrFormat("files: {0}", {names});
+}
+
 } // namespace
 
 std::vector<std::string> SplitPlanLines(const CliArguments& arguments, std::int64_t pieceSize,
@@ -46,6 +71,7 @@ std::vector<std::string> SplitPlanLines(const CliArguments& arguments, std::int6
         lines.push_back(TrFormat("pieces of {0} bytes ({1}) from standard input, as many as it "
                                  "fills",
                                  {Number(pieceSize), size}));
+        lines.push_back(FilesLine(arguments, std::nullopt));
         return lines;
     }
     if (*sourceSize == 0) {
@@ -63,6 +89,7 @@ std::vector<std::string> SplitPlanLines(const CliArguments& arguments, std::int6
         line += TrFormat(", the last one {0} bytes", {Number(last)});
     line += TrFormat("; {0} bytes ({1}) in all", {Number(*sourceSize), ReadableSize(*sourceSize)});
     lines.push_back(line);
+    lines.push_back(FilesLine(arguments, pieces));
     if (arguments.recovery.IsSet()) {
         const std::int64_t blocks = BlocksOf(arguments, pieces);
         const std::int64_t blockSize = pieces == 1 ? last : pieceSize;

@@ -10,8 +10,9 @@
 namespace zarvok::cli {
 
 // What a split will make, said before its first byte is copied: the pieces and
-// their size (in bytes and in the unit given), the total, and the recovery data
-// with how many pieces it can rebuild. sourceSize is unknown for standard input.
+// their size (in bytes and in the unit given), the total, the names of the first
+// and last piece and of the files beside them, and the recovery data with how
+// many pieces it can rebuild. sourceSize is unknown for standard input.
 std::vector<std::string> SplitPlanLines(const CliArguments& arguments, std::int64_t pieceSize,
                                         std::optional<std::int64_t> sourceSize);
 

@@ -134,6 +134,13 @@ inline std::string SeriesGoesOn(const std::string& checksumFile) {
                     "disk",
                     {checksumFile});
 }
+// A glob of a carried series names its checksum and recovery files with its pieces.
+inline std::string SeriesFileInMerge(const std::string& file) {
+    return TrFormat("Error: {0} checks or repairs the series whose pieces are merged with it and "
+                    "would be appended to the file; nothing was written. Join the series, or "
+                    "merge its pieces alone",
+                    {file});
+}
 // The mark a split without a checksum file leaves while it runs could not go.
 inline std::string CannotRemoveMark(const std::string& path, int error) {
     return TrFormat("Error: the pieces are whole, but the mark of an unfinished split stays:{0}",

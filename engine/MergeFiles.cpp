@@ -9,6 +9,7 @@
 #include "engine/copy/SourceFile.h"
 #include "engine/copy/StreamOutput.h"
 #include "engine/series/KnownSeries.h"
+#include "engine/series/SeriesOwnFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -354,6 +355,10 @@ bool MergeRun::CloseOutput(FileHandle& output) {
 } // namespace
 
 Outcome MergeFiles(const MergeRequest& request, JobObserver& observer, FileSystem& files) {
+    if (const auto own = SeriesOwnFileAmong(request.items)) {
+        observer.Message(texts::SeriesFileInMerge(*own), MessageKind::Error);
+        return Outcome::Failed;
+    }
     if (request.joinWholeSeries)
         if (const auto series = ListedSeries(files, request.items))
             return JoinSeries(

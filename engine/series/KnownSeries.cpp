@@ -5,6 +5,7 @@
 #include "engine/recovery/Hashes.h"
 #include "engine/recovery/Recovery.h"
 #include "engine/series/PieceNames.h"
+#include "engine/series/SeriesOwnFiles.h"
 #include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
 
@@ -597,7 +598,7 @@ Expected<KnownSeries> KnowNamed(FileSystem& files, const std::vector<std::string
 
 Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::string>& named,
                                  const std::vector<std::string>& fromFolders) {
-    Expected<KnownSeries> known = KnowNamed(files, named, fromFolders);
+    Expected<KnownSeries> known = KnowNamed(files, PiecesAmong(named), fromFolders);
     if (!known)
         return known;
     GatherFrom(files, *known);

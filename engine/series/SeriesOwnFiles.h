@@ -15,4 +15,15 @@ namespace zarvok {
 std::optional<std::string> SeriesOwnFileAt(FileSystem& files, const KnownSeries& known,
                                            const std::string& output);
 
+// The first of items that is the checksum file or a recovery file of a series
+// whose pieces are among the items too, as a shell glob of a carried series
+// names them all (report.doc.* gives report.doc.001, ..., report.doc.sha256,
+// report.doc.par2): merged as an item, it would be appended to the file.
+std::optional<std::string> SeriesOwnFileAmong(const std::vector<std::string>& items);
+
+// The names a join, verify, repair or list goes by: a glob's checksum and
+// recovery files left out where pieces are named too (the series' own are
+// found beside them); otherwise the names as given.
+std::vector<std::string> PiecesAmong(const std::vector<std::string>& named);
+
 } // namespace zarvok

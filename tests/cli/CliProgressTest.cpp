@@ -34,7 +34,8 @@ TEST_F(CliProgressTest, LogGetsProgressOnlyWithTheOption) {
     CliResult run = Run({"split", "big", "--size", "1M", "--no-checksum"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "zarvok-cli: split: 4 个 1048576 字节 (1M) 的存盘文件, 最后一个 5 字节; 共 "
-                       "3145733 字节 (3.0 MiB)\n")
+                       "3145733 字节 (3.0 MiB)\n"
+                       "zarvok-cli: split: 文件: big.001 ... big.004\n")
         << "the plan alone";
 
     run = Run({"split", "big", "--size", "1M", "--no-checksum", "--progress", "--to", "p.000"});
@@ -79,25 +80,31 @@ TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
         std::string err;
     } rows[] = {
         {{"split", "k1000", "--size", "1", "--no-checksum"},
-         "zarvok-cli: split: 1000 个 1024 字节 (1 KB) 的存盘文件; 共 1024000 字节 (1000 KiB)\n"},
+         "zarvok-cli: split: 1000 个 1024 字节 (1 KB) 的存盘文件; 共 1024000 字节 (1000 KiB)\n"
+         "zarvok-cli: split: 文件: k1000.001 ... k1000.1000\n"},
         {{"split", "k1000", "--size", "1", "--no-checksum", "--quiet", "--to", "q.000"}, ""},
         {{"split", "k1000", "--size", "1000", "--no-checksum", "--to", "r.000"},
          "zarvok-cli: split: 1 个 1024000 字节 (1000 KB) 的存盘文件; 共 1024000 字节 (1000 "
-         "KiB)\n"},
+         "KiB)\n"
+         "zarvok-cli: split: 文件: r.001\n"},
         {{"split", "k1000", "--size", "0.3MB", "--no-checksum", "--to", "s.000"},
          "zarvok-cli: split: 4 个 300000 字节 (0.3MB) 的存盘文件, 最后一个 124000 字节; 共 "
-         "1024000 字节 (1000 KiB)\n"},
+         "1024000 字节 (1000 KiB)\n"
+         "zarvok-cli: split: 文件: s.001 ... s.004\n"},
         {{"split", "k1000", "--size", "cd", "--no-checksum", "--to", "t.000"},
          "zarvok-cli: split: 1 个 1024000 字节 (cd, 716800 KB) 的存盘文件; 共 1024000 字节 "
-         "(1000 KiB)\n"},
+         "(1000 KiB)\n"
+         "zarvok-cli: split: 文件: t.001\n"},
         {{"split", "k1000", "--pieces", "4", "--no-checksum", "--to", "u.000"},
          "zarvok-cli: split: 4 个 256000 字节 (250 KiB) 的存盘文件; 共 1024000 字节 (1000 "
-         "KiB)\n"},
+         "KiB)\n"
+         "zarvok-cli: split: 文件: u.001 ... u.004\n"},
         // 10% of 10 pieces: one block; 6 blocks of 10 pieces is more than half.
         {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "v.000", "--quiet"}, ""},
         {{"split", "k1000", "--size", "100", "--recovery", "10", "--to", "w.000"},
          "zarvok-cli: split: 10 个 102400 字节 (100 KB) 的存盘文件; 共 1024000 字节 (1000 "
          "KiB)\n"
+         "zarvok-cli: split: 文件: w.001 ... w.010, w.sha256, w.par2, w.vol*.par2\n"
          "zarvok-cli: split: 恢复文件: 1 个 102400 字节的恢复块 (100 KiB); 能重建任意 1 "
          "个缺少或损坏的存盘文件\n"
          "zarvok-cli: split: 存盘文件的校验和在 w.sha256 中\n"
@@ -129,6 +136,7 @@ TEST_F(CliProgressTest, TheSplitSaysItsPlanFirst) {
     EXPECT_TRUE(run.err.starts_with(
         "zarvok-cli: split: 1001 个 1457152 字节 (1423 KB, 默认大小) 的存盘文件, 最后一个 1 "
         "字节; 共 1457152001 字节 (1.3 GiB)\n"
+        "zarvok-cli: split: 文件: nowhere/p.001 ... nowhere/p.1001, nowhere/p.sha256\n"
         "zarvok-cli: split: 这是超过 999 个默认大小 (1.44 MB 软盘) 的存盘文件;"))
         << run.err;
 }

@@ -158,6 +158,14 @@ std::string ChecksumFile::Format(const std::vector<ChecksumEntry>& entries, bool
     return text;
 }
 
+std::string ChecksumFile::FormatFinished(const std::vector<ChecksumEntry>& pieces,
+                                         const ChecksumEntry& whole) {
+    std::string head = "# made by Zarvok: " + std::to_string(pieces.size()) + " pieces";
+    if (!pieces.empty())
+        head += ", " + EscapedName(pieces.front().name) + " to " + EscapedName(pieces.back().name);
+    return head + "\n" + std::string(kWholeFileMark) + Format({whole}) + Format(pieces);
+}
+
 std::string ChecksumFile::GoesOnHead(const std::string& firstPiece) {
     return std::string(kGoesOnMark) + "\n" + std::string(kFirstPieceMark) +
            EscapedName(FileNameOf(firstPiece)) + "\n";
@@ -276,6 +284,10 @@ Expected<ChecksumFile> ParseChecksumText(const std::string& text, const std::str
     const auto unfinished = std::remove_if(entries->begin(), entries->end(), IsUnfinishedLine);
     incomplete = incomplete || unfinished != entries->end();
     entries->erase(unfinished, entries->end());
+    // The whole file's line given as a comment counts as the last line.
+    if (const auto whole = CommentAfter(text, kWholeFileMark); whole && !incomplete)
+        if (std::optional<ChecksumEntry> entry = ParseLine(*whole))
+            entries->push_back(std::move(*entry));
     const bool goesOn = CommentAfter(text, kGoesOnMark).has_value();
     std::string firstPiece;
     if (const auto named = CommentAfter(text, kFirstPieceMark); named && (incomplete || goesOn))

@@ -22,6 +22,10 @@ inline constexpr std::string_view kIncompleteMark =
 // (the series is known before a piece is whole) and holds a line that
 // sha256sum -c fails on: this digest for the checksum file itself.
 inline constexpr std::string_view kFirstPieceMark = "# first piece: ";
+// A finished split's checksum file gives the whole file's line in a comment, so
+// that `sha256sum -c` passes on the pieces before they are joined; it is read
+// as the file's last line, as files that give it as an ordinary line are.
+inline constexpr std::string_view kWholeFileMark = "# whole file: ";
 // The checksum file a split leaves on each disk it fills: the pieces whole so
 // far, and that the series goes on on the next disk.
 inline constexpr std::string_view kGoesOnMark =
@@ -83,6 +87,10 @@ public:
     static std::string UnfinishedHead(const std::string& path, const std::string& firstPiece);
     // The head of the checksum file a split leaves on a disk it filled.
     static std::string GoesOnHead(const std::string& firstPiece);
+    // A finished split's checksum file: a comment saying what it is, the whole
+    // file's line as a comment (kWholeFileMark), then a line a piece.
+    static std::string FormatFinished(const std::vector<ChecksumEntry>& pieces,
+                                      const ChecksumEntry& whole);
 
 private:
     std::string path_;

@@ -13,9 +13,13 @@ std::int64_t ChecksumFileSizeBound(const std::string& lastPiece, const std::stri
     const auto line = [](const std::string& name) {
         return static_cast<std::int64_t>(64 + 2 + 2 * FileNameOf(name).size() + 2);
     };
-    // A disk's own file has a head instead of the whole file's line.
+    // The finished file's head: what it is, with the first and last piece's
+    // names, and the whole file's line; a disk's own file has a head instead.
+    const auto what = static_cast<std::int64_t>(64 + 4 * FileNameOf(lastPiece).size());
+    const auto wholeLine =
+        what + static_cast<std::int64_t>(kWholeFileMark.size()) + line(wholeName);
     const auto head = static_cast<std::int64_t>(ChecksumFile::GoesOnHead(lastPiece).size());
-    return pieces * line(lastPiece) + std::max(line(wholeName), head);
+    return pieces * line(lastPiece) + std::max(wholeLine, head);
 }
 
 void SplitChecksums::Copied(const FileHandle& piece, std::int64_t offset, std::int64_t length) {
@@ -156,12 +160,11 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     const BackgroundHasher::Digest whole = pieces_.Whole();
     if (whole.error != 0 && !failure)
         failure = texts::CannotHash(wholeName, whole.error);
-    entries.push_back({whole.hex, FileNameOf(wholeName)});
     if (failure)
         return {How::Failed, {}, *failure};
     if (keptOther_)
         return {How::KeptOther, path_, texts::ChecksumFileKept(path_)};
-    return Replace(ChecksumFile::Format(entries));
+    return Replace(ChecksumFile::FormatFinished(entries, {whole.hex, FileNameOf(wholeName)}));
 }
 
 SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {

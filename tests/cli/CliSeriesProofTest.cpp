@@ -118,10 +118,10 @@ TEST_F(CliSeriesProofTest, AChecksumFileWithoutTheEndProvesOnlyItsPieces) {
         EXPECT_NE(verified.out.find(line), std::string::npos) << verified.out;
     EXPECT_NE(verified.err.find("没有检查: x$bin.004"), std::string::npos) << verified.err;
 
-    // Ours, cut to its first three pieces and the whole file's line: the end is known.
-    const std::size_t firstThree = ours.find('\n', ours.find("x$bin.003"));
-    const std::string wholeLine = ours.substr(ours.rfind('\n', ours.size() - 2) + 1);
-    WriteFile(folder_ / "x.bin.sha256", ours.substr(0, firstThree + 1) + wholeLine);
+    // Ours, cut to its first three pieces: its head keeps the whole file's line,
+    // so the end is known.
+    const std::size_t firstThree = ours.find('\n', ours.find("  x$bin.003"));
+    WriteFile(folder_ / "x.bin.sha256", ours.substr(0, firstThree + 1));
     const CliResult stale = Run({"verify", "x$bin.001"});
     EXPECT_NE(stale.out.find("x$bin.004: STALE"), std::string::npos) << stale.out;
 }

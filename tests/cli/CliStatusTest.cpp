@@ -73,12 +73,12 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
         {"cp NAME.par2 kept && $Z join NAME.sha256 --to NAME.par2 --yes; s=$?; cmp NAME.par2 kept "
          "&& exit $s",
          1, "NAME.par2 是这套存盘文件的校验文件或恢复文件", ""},
-        // A name with a newline takes one line, escaped as sha256sum -c escapes it.
+        // A name with a newline takes one line, escaped as sha256sum -c escapes it; the
+        // whole file's line, which sha256sum reads as a comment, comes last.
         {"n=$(printf \"new\\\\\\\\line\\\\n2\") && cp src.bin \"$n\" && $Z split \"$n\" --size 4 "
          "--quiet && "
-         "$Z verify \"$n.sha256\" > ours && LC_ALL=C sha256sum -c \"$n.sha256\" > theirs && cmp "
-         "ours "
-         "theirs && cat ours",
+         "$Z verify \"$n.sha256\" | head -n -1 > ours && LC_ALL=C sha256sum -c "
+         "\"$n.sha256\" > theirs && cmp ours theirs && cat ours",
          0, "", "\\new\\\\line\\n2.001: OK\n"},
         // The join says it replaces a file of that name.
         {"$Z join s.001 --to src.bin --yes", 0, "(src.bin 已存在, 将被替换) [y/n] Yes", ""},

@@ -75,8 +75,12 @@ TEST_F(ChecksumJobsTest, SplitWritesAChecksumFileThatSha256sumAcceptsAndTheMerge
     std::vector<std::string> names;
     for (const ChecksumEntry& entry : *entries)
         names.push_back(entry.name);
-    EXPECT_THAT(names,
-                ElementsAre("report$doc.001", "report$doc.002", "report$doc.003", "report.doc"));
+    // The whole file's line is a comment, so sha256sum -c passes before the join.
+    EXPECT_THAT(names, ElementsAre("report$doc.001", "report$doc.002", "report$doc.003"));
+    const Expected<ChecksumFile> read = ReadChecksumFile(files, checksumFile);
+    ASSERT_TRUE(read);
+    ASSERT_NE(read->Whole(), nullptr);
+    EXPECT_EQ(read->Whole()->name, "report.doc");
     EXPECT_TRUE(CheckedBySha256sum());
 
     const std::string joined = dir / "joined";
@@ -178,7 +182,7 @@ TEST_F(ChecksumJobsTest, TheMergeSaysWhatItCouldNotCheck) {
                                          " (不是 SHA-256 校验文件) - 存盘文件没有校验");
 
     std::string wrongWhole = good;
-    wrongWhole[wrongWhole.rfind('\n', wrongWhole.size() - 2) + 1] ^= 1;
+    wrongWhole[wrongWhole.find(kWholeFileMark) + kWholeFileMark.size()] ^= 1;
     WriteFile(checksumFile, wrongWhole);
     FakeObserver again;
     again.Answer(true);

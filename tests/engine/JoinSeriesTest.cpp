@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "engine/EngineTexts.h"
 #include "engine/Jobs.h"
+#include "engine/checksums/ChecksumFile.h"
 #include "engine/series/PieceNames.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ TEST_F(JoinSeriesTest, AnUnusableChecksumFileStopsTheJoin) {
 TEST_F(JoinSeriesTest, AWholeFileThatDiffersLeavesNothing) {
     const auto pieces = SplitWithChecksums("r.bin");
     std::string text = ReadFile(dir / "r.bin.sha256");
-    const auto whole = text.rfind('\n', text.size() - 2) + 1;
+    const auto whole = text.find(kWholeFileMark) + kWholeFileMark.size();
     text[whole] = text[whole] == '0' ? '1' : '0';
     WriteFile(dir / "r.bin.sha256", text);
     WriteFile(dir / "out", "kept");

@@ -242,7 +242,8 @@ inline std::string SplitDidNotFinish(const std::string& lastWhole) {
 // Without a checksum file the sizes are all there is to check.
 inline std::string PieceBreaksSizes(const std::string& piece) {
     return TrFormat("Error: {0} does not have the size of a piece of this series (every piece "
-                    "but the last has one size, the last is not longer) - nothing joined",
+                    "but the last has one size, the last is not longer, or longer by less than "
+                    "the number of pieces as split -n writes it) - nothing joined",
                     {piece});
 }
 // How a join or a merge of a whole series was checked, after "Merge done".

@@ -407,6 +407,34 @@ void FindRenamed(FileSystem& files, KnownSeries& known) {
     AddRenamed(known, found);
 }
 
+// Whether the last piece fits a split whose other pieces are pieceSize long:
+// by size (ours, 7-Zip, split -b) it is not longer; by count (split -n N) it
+// takes the rest of the file over N as well, less than N bytes more.
+bool LastFitsSplit(std::int64_t pieceSize, std::int64_t last, std::int64_t count) {
+    return last <= pieceSize || (pieceSize > 0 && last - pieceSize < count);
+}
+
+// split -n N of a file shorter than N bytes: a byte in each piece while they
+// last, then empty pieces.
+bool FewerBytesThanPieces(const std::vector<std::int64_t>& sizes) {
+    const auto ones =
+        std::find_if(sizes.begin(), sizes.end(), [](std::int64_t size) { return size != 1; });
+    return ones != sizes.begin() &&
+           std::all_of(ones, sizes.end(), [](std::int64_t size) { return size == 0; });
+}
+
+// The name of the lowest-numbered piece among names (sorted): the series is
+// named by a file that is there, not by a first piece that may be lost.
+std::string FirstPieceThere(const PieceNaming& naming, const std::vector<std::string>& names) {
+    std::optional<std::pair<long long, std::string>> first;
+    const auto [from, to] = WithPrefix(names, naming.stem);
+    for (auto name = from; name != to; ++name)
+        if (const auto number = naming.NumberOf(*name);
+            number && (!first || *number < first->first))
+            first = {*number, *name};
+    return first ? first->second : naming.NameOf(naming.first);
+}
+
 Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder,
                                  const std::vector<std::string>& from) {
     std::vector<std::string> names;
@@ -418,7 +446,7 @@ Expected<KnownSeries> FromFolder(FileSystem& files, const std::string& folder,
     if (found.size() > 1) {
         std::string list;
         for (const PieceNaming& naming : found)
-            list += (list.empty() ? "" : ", ") + InFolder(folder, naming.NameOf(naming.first));
+            list += (list.empty() ? "" : ", ") + InFolder(folder, FirstPieceThere(naming, names));
         return FileError{FileFault::SeveralSeries, 0, list};
     }
     return Complete(files, folder, found.front(), names, from);
@@ -678,6 +706,8 @@ std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries&
         const auto status = files.Status(piece, FollowLinks::Yes);
         sizes.push_back(status ? status->size : -1);
     }
+    if (FewerBytesThanPieces(sizes))
+        return std::nullopt;
     // The size most pieces but the last share is the piece size; of two as
     // common, the larger (a piece cut short is smaller).
     std::map<std::int64_t, std::size_t> counts;
@@ -690,7 +720,7 @@ std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries&
     for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
         if (sizes[i] != pieceSize)
             return pieces[i];
-    if (sizes.back() > pieceSize)
+    if (!LastFitsSplit(pieceSize, sizes.back(), static_cast<std::int64_t>(known.PieceCount())))
         return pieces.back();
     return std::nullopt;
 }

@@ -99,8 +99,11 @@ Expected<KnownSeries> KnowSeries(FileSystem& files, const std::vector<std::strin
                                  const std::vector<std::string>& fromFolders = {});
 
 // Without a checksum file, a split's sizes are the evidence: every piece but
-// the last the same size, the last not longer. The first piece there that
-// breaks the rule; nullopt when none does (or there is a checksum file).
+// the last the same size, the last not longer (split by size) or longer by
+// less than the number of pieces (split -n N, the last taking the rest); a
+// file of fewer bytes than pieces split -n N makes one-byte pieces, then empty
+// ones. The first piece there that breaks every such layout; nullopt when none
+// does (or there is a checksum file).
 std::optional<std::string> SizeRuleBreaker(FileSystem& files, const KnownSeries& known);
 
 // The names a series is known by: pieces, a checksum or recovery file, or a

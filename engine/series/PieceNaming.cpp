@@ -91,6 +91,23 @@ std::pair<PieceNaming, std::size_t> Fit(const std::string& stem, PieceNaming::Al
     return {naming, static_cast<std::size_t>(count)};
 }
 
+// Whether the names a naming of letters claims look like a split's suffixes:
+// among them its first one (aa, aaa) or two that follow one another. Words
+// share stems and three letters too (notes.txt and notes.pdf, v.out and v.err),
+// and such a pair is neither.
+bool RunsAsSplit(const PieceNaming& naming, const std::vector<std::string>& names) {
+    std::vector<long long> numbers;
+    for (const std::string& name : names)
+        if (const auto number = naming.NumberOf(name)) {
+            if (*number == naming.first)
+                return true;
+            numbers.push_back(*number);
+        }
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end(),
+                              [](long long a, long long b) { return b == a + 1; }) != numbers.end();
+}
+
 } // namespace
 
 std::optional<long long> PieceNaming::NumberOf(std::string_view fileName) const {
@@ -168,10 +185,9 @@ std::optional<PieceNaming> NamingOf(const std::string& fileName,
             auto [naming, count] = Fit(stem, alphabet, width, all);
             if (!naming.NumberOf(fileName))
                 continue;
-            // A lone name ending in letters is a word, not a piece, unless the
-            // first piece is there too.
-            if (alphabet == PieceNaming::Alphabet::Letters && count < 2 &&
-                naming.NumberOf(fileName) != 0)
+            // A lone name ending in letters is a word, not a piece, unless it is
+            // the first piece; so are names whose suffixes do not run as a split's.
+            if (alphabet == PieceNaming::Alphabet::Letters && !RunsAsSplit(naming, all))
                 continue;
             // More pieces claimed wins; on a tie the shorter suffix.
             if (!best || count > bestCount ||

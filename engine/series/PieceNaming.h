@@ -35,7 +35,9 @@ bool MayBePieceName(std::string_view fileName);
 
 // The naming of fileName that claims the most of the names (fileName itself
 // need not be among them): its stem, alphabet, width and first number as the
-// names show them. Nullopt when fileName is no piece of any naming.
+// names show them. Letters count only where the names run as a split's: the
+// first suffix there, or two that follow one another. Nullopt when fileName is
+// no piece of any naming.
 std::optional<PieceNaming> NamingOf(const std::string& fileName,
                                     const std::vector<std::string>& names);
 

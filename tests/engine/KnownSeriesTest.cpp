@@ -186,6 +186,42 @@ TEST(KnownSeries, IsWhatTheFilesProve) {
          "",
          {},
          FileFault::SeveralSeries},
+        {"a folder of one series beside words that share stems",
+         {"r$doc.001", "r$doc.002", "notes.txt", "notes.pdf", "v.out", "v.err"},
+         {},
+         false,
+         {"."},
+         {"r$doc.001", "r$doc.002"},
+         "",
+         {},
+         none},
+        {"a folder of split -a 3 pieces beside words that share stems",
+         {"xaaa", "xaab", "xaac", "notes.txt", "notes.pdf"},
+         {},
+         false,
+         {"."},
+         {"xaaa", "xaab", "xaac"},
+         "",
+         {},
+         none},
+        {"a folder of words that share stems",
+         {"notes.txt", "notes.pdf", "v.out", "v.err"},
+         {},
+         false,
+         {"."},
+         {},
+         "",
+         {},
+         FileFault::NoSeriesInFolder},
+        {"a word beside another of its stem is no piece",
+         {"notes.txt", "notes.pdf"},
+         {},
+         false,
+         {"notes.txt"},
+         {},
+         "",
+         {},
+         FileFault::NotAPieceName},
         {"a folder of none",
          {"notes.txt", "r.doc"},
          {},
@@ -263,16 +299,40 @@ TEST(KnownSeries, IsWhatTheFilesProve) {
 }
 
 // Without a checksum file the sizes are what a split leaves: all alike but
-// the last, which is not longer.
+// the last, which is not longer (split by size) or longer by less than the
+// number of pieces (split -n N; the layouts are coreutils' own).
 TEST(KnownSeries, TheSizeRuleNamesThePieceThatBreaksIt) {
     const struct {
         std::vector<std::size_t> sizes;
         std::string breaker; // "" for none
     } rows[] = {
-        {{4, 4, 1}, ""},          {{4, 4, 4}, ""}, {{4, 2, 4}, "x$bin.002"},
-        {{4, 4, 5}, "x$bin.003"}, {{4}, ""},
+        // split by size
+        {{4, 4, 1}, ""},
+        {{4, 4, 4}, ""},
+        {{4}, ""},
+        // split -n N: 13 bytes in 3, 11 in 3, 5 in 3, 10 in 4, 14 in 4, 11 in 2
+        {{4, 4, 5}, ""},
+        {{3, 3, 5}, ""},
+        {{1, 1, 3}, ""},
+        {{2, 2, 2, 4}, ""},
+        {{3, 3, 3, 5}, ""},
+        {{5, 6}, ""},
+        // split -n N of fewer than N bytes: 1 in 3, 2 in 4
+        {{1, 0, 0}, ""},
+        {{1, 1, 0, 0}, ""},
+        // no split makes these
+        {{4, 2, 4}, "x$bin.002"},
+        {{4, 2, 5}, "x$bin.002"},
+        {{2, 4, 4}, "x$bin.001"},
+        {{4, 4, 7}, "x$bin.003"},
+        {{3, 3, 3, 7}, "x$bin.004"},
+        {{5, 7}, "x$bin.002"},
+        {{0, 0, 3}, "x$bin.003"},
+        {{1, 0, 1}, "x$bin.002"},
+        {{1, 1, 0, 1}, "x$bin.003"},
     };
     for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.sizes));
         TempFolder dir;
         for (std::size_t i = 0; i < row.sizes.size(); ++i)
             WriteFile(dir / ("x$bin.00" + std::to_string(i + 1)), std::string(row.sizes[i], 'p'));
@@ -379,6 +439,54 @@ TEST(KnownSeries, SeriesInFolderFindsEachSeriesOnce) {
             EXPECT_EQ(naming.NumberOf("x.zaaa"), 650);
         }
     }
+}
+
+// Letters are a split's suffixes where they run as one: the first there, or
+// two that follow one another. Words that share a stem are not (notes.txt,
+// notes.pdf), however many of them there are.
+TEST(KnownSeries, LettersCountWhereTheyRunAsASplit) {
+    const struct {
+        std::vector<std::string> names; // the folder's; the first is the one asked about
+        std::vector<long long> numbers; // of each name in the naming found; empty for none
+    } rows[] = {
+        {{"xaa", "xab", "xac"}, {0, 1, 2}},
+        {{"xac", "xab"}, {2, 1}},
+        {{"xaa", "xac"}, {0, 2}},
+        {{"xaa"}, {0}},
+        {{"xzaaa", "xyz"}, {650, 649}},
+        {{"xaaa", "xaab", "xaac"}, {0, 1, 2}},
+        {{"big.iso.aa", "big.iso.ab"}, {0, 1}},
+        {{"notes.txt", "notes.pdf"}, {}},
+        {{"v.out", "v.err"}, {}},
+        {{"v.err", "v.out", "v.log"}, {}},
+        {{"xab", "xad"}, {}},
+        {{"xab"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.names));
+        const std::optional<PieceNaming> naming = NamingOf(row.names.front(), row.names);
+        if (row.numbers.empty()) {
+            EXPECT_FALSE(naming) << naming->stem;
+            continue;
+        }
+        ASSERT_TRUE(naming);
+        for (std::size_t i = 0; i < row.names.size(); ++i)
+            EXPECT_EQ(naming->NumberOf(row.names[i]), row.numbers[i]) << row.names[i];
+    }
+    EXPECT_TRUE(SeriesInFolder({"notes.pdf", "notes.txt", "v.err", "v.out", "xab"}).empty());
+}
+
+// A folder of two series is refused naming a piece of each that is there,
+// not a first piece that is lost.
+TEST(KnownSeries, SeveralSeriesAreNamedByPiecesThere) {
+    TempFolder dir;
+    for (const char* name : {"r$doc.002", "r$doc.003", "xab", "xac", "notes.txt", "notes.pdf"})
+        WriteFile(dir / name, "p");
+    FileSystem files;
+    const Expected<KnownSeries> known = KnowSeries(files, {dir.Path()});
+    ASSERT_FALSE(known);
+    EXPECT_EQ(known.Error().fault, FileFault::SeveralSeries);
+    EXPECT_EQ(WithoutFolder(known.Error().file, dir.Path()), "r$doc.002, xab");
 }
 
 } // namespace

@@ -289,10 +289,11 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.endKb = WholeNumber("END_KB", operands[2]);
         if (arguments.startKb < 0)
             throw UsageError(TrFormat("START_KB {0} is below 0", {operands[1]}));
-        if (arguments.endKb <= arguments.startKb)
+        // An empty range makes an empty file, as head -c 0 does; a reversed one is a mistake.
+        if (arguments.endKb < arguments.startKb)
             throw UsageError(
-                TrFormat("the range from {0} KB to {1} KB is empty: END_KB must be "
-                         "above START_KB",
+                TrFormat("the range from {0} KB to {1} KB ends before it starts: END_KB must "
+                         "not be below START_KB",
                          {std::to_string(arguments.startKb), std::to_string(arguments.endKb)}));
         if (!options.toGiven)
             arguments.target = arguments.source + ".part";

@@ -87,9 +87,10 @@ Commands:
          Copy the bytes from START_KB*1024 up to, not including, END_KB*1024
          into TARGET (default: SOURCE.part, replaced if it exists; a TARGET
          that is a folder gets SOURCE.part in it). A start below 0, or an end
-         not above the start, is a usage error (status 2). A range past the end
-         of SOURCE gives a shorter file; you are told, and the exit status is
-         1. Ctrl-C cancels the copy; what was copied stays.
+         below the start, is a usage error (status 2); an end equal to the
+         start makes an empty file. A range past the end of SOURCE gives a
+         shorter file; you are told, and the exit status is 1. Ctrl-C cancels
+         the copy; what was copied stays.
 )");
     text += Tr(R"(
   merge OUTPUT ITEM...

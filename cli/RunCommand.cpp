@@ -297,6 +297,10 @@ Outcome RunJob(const CliArguments& arguments, TerminalObserver& observer, FileSy
     case Command::Extract:
         if (!ReaderCame(arguments.target, held))
             return Outcome::Cancelled;
+        if (arguments.startKb == arguments.endKb)
+            observer.Notice(TrFormat("the range from {0} KB to {0} KB is empty: {1} is made "
+                                     "empty",
+                                     {std::to_string(arguments.startKb), arguments.target}));
         return ExtractSegment({.source = arguments.source,
                                .target = arguments.target,
                                .startKb = arguments.startKb,

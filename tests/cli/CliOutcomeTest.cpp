@@ -103,9 +103,22 @@ TEST_F(CliOutcomeTest, MissingSourceFailsWithTheEnginesMessage) {
 TEST_F(CliOutcomeTest, EndBelowStartIsAUsageError) {
     const CliResult run = Run({"extract", "a", "2", "1"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "zarvok-cli: 从 2 KB 到 1 KB 的范围是空的: END_KB 必须大于 START_KB\n"
-                       "详见 'zarvok-cli --help'。\n");
+    EXPECT_EQ(run.err,
+              "zarvok-cli: 从 2 KB 到 1 KB 的范围结束在开始之前: END_KB 不能小于 START_KB\n"
+              "详见 'zarvok-cli --help'。\n");
     EXPECT_FALSE(Exists(folder_ / "a.part"));
+    EXPECT_EQ(ReadFile(folder_ / "a"), a_);
+}
+
+// An empty range makes an empty file, as head -c 0 would, and says so.
+TEST_F(CliOutcomeTest, AnEmptyRangeMakesAnEmptyFile) {
+    const CliResult run = Run({"extract", "a", "1", "1", "--to", "empty.part"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("从 1 KB 到 1 KB 的范围是空的: empty.part 被建成空文件"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(Exists(folder_ / "empty.part"));
+    EXPECT_EQ(ReadFile(folder_ / "empty.part"), "");
     EXPECT_EQ(ReadFile(folder_ / "a"), a_);
 }
 

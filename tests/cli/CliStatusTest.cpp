@@ -47,8 +47,9 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
          "$s",
          1, "link 是这套存盘文件的校验文件或恢复文件", ""},
         // Ranges and options are usage errors, in the user's language.
-        {"$Z extract src.bin 10 5", 2, "从 10 KB 到 5 KB 的范围是空的", ""},
-        {"$Z extract src.bin 5 5", 2, "从 5 KB 到 5 KB 的范围是空的", ""},
+        {"$Z extract src.bin 10 5", 2, "从 10 KB 到 5 KB 的范围结束在开始之前", ""},
+        {"$Z extract src.bin 5 5 && wc -c < src.bin.part", 0, "从 5 KB 到 5 KB 的范围是空的",
+         "0\n"},
         {"$Z extract src.bin -- -1 5", 2, "START_KB -1 小于 0", ""},
         {"$Z split src.bin --recovery 101", 2, kRecoveryAtMost100.c_str(), ""},
         {"$Z verify s.sha256 --to x", 2, "verify 不接受 --to", ""},

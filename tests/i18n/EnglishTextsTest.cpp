@@ -87,7 +87,7 @@ TEST(EnglishTextsTest, TerminalTexts) {
         {usageError({"merge", "out"}), "missing arguments; usage: zarvok-cli merge OUTPUT ITEM..."},
         {usageError({"join", "x.001", "--recovery", "5"}), "only split takes --recovery"},
         {usageError({"extract", "a", "10", "5"}),
-         "the range from 10 KB to 5 KB is empty: END_KB must be above START_KB"},
+         "the range from 10 KB to 5 KB ends before it starts: END_KB must not be below START_KB"},
         {cli::SpacedAfterLabel(texts::WriteFailed("a.001", 28)),
          "Error: writing the file failed: a.001 (No space left on device)"},
         {cli::PlainProgressLine(figures),

@@ -63,10 +63,12 @@ std::vector<std::string> ListingLines(const SeriesListing& listing) {
     }
     if (listing.recovery) {
         const SeriesListing::RecoverySet& set = *listing.recovery;
-        lines.push_back(
-            TrFormat("recovery files: {0}: {1} blocks of {2} bytes, enough to rebuild {3} pieces",
-                     {JoinNames(set.files), std::to_string(set.blocks),
-                      std::to_string(set.blockSize), std::to_string(set.piecesItCanRebuild)}));
+        const bool one = set.blocks == 1 && set.piecesItCanRebuild == 1;
+        lines.push_back(TrFormat(
+            one ? N_("recovery files: {0}: 1 block of {2} bytes, enough to rebuild 1 piece")
+                : N_("recovery files: {0}: {1} blocks of {2} bytes, enough to rebuild {3} pieces"),
+            {JoinNames(set.files), std::to_string(set.blocks), std::to_string(set.blockSize),
+             std::to_string(set.piecesItCanRebuild)}));
         if (!set.others.empty())
             lines.push_back(
                 TrFormat("  other files they list, never written: {0}", {JoinNames(set.others)}));

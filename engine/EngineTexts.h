@@ -340,8 +340,10 @@ inline std::string PieceDiffers(const std::string& item, const std::string& outp
                : TrFormat("Error: {0} does not match the checksum file, the merge stopped", {item});
 }
 inline std::string MergeDoneChecked(int pieces, bool wholeChecked, bool wholeMatches) {
-    std::string text = std::string(MergeDoneText()) + " - " +
-                       TrFormat("{0} pieces match the checksum file", {std::to_string(pieces)});
+    std::string text =
+        std::string(MergeDoneText()) + " - " +
+        (pieces == 1 ? Tr("1 piece matches the checksum file")
+                     : TrFormat("{0} pieces match the checksum file", {std::to_string(pieces)}));
     if (wholeChecked)
         text += wholeMatches ? Tr(", and so does the whole file")
                              : Tr(", but the whole file does not match the checksum file");

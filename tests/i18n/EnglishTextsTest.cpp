@@ -36,6 +36,7 @@ TEST(EnglishTextsTest, MostUsedMessages) {
         {MergeDoneText(), "Merge done"},
         {MergeDoneChecked(3, true, true),
          "Merge done - 3 pieces match the checksum file, and so does the whole file"},
+        {MergeDoneChecked(1, false, true), "Merge done - 1 piece matches the checksum file"},
         {PieceDiffers("x.002", "out.bin", true),
          "Error: x.002 does not match the checksum file, the merge stopped; out.bin holds only "
          "the files before it"},

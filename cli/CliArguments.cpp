@@ -316,6 +316,9 @@ CliArguments ParseArguments(const std::vector<std::string>& argv) {
         arguments.target = options.to;
         arguments.targetIsFolder =
             options.toGiven && options.to != kStandardStream && NamesFolder(options.to);
+        // "--to new/" makes the folder, as a split's does.
+        if (arguments.targetIsFolder)
+            arguments.newFolder = options.to;
         break;
     case Command::List:
         RequireOperands(options, 1, SIZE_MAX, "zarvok-cli list SERIES... [--json]");

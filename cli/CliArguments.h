@@ -20,7 +20,7 @@ struct CliArguments {
                                     // repair: the piece or .par2 file
     std::string target;             // split: first piece name; extract: segment; join: output
     bool targetIsFolder = false;    // join: --to names a folder the output goes into
-    std::string newFolder;          // split, extract: a --to FOLDER/ made before the job
+    std::string newFolder;          // split, extract, join: a --to FOLDER/ made before the job
     std::int64_t pieceSize = 0;     // split, in bytes
     bool sizeGiven = false;         // split: --size, not the default
     std::string sizeText;           // split: --size as given, for the plan

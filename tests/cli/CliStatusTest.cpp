@@ -81,6 +81,8 @@ TEST(CliStatusTest, CommandLinesEndInTheirStatus) {
          "$Z verify \"$n.sha256\" | head -n -1 > ours && LC_ALL=C sha256sum -c "
          "\"$n.sha256\" > theirs && cmp ours theirs && cat ours",
          0, "", "\\new\\\\line\\n2.001: OK\n"},
+        // A join into a folder not there yet makes it, as a split does.
+        {"$Z join s.001 --to made/ --yes --quiet && ls made", 0, "", "src.bin\n"},
         // The join says it replaces a file of that name.
         {"$Z join s.001 --to src.bin --yes", 0, "(src.bin 已存在, 将被替换) [y/n] Yes", ""},
         // A signal while the FIFO has no reader is a cancel.

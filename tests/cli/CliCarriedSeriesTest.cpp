@@ -34,8 +34,7 @@ TEST(CliCarriedSeriesTest, OneGlobCarriesTheSeries) {
                        "pieces merged 0\nmerged whole\n")
         << run.out;
     const ShellRun plan = Shell(dir.Path(), "cat plan");
-    EXPECT_NE(plan.out.find(" s.001 ... s.005, s.sha256, s.par2, s.vol*.par2\n"),
-              std::string::npos)
+    EXPECT_NE(plan.out.find(" s.001 ... s.005, s.sha256, s.par2, s.vol*.par2\n"), std::string::npos)
         << plan.out;
 }
 

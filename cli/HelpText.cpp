@@ -69,12 +69,14 @@ Commands:
          ends in '/') puts the default names there. Existing pieces of those
          names are replaced; a first piece name whose own name is 3 characters
          or fewer (--to ab) leaves no name for them and is refused. SOURCE -
-         reads standard input and needs --to. Beside the last piece goes a
+         reads standard input and needs --to. Beside the pieces goes a
          checksum file named after the source (report.doc.sha256) in the
-         format of sha256sum: a line a piece, then one for the whole file. A
-         file of that name that is not a checksum file of these pieces is
-         kept; you are told. Ctrl-C cancels the split; the pieces written so far
-         stay (you are told which), with no checksum file. With --recovery N,
+         format of sha256sum: a line a piece, the whole file's in a comment.
+         It is there, marked unfinished, before the first byte. A file of
+         that name that is not a checksum file of these pieces is kept; you
+         are told. Ctrl-C cancels the split; the pieces written so far stay
+         (you are told which), and the checksum file lists the whole ones
+         and marks the series incomplete. With --recovery N,
          PAR 2.0 recovery files go beside the last piece too (report.doc.par2,
          report.doc.vol0+1.par2, ...), made from SOURCE, so that any N% of the
          pieces (as par2 -rN; --recovery-blocks N: any N pieces, as par2 -cN)

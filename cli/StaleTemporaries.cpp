@@ -3,6 +3,7 @@
 #include "engine/checksums/ChecksumFile.h"
 #include "engine/series/KnownSeries.h"
 #include "engine/series/PieceNames.h"
+#include "engine/series/SeriesOwnFiles.h"
 #include "platform/FilePrimitives.h"
 #include "platform/TemporaryFile.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 std::string NameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
-}
-
-// "dir/report.doc.vol3+2.par2" and "dir/report.doc.par2" give "dir/report.doc".
-std::string RecoveryBase(std::string path) {
-    path.resize(path.size() - 5); // less ".par2"
-    const auto dot = path.rfind('.');
-    if (dot != std::string::npos && path.compare(dot, 4, ".vol") == 0 &&
-        path.find('+', dot) != std::string::npos)
-        path.resize(dot);
-    return path;
 }
 
 // The checksum and recovery files of a series are named after the file it
@@ -52,11 +43,8 @@ std::vector<std::string> RemoveSeriesTemporaries(const std::string& named) {
         return RemoveStaleTemporaries(named, PrefixesOfStem(series.front().stem));
     }
     const std::string folder = named.substr(0, named.rfind('/') + 1);
-    if (named.ends_with(".par2"))
-        return RemoveStaleTemporaries(folder, PrefixesOfBase(RecoveryBase(named)));
-    if (IsChecksumFileName(named))
-        return RemoveStaleTemporaries(
-            folder, PrefixesOfBase(named.substr(0, named.size() - kChecksumFileSuffix.size())));
+    if (named.ends_with(".par2") || IsChecksumFileName(named))
+        return RemoveStaleTemporaries(folder, PrefixesOfBase(RebuiltNameOfSeriesFile(named)));
     // A split's first piece name (NAME.000) is no piece yet: its first piece is.
     return RemoveStaleTemporaries(folder,
                                   PrefixesOfStem(SeriesStem(named).value_or(PieceBaseName(named))));

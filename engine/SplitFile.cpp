@@ -320,7 +320,7 @@ Outcome SplitRun::Finish() {
 // marks the series incomplete, so no join takes them for the whole file.
 void SplitRun::WriteIncompleteChecksums() {
     using How = SplitChecksums::Written::How;
-    const SplitChecksums::Written written = checksums_->WriteIncomplete(sourceName_);
+    const SplitChecksums::Written written = checksums_->WriteIncomplete();
     if (written.how == How::Written && !written.lastPiece.empty())
         observer_.Message(texts::SplitIncomplete(written.path, written.lastPiece),
                           MessageKind::Notice);
@@ -440,8 +440,7 @@ bool SplitRun::PlaceMark() {
             return MarkFailed(begun.error);
     } else if (const std::string path = ChecksumFileNameFor(first);
                !path.empty() &&
-               MayHoldChecksumsOf(files_, path, first,
-                                  streaming_ ? RebuiltFileName(first).value_or(first) : sourceName_,
+               MayHoldChecksumsOf(files_, path, first, WholeFileName(sourceName_, first),
                                   sourceId_) &&
                !mark_->Begin(path, first, 0))
         return MarkFailed(errno);

@@ -51,6 +51,11 @@ void SplitChecksums::AppendReady() {
     unfinished_.Append(lines);
 }
 
+std::string WholeFileName(const std::string& sourceName, const std::string& piece) {
+    // From a pipe, the whole file is what the pieces rebuild.
+    return sourceName == "-" ? RebuiltFileName(piece).value_or(sourceName) : sourceName;
+}
+
 bool IsChecksumFileOf(const ChecksumFile& file, const std::string& stemName,
                       const std::string& sourceFileName) {
     for (const ChecksumEntry& entry : file.Entries()) {
@@ -82,8 +87,7 @@ SplitChecksums::Written SplitChecksums::Begin(const std::string& firstPiece,
     if (path_.empty())
         return {};
     firstPiece_ = firstPiece;
-    const std::string wholeName =
-        sourceName == "-" ? RebuiltFileName(firstPiece).value_or(sourceName) : sourceName;
+    const std::string wholeName = WholeFileName(sourceName, firstPiece);
     if (!unfinished_.IsPlaced() &&
         !MayHoldChecksumsOf(files_, path_, firstPiece, wholeName, source)) {
         keptOther_ = true;
@@ -152,9 +156,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     using How = Written::How;
     if (pieceNames_.empty())
         return {};
-    // From a pipe, the whole file is what the pieces rebuild.
-    const std::string wholeName =
-        sourceName == "-" ? RebuiltFileName(pieceNames_.back()).value_or(sourceName) : sourceName;
+    const std::string wholeName = WholeFileName(sourceName, pieceNames_.back());
     std::optional<std::string> failure;
     std::vector<ChecksumEntry> entries = PieceLines(failure);
     const BackgroundHasher::Digest whole = pieces_.Whole();
@@ -167,7 +169,7 @@ SplitChecksums::Written SplitChecksums::Write(const std::string& sourceName) {
     return Replace(ChecksumFile::FormatFinished(entries, {whole.hex, FileNameOf(wholeName)}));
 }
 
-SplitChecksums::Written SplitChecksums::WriteIncomplete(const std::string&) {
+SplitChecksums::Written SplitChecksums::WriteIncomplete() {
     using How = Written::How;
     if (!unfinished_.IsPlaced() && !released_)
         return {};

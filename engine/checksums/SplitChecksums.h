@@ -68,7 +68,7 @@ public:
     Written Write(const std::string& sourceName);
     // For a split that stopped part-way: the mark and the lines of the whole
     // pieces, no whole-file line.
-    Written WriteIncomplete(const std::string& sourceName);
+    Written WriteIncomplete();
 
 private:
     // The lines of the pieces whole so far; failure names the piece that could not be hashed.
@@ -90,6 +90,10 @@ private:
     int disksFilled_ = 0;
     std::size_t linesAppended_ = 0;
 };
+
+// The name of the whole file the checksum file gives: the source's, or from
+// standard input ("-") what piece's series rebuilds.
+std::string WholeFileName(const std::string& sourceName, const std::string& piece);
 
 // Whether the checksum file of the series that begins with firstPiece may be
 // put at path: nothing is there, or a checksum file of these pieces that is not

@@ -4,6 +4,7 @@
 #include "engine/series/SeriesRecovery.h"
 #include "platform/PathNames.h"
 
+#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,11 @@ bool IsSeriesFileName(const std::string& name) {
     return IsChecksumFileName(name) || IsRecoveryFileName(name);
 }
 
+} // namespace
+
 // "report.doc" of report.doc.sha256, report.doc.disk2.sha256, report.doc.par2
 // and report.doc.vol3+2.par2: the file the series rebuilds.
-std::string RebuiltNameOf(std::string name) {
+std::string RebuiltNameOfSeriesFile(std::string name) {
     const std::string_view marks[] = {".disk", ".vol"};
     name.resize(name.rfind('.'));
     if (const auto dot = name.rfind('.'); dot != std::string::npos)
@@ -29,13 +32,12 @@ std::string RebuiltNameOf(std::string name) {
     return name;
 }
 
-} // namespace
-
 std::optional<std::string> SeriesOwnFileAmong(const std::vector<std::string>& items) {
     for (const std::string& item : items) {
         if (!IsSeriesFileName(item))
             continue;
-        const std::string rebuilt = InFolder(DirectoryOf(item), RebuiltNameOf(FileNameOf(item)));
+        const std::string rebuilt =
+            InFolder(DirectoryOf(item), RebuiltNameOfSeriesFile(FileNameOf(item)));
         for (const std::string& other : items)
             if (const auto of = RebuiltFileName(other);
                 of && !IsSeriesFileName(other) &&

@@ -15,6 +15,11 @@ namespace zarvok {
 std::optional<std::string> SeriesOwnFileAt(FileSystem& files, const KnownSeries& known,
                                            const std::string& output);
 
+// The file a series' checksum or recovery file stands for, with its folder:
+// report.doc of report.doc.sha256, report.doc.disk2.sha256, report.doc.par2
+// and report.doc.vol3+2.par2.
+std::string RebuiltNameOfSeriesFile(std::string name);
+
 // The first of items that is the checksum file or a recovery file of a series
 // whose pieces are among the items too, as a shell glob of a carried series
 // names them all (report.doc.* gives report.doc.001, ..., report.doc.sha256,
